@@ -1,0 +1,56 @@
+# The two commands of the README, and a few more for developers.
+#   make run [APP=roomspan|beamspot|delaymate]   install, build, start a program
+#   make test [SAN=1]                             install, build, run every test headless
+#   make bench | make fuzz | make screenshots | make package
+
+APP ?= roomspan
+SAN ?= 0
+JOBS ?= $(shell nproc)
+ifeq ($(SAN),1)
+BUILD ?= build-san
+CMAKE_FLAGS += -DSAN=ON -DCMAKE_BUILD_TYPE=Debug
+else
+BUILD ?= build
+CMAKE_FLAGS += -DSAN=OFF
+endif
+
+.PHONY: all deps configure build run test bench fuzz screenshots clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: run 'make run' from a desktop session (or set DISPLAY), or use 'make test' to test headless." >&2; exit 1; fi
+	@if [ ! -x "$(BUILD)/bin/$(APP)" ]; then \
+	  echo "Unknown program '$(APP)': choose roomspan, beamspot or delaymate." >&2; exit 1; fi
+	@"$(BUILD)/bin/$(APP)"
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+screenshots: build
+	@bash scripts/screenshots.sh $(BUILD)
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DBUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@set -e; for f in build-fuzz/bin/fuzz_*; do \
+	  echo "== $$f ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus/$$(basename $$f) 2>&1 | tail -3; done
+
+clean:
+	rm -rf build build-san build-fuzz
