@@ -1,0 +1,124 @@
+#include "footprint/TraceFootprint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "footprint/ModelCoefficients.h"
+#include "platform/Rounding.h"
+
+namespace {
+
+// Columns kept beyond each edge of the paint box, so that the pen's width and
+// the joins at the border look as if the sweep went on.
+constexpr long EdgeColumns = 3;
+
+struct ColumnEdges {
+    double dy1;
+    double dy2;
+    bool cuts; // the column cuts the footprint (D >= 0 without a fault)
+};
+
+bool IsFinite(const TRadiatorInfo &r)
+{
+    return std::isfinite(r.RHeight) && std::isfinite(r.PosX) && std::isfinite(r.PosY) &&
+           std::isfinite(r.Alpha) && std::isfinite(r.Beta);
+}
+
+class ColumnSolver
+{
+public:
+    ColumnSolver(const TRadiatorInfo &r, CoverageAxes axes)
+        : a(axes.a), b(axes.b), h(r.RHeight), ca(std::cos(r.Alpha)), sa(std::sin(r.Alpha)),
+          cb(std::cos(r.Beta)), sb(std::sin(r.Beta))
+    {
+        QA = (a * sa * cb) * (a * sa * cb) + (b * ca) * (b * ca) + (b * sa * sb) * (b * sa * sb);
+    }
+
+    ColumnEdges Solve(double dx) const
+    {
+        const double P1 = dx * ca * cb + h * sb - b;
+        const double P2 = dx * sa;
+        const double P3 = dx * ca * sb - h * cb;
+        const double QB = a * a * sa * cb * P1 - b * b * ca * P2 + b * b * sa * sb * P3;
+        const double QC = (a * P1) * (a * P1) + (b * P2) * (b * P2) + (b * P3) * (b * P3) - (a * b) * (a * b);
+        const double D = QB * QB - QA * QC;
+        // An overflow or invalid operation counts as a column that misses.
+        const bool fault = !std::isfinite(D) || !std::isfinite(QB) || !(QA > 0);
+        const bool cuts = !fault && D >= 0;
+        const double r = cuts ? std::sqrt(D) : 0.0;
+        double mid = -QB / QA;
+        if (!std::isfinite(mid))
+            mid = 0;
+        if (!cuts)
+            return {mid, mid, false};
+        return {(-QB - r) / QA, (-QB + r) / QA, true};
+    }
+
+private:
+    double a, b, h, ca, sa, cb, sb, QA;
+};
+
+} // namespace
+
+FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame,
+                                  int paintWidth)
+{
+    FootprintTrace trace;
+    const auto axes = ComputeCoverageAxes(radiator.RType, channels);
+    if (!axes || !IsFinite(radiator))
+        return trace;
+
+    const long double s = frame.PixelsPerMetre;
+    const long double shift = static_cast<long double>(radiator.PosX) * s; // pixel of sample i is 2i + shift
+    long double first = RoundHalfEven(-shift);
+    long double last = paintWidth / 2;
+    // Only the columns that land on the paint box (and a margin) are swept.
+    first = std::max(first, std::floor((-shift) / 2) - EdgeColumns);
+    last = std::min(last, std::ceil((paintWidth - shift) / 2) + EdgeColumns);
+    if (last < first)
+        return trace;
+    const long i0 = long(first);
+    const long iLast = long(last);
+
+    const ColumnSolver solver(radiator, *axes);
+    const double s2 = double(s);
+    auto dxOf = [&](long i) { return (2.0 * double(i) - frame.OriginX) / s2; };
+
+    double prevDx = dxOf(i0);
+    ColumnEdges prev = solver.Solve(prevDx);
+    bool flag = false;
+    FootprintRun *run = nullptr;
+    for (long i = i0 + 1; i <= iLast; ++i) {
+        const double dx = dxOf(i);
+        const ColumnEdges cur = solver.Solve(dx);
+        if (cur.cuts || flag) {
+            if (!run) {
+                run = &trace.Runs.emplace_back();
+                run->Lower.push_back({radiator.PosX + prevDx, radiator.PosY + prev.dy1});
+                run->Upper.push_back({radiator.PosX + prevDx, radiator.PosY + prev.dy2});
+            }
+            run->Lower.push_back({radiator.PosX + dx, radiator.PosY + cur.dy1});
+            run->Upper.push_back({radiator.PosX + dx, radiator.PosY + cur.dy2});
+        } else {
+            run = nullptr;
+        }
+        flag = cur.cuts;
+        prev = cur;
+        prevDx = dx;
+    }
+    trace.Columns = iLast - i0 + 1;
+    return trace;
+}
+
+std::vector<OutlineSegment> TraceFootprint(const TRadiatorInfo &radiator, int channels,
+                                           const PlotFrame &frame, int paintWidth)
+{
+    std::vector<OutlineSegment> segments;
+    for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, paintWidth).Runs) {
+        for (std::size_t k = 1; k < run.Lower.size(); ++k) {
+            segments.push_back({run.Lower[k - 1], run.Lower[k]});
+            segments.push_back({run.Upper[k - 1], run.Upper[k]});
+        }
+    }
+    return segments;
+}

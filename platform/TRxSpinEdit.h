@@ -1,0 +1,54 @@
+#pragma once
+// Numeric spin edit: an integer or real value with decimals, increment and
+// range. Typing is free while the field has the focus (the value read is the
+// number as typed, even out of range); leaving the field brings the value into
+// the range. Every change of the text fires OnChange.
+
+#include <QAbstractSpinBox>
+
+class TRxSpinEdit : public QAbstractSpinBox
+{
+    Q_OBJECT
+public:
+    enum TValueType { vtInteger, vtFloat };
+
+    explicit TRxSpinEdit(QWidget *parent = nullptr);
+
+    // The number as the text shows it; text that is no number reads as MinValue.
+    double Value() const;
+    // Shows the value limited to the range; the caller's variable is not touched.
+    void SetValue(double value);
+    int AsInteger() const;
+
+    double MinValue() const { return FMinValue; }
+    double MaxValue() const { return FMaxValue; }
+    double Increment() const { return FIncrement; }
+    int Decimal() const { return FDecimal; }
+    TValueType ValueType() const { return FValueType; }
+    void SetMinValue(double v);
+    void SetMaxValue(double v);
+    void SetIncrement(double v) { FIncrement = v; }
+    void SetDecimal(int d);
+    void SetValueType(TValueType t);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+
+signals:
+    void OnChange();
+
+protected:
+    StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString FormatValue(double v) const;
+    double Clamp(double v) const;
+
+    double FMinValue = 0;
+    double FMaxValue = 100;
+    double FIncrement = 1;
+    int FDecimal = 2;
+    TValueType FValueType = vtInteger;
+};
