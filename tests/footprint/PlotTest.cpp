@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "footprint/PlotDrawing.h"
+#include "footprint/PlotFrame.h"
+#include "footprint/RadiatorColors.h"
+#include "platform/Rounding.h"
+
+namespace {
+
+const double Inf = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+QImage WhiteImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QColor At(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+
+} // namespace
+
+TEST(ComputePlotFrame, DesignSizesAndDegenerateBoxes)
+{
+    struct Case {
+        const char *name;
+        int w, h;
+        double ex, ey;
+        PlotLayout layout;
+        int outer;
+        PlotFrame expected;
+    };
+    const Case cases[] = {
+        {"single radiator at design size", 1001, 677, 32, 20, SingleRadiatorLayout, 768, {200, 384, 18}},
+        {"room at design size", 1001, 677, 40, 30, RoomLayout, 0, {40, 637, 19}},
+        {"taller window moves the origin down", 1001, 877, 32, 20, SingleRadiatorLayout, 968, {200, 484, 18}},
+        {"narrower than the margins", 300, 677, 32, 20, SingleRadiatorLayout, 768, {200, 384, 1}},
+        {"lower than the margin: width decides", 1001, 50, 32, 20, SingleRadiatorLayout, 768, {200, 384, 18}},
+        {"exactly the margin high", 1001, 80, 32, 20, SingleRadiatorLayout, 768, {200, 384, 1}},
+        {"room of width 0", 1001, 677, 40, 0, RoomLayout, 0, {40, 637, 23}},
+        {"room of length 0", 1001, 677, 0, 30, RoomLayout, 0, {40, 637, 19}},
+        {"room of 0 x 0", 1001, 677, 0, 0, RoomLayout, 0, {40, 637, 1000000}},
+        {"negative room", 1001, 677, -40, -30, RoomLayout, 0, {40, 637, 1}},
+        {"NaN room", 1001, 677, NaN, 30, RoomLayout, 0, {40, 637, 1}},
+        {"infinite room", 1001, 677, Inf, Inf, RoomLayout, 0, {40, 637, 1}},
+        {"tiny room", 1001, 677, 1e-300, 1e-300, RoomLayout, 0, {40, 637, 1000000}},
+        {"huge room", 1001, 677, 1e308, 1e308, RoomLayout, 0, {40, 637, 1}},
+    };
+    for (const Case &c : cases) {
+        const PlotFrame f = ComputePlotFrame(c.w, c.h, c.ex, c.ey, c.layout, c.outer);
+        EXPECT_EQ(f.PixelsPerMetre, c.expected.PixelsPerMetre) << c.name;
+        EXPECT_EQ(f.OriginX, c.expected.OriginX) << c.name;
+        EXPECT_EQ(f.OriginY, c.expected.OriginY) << c.name;
+    }
+}
+
+TEST(GridStep, Table)
+{
+    const int expected[] = {35, 17, 11, 8, 7, 5, 5, 4, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1};
+    for (int s = 1; s <= 25; ++s)
+        EXPECT_EQ(GridStep(s), expected[s - 1]) << s;
+    EXPECT_EQ(GridStep(1000000), 1);
+    EXPECT_EQ(GridStep(0), 35);
+}
+
+TEST(MapPoint, NearestWithHalvesToEven)
+{
+    const PlotFrame f{200, 384, 18};
+    struct Case { double x, y; int px, py; };
+    for (auto c : {Case{5, 3, 290, 330}, Case{0.25, 0.25, 204, 380}, Case{1.0 / 36, -1.0 / 36, 200, 384},
+                   Case{3.0 / 36, 3.0 / 36, 201, 383} /* 1.4999.. in extended precision */, Case{-5, -3, 110, 438}}) {
+        EXPECT_EQ(MapX(f, c.x), c.px) << c.x;
+        EXPECT_EQ(MapY(f, c.y), c.py) << c.y;
+    }
+    EXPECT_EQ(MapX(f, NaN), 0);
+    EXPECT_EQ(MapX(f, 1e308), PixelLimit);
+    EXPECT_EQ(MapY(f, 1e308), -PixelLimit);
+}
+
+TEST(RadiatorColors, CycleOfTen)
+{
+    EXPECT_EQ(RadiatorColor(1), TColor(0x0000FF));
+    EXPECT_EQ(RadiatorColor(11), RadiatorColor(1));
+    EXPECT_EQ(RadiatorColor(10), TColor(0x800080));
+    EXPECT_EQ(ToQColor(RadiatorColor(5)), QColor(204, 136, 255));
+    EXPECT_EQ(ToQColor(GridColor), QColor(166, 202, 240));
+}
+
+TEST(DrawRadiatorMarker, DotOfNinePixelsCentredOnThePoint)
+{
+    QImage image = WhiteImage(400, 400);
+    {
+        QPainter p(&image);
+        TRadiatorInfo r;
+        r.PosX = 5;
+        r.PosY = 3;
+        DrawRadiatorMarker(p, r, 1, PlotFrame{200, 384, 18});
+    }
+    const QColor red(255, 0, 0);
+    // Extremes of the dot: columns 286..294, rows 326..334.
+    EXPECT_EQ(At(image, 286, 330), red);
+    EXPECT_EQ(At(image, 285, 330), QColor(Qt::white));
+    EXPECT_EQ(At(image, 290, 326), red);
+    EXPECT_EQ(At(image, 290, 325), QColor(Qt::white));
+    EXPECT_EQ(At(image, 290, 334), red);
+    EXPECT_EQ(At(image, 290, 335), QColor(Qt::white));
+    EXPECT_EQ(At(image, 294, 330), red);
+    EXPECT_EQ(At(image, 295, 330), QColor(Qt::white));
+    // The number's light grey box starts at (292, 332).
+    EXPECT_EQ(At(image, 292, 332), QColor(224, 224, 224));
+    EXPECT_EQ(At(image, 291, 336), QColor(Qt::white));
+}
+
+TEST(DrawGrid, OriginDotAxesAndLines)
+{
+    QImage image = WhiteImage(1001, 677);
+    const PlotFrame f{200, 384, 18};
+    {
+        QPainter p(&image);
+        DrawGrid(p, 1001, 677, f, GridOutline{});
+    }
+    const QColor blue(0, 0, 255);
+    const QColor sky(166, 202, 240);
+    // The origin dot is 7 x 7 around (200, 384): outside the axes' band it
+    // shows at (197..203) on the diagonal's inner points.
+    EXPECT_EQ(At(image, 198, 382), blue);
+    EXPECT_EQ(At(image, 202, 386), blue);
+    EXPECT_EQ(At(image, 196, 380), QColor(Qt::white));
+    // Axes: blue through the whole width and height.
+    EXPECT_EQ(At(image, 900, 384), blue);
+    EXPECT_EQ(At(image, 200, 20), blue);
+    // Step 2 m at 18 px: a grid line every 36 px; the 10 m lines (k = 5) solid.
+    EXPECT_EQ(At(image, 600, 384 - 180), sky);
+    EXPECT_EQ(At(image, 601, 384 - 180), sky);
+    EXPECT_EQ(At(image, 200 + 180, 100), sky);
+    EXPECT_EQ(At(image, 200 + 180, 101), sky);
+    // A dotted line has gaps; a solid one none.
+    int gaps = 0;
+    for (int x = 500; x < 520; ++x)
+        gaps += At(image, x, 384 - 36) == QColor(Qt::white);
+    EXPECT_GT(gaps, 0);
+}
+
+TEST(DrawGrid, RoomRectangleAndNoLinesInTheMargins)
+{
+    QImage image = WhiteImage(1001, 677);
+    const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
+    {
+        QPainter p(&image);
+        DrawGrid(p, 1001, 677, f, GridOutline{GridOutline::Room, 40, 30});
+    }
+    const QColor blue(0, 0, 255);
+    EXPECT_EQ(At(image, 400, 637), blue);  // bottom edge
+    EXPECT_EQ(At(image, 400, 67), blue);   // top edge
+    EXPECT_EQ(At(image, 40, 300), blue);   // left edge
+    EXPECT_EQ(At(image, 800, 300), blue);  // right edge
+    EXPECT_NE(At(image, 900, 637), blue);  // no axis beyond the room
+    EXPECT_NE(At(image, 40, 20), blue);
+    // Left of the origin only x <= 20 would remain, and nothing below it.
+    for (int x = 0; x < 38; ++x)
+        EXPECT_NE(At(image, x, 300), QColor(166, 202, 240)) << x;
+}
+
+TEST(PaintPlot, PolylinesAndSegmentsGiveTheSamePixels)
+{
+    TRadiatorList list;
+    for (int i = 0; i < 12; ++i) {
+        auto r = std::make_unique<TRadiatorInfo>();
+        r->PosX = 3.0 * i;
+        r->PosY = 2.5 * (i % 5);
+        r->Alpha = i * 0.7;
+        r->Beta = 0.2 + 0.1 * i;
+        r->RHeight = 2 + i;
+        list.push_back(std::move(r));
+    }
+    const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
+    QImage a = WhiteImage(1001, 677), b = WhiteImage(1001, 677);
+    {
+        QPainter p(&a);
+        PaintPlot(p, 1001, 677, f, GridOutline{GridOutline::Room, 40, 30}, list, 4, OutlineDrawing::Polylines);
+    }
+    {
+        QPainter p(&b);
+        PaintPlot(p, 1001, 677, f, GridOutline{GridOutline::Room, 40, 30}, list, 4, OutlineDrawing::Segments);
+    }
+    int differing = 0;
+    for (int y = 0; y < 677; ++y)
+        for (int x = 0; x < 1001; ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(PaintPlot, HostileValuesPaintWithoutFault)
+{
+    TRadiatorList list;
+    for (double v : {NaN, Inf, -Inf, 1e308, -1e308}) {
+        auto r = std::make_unique<TRadiatorInfo>();
+        r->PosX = v;
+        r->PosY = v;
+        r->RHeight = 6;
+        list.push_back(std::move(r));
+        auto q = std::make_unique<TRadiatorInfo>();
+        q->RHeight = v;
+        q->Beta = v;
+        list.push_back(std::move(q));
+    }
+    for (double room : {NaN, Inf, 0.0, -5.0, 1e308, 1e-300}) {
+        const PlotFrame f = ComputePlotFrame(1001, 677, room, room, RoomLayout);
+        QImage image = WhiteImage(1001, 677);
+        QPainter p(&image);
+        PaintPlot(p, 1001, 677, f, GridOutline{GridOutline::Room, room, room}, list, 4);
+        EXPECT_GE(f.PixelsPerMetre, 1);
+    }
+}

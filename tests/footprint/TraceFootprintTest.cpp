@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "footprint/ModelCoefficients.h"
+#include "footprint/TraceFootprint.h"
+
+namespace {
+
+constexpr double Deg = std::numbers::pi / 180;
+
+TRadiatorInfo Radiator(double height, double betaDeg, double alphaDeg = 0, double x = 0, double y = 0)
+{
+    TRadiatorInfo r;
+    r.RType = 1;
+    r.RHeight = height;
+    r.PosX = x;
+    r.PosY = y;
+    r.Alpha = alphaDeg * Deg;
+    r.Beta = betaDeg * Deg;
+    return r;
+}
+
+struct Extents {
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    double xAtMaxY = NAN;
+    bool empty = true;
+};
+
+Extents Measure(const FootprintTrace &trace)
+{
+    Extents e;
+    for (const auto &run : trace.Runs) {
+        for (const auto *edge : {&run.Lower, &run.Upper}) {
+            for (const auto &p : *edge) {
+                e.empty = false;
+                e.minX = std::min(e.minX, p.X);
+                e.maxX = std::max(e.maxX, p.X);
+                e.minY = std::min(e.minY, p.Y);
+                if (p.Y > e.maxY) {
+                    e.maxY = p.Y;
+                    e.xAtMaxY = p.X;
+                }
+            }
+        }
+    }
+    return e;
+}
+
+// A fine frame: 1000 px per metre, origin 50 m right of the paint box's left
+// edge, so samples are 2 mm apart over -50..+50 m.
+const PlotFrame Fine{50000, 0, 1000};
+constexpr int FineWidth = 100000;
+constexpr double Sample = 0.002;
+
+} // namespace
+
+TEST(CoverageAxes, ShrinkWithEveryStartedGroupOfFourChannels)
+{
+    struct Case { int rType, channels; double a, b; };
+    for (auto c : {Case{1, 1, 8, 20}, Case{1, 4, 8, 20}, Case{1, 5, 8 / std::sqrt(2.0), 20 / std::sqrt(2.0)},
+                   Case{1, 29, 2.8284, 7.0711}, Case{1, 32, 2.8284, 7.0711}, Case{0, 1, 15.52, 38.4},
+                   Case{2, 1, 4.8, 12}, Case{1, 40, 2.8284, 7.0711}, Case{1, -3, 8, 20}}) {
+        const auto axes = ComputeCoverageAxes(c.rType, c.channels);
+        ASSERT_TRUE(axes.has_value());
+        EXPECT_NEAR(axes->a, c.a, 1e-4) << c.rType << "/" << c.channels;
+        EXPECT_NEAR(axes->b, c.b, 1e-4) << c.rType << "/" << c.channels;
+    }
+    EXPECT_FALSE(ComputeCoverageAxes(3, 1).has_value());
+    EXPECT_FALSE(ComputeCoverageAxes(-1, 1).has_value());
+}
+
+TEST(TraceFootprint, ExtentsOfTheDesignFigures)
+{
+    struct Case {
+        const char *name;
+        TRadiatorInfo radiator;
+        int channels;
+        double minX, maxX, minY, maxY, xAtMaxY;
+    };
+    const Case cases[] = {
+        {"tilted 30 degrees", Radiator(6, 30), 1, 0.968, 25.809, -7.555, 7.555, 13.388},
+        {"straight down", Radiator(6, 90), 1, -5.713, 5.713, -5.713, 5.713, 0},
+        {"straight down, 5 channels", Radiator(6, 90), 5, -4.625, 4.625, -4.625, 4.625, 0},
+        {"level at height 0", Radiator(0, 0), 4, 0, 40, -8, 8, 20},
+        {"turned to +Y", Radiator(6, 30, 90), 1, -7.555, 7.555, 0.968, 25.809, 25.809},
+        {"turned to -Y", Radiator(6, 30, -90), 1, -7.555, 7.555, -25.809, -0.968, -0.968},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extents e = Measure(TraceFootprintRuns(c.radiator, c.channels, Fine, FineWidth));
+        ASSERT_FALSE(e.empty);
+        // The outline closes at the sample just outside the footprint.
+        EXPECT_NEAR(e.minX, c.minX, Sample + 1e-3);
+        EXPECT_NEAR(e.maxX, c.maxX, Sample + 1e-3);
+        EXPECT_NEAR(e.minY, c.minY, Sample + 1e-3);
+        EXPECT_NEAR(e.maxY, c.maxY, Sample + 1e-3);
+        if (c.radiator.Alpha == 0) {
+            EXPECT_NEAR(e.xAtMaxY, c.xAtMaxY, 0.05);
+        }
+    }
+}
+
+TEST(TraceFootprint, TiltedFootprintIsSymmetricAboutTheBeam)
+{
+    for (const auto &run : TraceFootprintRuns(Radiator(6, 30), 1, Fine, FineWidth).Runs) {
+        ASSERT_EQ(run.Lower.size(), run.Upper.size());
+        for (std::size_t k = 0; k < run.Lower.size(); ++k) {
+            EXPECT_DOUBLE_EQ(run.Lower[k].X, run.Upper[k].X);
+            EXPECT_NEAR(run.Lower[k].Y, -run.Upper[k].Y, 1e-9);
+        }
+    }
+}
+
+TEST(TraceFootprint, TouchingHeightGivesAStrokeAndAboveItNothing)
+{
+    // At the design size: 18 px per metre, origin at column 200.
+    const PlotFrame frame{200, 384, 18};
+    const FootprintTrace touching = TraceFootprintRuns(Radiator(40, 90), 1, frame, 1001);
+    ASSERT_EQ(touching.Runs.size(), 1u);
+    const Extents e = Measure(touching);
+    EXPECT_LE(e.maxX - e.minX, 4.0 / 18 + 1e-9); // a few pixels wide
+    EXPECT_NEAR(e.minX, -e.maxX, 1e-9);
+    EXPECT_NEAR(e.maxY - e.minY, 0, 1e-6);
+
+    for (double h : {40.5, 41.0, 1000.0})
+        EXPECT_TRUE(TraceFootprintRuns(Radiator(h, 90), 1, frame, 1001).Runs.empty()) << h;
+}
+
+TEST(TraceFootprint, ChannelCountsOfOneGroupGiveTheSameOutline)
+{
+    const PlotFrame frame{200, 384, 18};
+    auto segments = [&](int channels) { return TraceFootprint(Radiator(6, 30), channels, frame, 1001); };
+    auto same = [](const auto &a, const auto &b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const OutlineSegment &s, const OutlineSegment &t) {
+                   return s.P1.X == t.P1.X && s.P1.Y == t.P1.Y && s.P2.X == t.P2.X && s.P2.Y == t.P2.Y;
+               });
+    };
+    EXPECT_TRUE(same(segments(1), segments(4)));
+    EXPECT_FALSE(same(segments(4), segments(5)));
+    EXPECT_TRUE(same(segments(5), segments(8)));
+}
+
+TEST(TraceFootprint, JoiningRule)
+{
+    // Radiator at the far left edge pointing down: the footprint is cut by the
+    // first sampled column. Nothing may join it from the left.
+    const PlotFrame frame{0, 300, 10};
+    TRadiatorInfo r = Radiator(6, 90);
+    r.PosX = -1; // first column i0 = 10: dx = 2 m, X = 1 m, inside the circle
+    const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 400);
+    ASSERT_EQ(trace.Runs.size(), 1u);
+    const auto &run = trace.Runs.front();
+    // The run starts at the first column itself, open (two points apart) ...
+    EXPECT_DOUBLE_EQ(run.Lower.front().X, r.PosX + (2.0 * 10 - 0) / 10);
+    EXPECT_LT(run.Lower.front().Y, run.Upper.front().Y);
+    // ... and is closed at its right end: both edges meet in one point.
+    EXPECT_DOUBLE_EQ(run.Lower.back().Y, run.Upper.back().Y);
+
+    // Segments come per column as lower then upper, each continuing the last.
+    const auto segments = TraceFootprint(r, 1, frame, 400);
+    ASSERT_EQ(segments.size(), 2 * (run.Lower.size() - 1));
+    for (std::size_t k = 2; k < segments.size(); ++k) {
+        EXPECT_DOUBLE_EQ(segments[k].P1.X, segments[k - 2].P2.X);
+        EXPECT_DOUBLE_EQ(segments[k].P1.Y, segments[k - 2].P2.Y);
+    }
+}
+
+TEST(TraceFootprint, ARunInsideThePlotIsClosedAtBothEnds)
+{
+    const PlotFrame frame{200, 384, 18};
+    const FootprintTrace trace = TraceFootprintRuns(Radiator(6, 90), 1, frame, 1001);
+    ASSERT_EQ(trace.Runs.size(), 1u);
+    const auto &run = trace.Runs.front();
+    EXPECT_DOUBLE_EQ(run.Lower.front().Y, run.Upper.front().Y);
+    EXPECT_DOUBLE_EQ(run.Lower.back().Y, run.Upper.back().Y);
+}
+
+TEST(TraceFootprint, EmptySweeps)
+{
+    const PlotFrame frame{200, 384, 18};
+    // nearest(-PosX * s) beyond W div 2.
+    EXPECT_TRUE(TraceFootprintRuns(Radiator(6, 30, 0, -40), 1, frame, 1001).Runs.empty());
+    EXPECT_EQ(TraceFootprintRuns(Radiator(6, 30, 0, -40), 1, frame, 1001).Columns, 0);
+    // A type without a model row draws nothing.
+    TRadiatorInfo unknown = Radiator(6, 30);
+    unknown.RType = 7;
+    EXPECT_TRUE(TraceFootprint(unknown, 1, frame, 1001).empty());
+}
+
+TEST(TraceFootprint, HostileRecordsNeitherCrashNorSweepLong)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const PlotFrame frames[] = {{200, 384, 18}, {40, 637, 1}, {40, 637, 1000000}};
+    for (const PlotFrame &frame : frames) {
+        for (double v : {nan, inf, -inf, 1e308, -1e308, 1e-308}) {
+            for (int field = 0; field < 5; ++field) {
+                TRadiatorInfo r = Radiator(6, 30);
+                double *fields[] = {&r.RHeight, &r.PosX, &r.PosY, &r.Alpha, &r.Beta};
+                *fields[field] = v;
+                const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 1888);
+                EXPECT_LE(trace.Columns, 1888 / 2 + 10) << field << " " << v;
+                for (const auto &run : trace.Runs)
+                    for (const auto &p : run.Lower)
+                        EXPECT_FALSE(std::isnan(p.X)) << field << " " << v;
+            }
+        }
+    }
+}
