@@ -1,0 +1,33 @@
+#pragma once
+// Library-wide values that a host program may set; in the suite's own
+// programs they keep their initial values.
+
+#include <cstdint>
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+struct TProjectInfo
+{
+    QString Name;
+    QString Author;
+    QString Company;
+    QString Description;
+    // Non-zero: number overlays also show the feedback address; anything but
+    // 1 makes the button's gradient image 16 bits per pixel.
+    std::uint8_t ProjectMode = 0;
+};
+
+// A further page image of the host on which the overlay numbers are repeated,
+// each number raised by NumberOffset unless it is 0.
+struct TLinkedPage
+{
+    QImage *Image = nullptr;
+    int NumberOffset = 0;
+};
+using TLinkedPages = QList<TLinkedPage>;
+
+// When true the focused button outlines its shape.
+inline bool ShowFocusFrame = false;
+inline TProjectInfo ProjectInfo;
