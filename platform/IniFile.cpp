@@ -1,0 +1,555 @@
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QHashFunctions>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <limits>
+
+namespace
+{
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// Names and values added by writes share the loaded text's store; offsets are
+// 32-bit, so the store stops growing well before that limit.
+constexpr qsizetype MaxStoreChars = qsizetype(std::numeric_limits<std::int32_t>::max()) - 1024;
+
+constexpr std::int32_t NotFound = -1;
+
+char16_t Fold(char16_t c)
+{
+    const char32_t folded = QChar::toCaseFolded(char32_t(c));
+    return folded <= 0xFFFF ? char16_t(folded) : c;
+}
+
+bool FoldedEquals(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (Fold(a[i].unicode()) != Fold(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+bool HasLineBreak(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseIniInteger(QStringView text)
+{
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    int base = 10;
+    if (text.startsWith(u'$')) {
+        base = 16;
+        text = text.mid(1);
+    } else if (text.startsWith(u"0x") || text.startsWith(u"0X")) {
+        base = 16;
+        text = text.mid(2);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+
+    // Hexadecimal reaches 32 bits as two's complement; decimal must fit the
+    // int range as written, so the limit applies to the magnitude.
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+    std::uint64_t value = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return std::nullopt;
+        value = value * std::uint64_t(base) + std::uint64_t(digit);
+        if (value > limit)
+            return std::nullopt;
+    }
+    const std::uint32_t bits = std::uint32_t(value);
+    const std::uint32_t result = negative ? std::uint32_t(0u - bits) : bits;
+    return std::int32_t(result);
+}
+
+TIniFile::TIniFile()
+    : seed_(QHashSeed::globalSeed())
+{
+}
+
+TIniFile::TIniFile(const QString &fileName, Codec codec)
+    : TIniFile()
+{
+    fileName_ = fileName;
+    codec_ = std::move(codec);
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        status_ = file.exists() ? LoadStatus::Failed : LoadStatus::Missing;
+        loadError_ = file.errorString();
+        return;
+    }
+    // Read in pieces: a device file reports no size and may never end.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray piece = file.read(1 << 16);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        if (bytes.size() > MaxFileBytes) {
+            status_ = LoadStatus::Failed;
+            loadError_ = QStringLiteral("The file is too large.");
+            return;
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        status_ = LoadStatus::Failed;
+        loadError_ = file.errorString();
+        return;
+    }
+    Load(bytes);
+}
+
+TIniFile TIniFile::FromText(const QString &text)
+{
+    TIniFile ini;
+    QString body = text;
+    if (body.startsWith(QChar(0xFEFF))) {
+        ini.bom_ = true;
+        body.remove(0, 1);
+    }
+    if (body.size() > MaxFileBytes) {
+        ini.status_ = LoadStatus::Failed;
+        ini.loadError_ = QStringLiteral("The file is too large.");
+        return ini;
+    }
+    ini.SetText(std::move(body));
+    return ini;
+}
+
+TIniFile TIniFile::FromBytes(const QByteArray &bytes, Codec codec)
+{
+    TIniFile ini;
+    ini.codec_ = std::move(codec);
+    if (bytes.size() > MaxFileBytes) {
+        ini.status_ = LoadStatus::Failed;
+        ini.loadError_ = QStringLiteral("The file is too large.");
+        return ini;
+    }
+    ini.Load(bytes);
+    return ini;
+}
+
+void TIniFile::Load(const QByteArray &bytes)
+{
+    QByteArrayView body(bytes);
+    if (body.startsWith(Utf8Bom)) {
+        bom_ = true;
+        body = body.sliced(Utf8Bom.size());
+    }
+    QString text;
+    if (codec_.decode) {
+        text = codec_.decode(body.toByteArray());
+    } else {
+        // A second mark after the first is content and must come back on writing.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        text = decoder.decode(body);
+        if (decoder.hasError()) {
+            latin1_ = true;
+            text = QString::fromLatin1(body);
+        }
+    }
+    if (text.size() > MaxFileBytes) {
+        status_ = LoadStatus::Failed;
+        loadError_ = QStringLiteral("The file is too large.");
+        return;
+    }
+    SetText(std::move(text));
+}
+
+void TIniFile::SetText(QString text)
+{
+    store_ = std::move(text);
+    textEnd_ = std::int32_t(store_.size());
+    // New lines follow the file's own line ends. A file without any gets LF:
+    // the design fixes the lines of a new file, not their ends, and LF is what
+    // text files end lines with on this platform; the readers take both.
+    const qsizetype firstBreak = QStringView(store_).indexOf(u'\n');
+    eol_ = firstBreak > 0 && store_[firstBreak - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    Parse();
+}
+
+void TIniFile::Parse()
+{
+    const QStringView text(store_.constData(), textEnd_);
+    std::int32_t current = NotFound;
+    std::int32_t pos = 0;
+    while (pos < textEnd_) {
+        const qsizetype lineBreak = text.indexOf(u'\n', pos);
+        const std::int32_t lineEnd = lineBreak < 0 ? textEnd_ : std::int32_t(lineBreak);
+        const std::int32_t next = lineBreak < 0 ? textEnd_ : lineEnd + 1;
+
+        std::int32_t s = pos;
+        std::int32_t e = lineEnd;
+        while (s < e && text[s].isSpace())
+            ++s;
+        while (e > s && text[e - 1].isSpace())
+            --e;
+        pos = next;
+        if (s == e || text[s] == u';')
+            continue;
+
+        if (text[s] == u'[') {
+            std::int32_t close = e - 1;
+            while (close > s && text[close] != u']')
+                --close;
+            if (close == s)
+                continue; // no closing bracket: kept as text, not a section
+            std::int32_t ns = s + 1;
+            std::int32_t ne = close;
+            while (ns < ne && text[ns].isSpace())
+                ++ns;
+            while (ne > ns && text[ne - 1].isSpace())
+                --ne;
+            Section section;
+            section.name = {ns, ne - ns};
+            section.firstKey = std::int32_t(keys_.size());
+            section.insertAt = next;
+            sections_.push_back(section);
+            current = std::int32_t(sections_.size() - 1);
+            IndexSection(current);
+            continue;
+        }
+
+        if (current == NotFound)
+            continue; // a key before every section belongs to none
+        const qsizetype eq = text.sliced(s, e - s).indexOf(u'=');
+        if (eq < 0)
+            continue;
+        std::int32_t ks = s;
+        std::int32_t ke = s + std::int32_t(eq);
+        while (ke > ks && text[ke - 1].isSpace())
+            --ke;
+        if (ke == ks)
+            continue;
+        std::int32_t vs = s + std::int32_t(eq) + 1;
+        std::int32_t ve = e;
+        while (vs < ve && text[vs].isSpace())
+            ++vs;
+        if (vs == ve)
+            vs = ve = s + std::int32_t(eq) + 1; // an empty value gets its new one right after "="
+
+        Key key;
+        key.name = {ks, ke - ks};
+        key.value = {vs, ve - vs};
+        key.original = key.value;
+        key.section = current;
+        keys_.push_back(key);
+        Section &section = sections_[current];
+        ++section.keyCount;
+        section.insertAt = next;
+        IndexKey(std::int32_t(keys_.size() - 1));
+    }
+    loadedSections_ = std::int32_t(sections_.size());
+    loadedKeys_ = std::int32_t(keys_.size());
+}
+
+QStringView TIniFile::View(Span span) const
+{
+    return QStringView(store_).sliced(span.start, span.length);
+}
+
+std::uint32_t TIniFile::HashName(QStringView name, std::int32_t section) const
+{
+    QVarLengthArray<char16_t, 64> folded(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i)
+        folded[i] = Fold(name[i].unicode());
+    const std::size_t h = qHashMulti(seed_, QStringView(folded.constData(), folded.size()), section);
+    return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
+}
+
+template <class Matches>
+std::int32_t TIniFile::Find(const NameIndex &index, std::uint32_t hash, Matches matches)
+{
+    if (index.table.empty())
+        return NotFound;
+    const std::size_t mask = index.table.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = index.table[i];
+        if (slot.item < 0)
+            return NotFound;
+        if (slot.hash == hash && matches(slot.item))
+            return slot.item;
+    }
+}
+
+void TIniFile::Insert(NameIndex &index, std::uint32_t hash, std::int32_t item)
+{
+    if (std::size_t(index.count + 1) * 2 > index.table.size()) {
+        std::vector<Slot> old = std::move(index.table);
+        index.table.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+        const std::size_t mask = index.table.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.item < 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (index.table[i].item >= 0)
+                i = (i + 1) & mask;
+            index.table[i] = slot;
+        }
+    }
+    const std::size_t mask = index.table.size() - 1;
+    std::size_t i = hash & mask;
+    while (index.table[i].item >= 0)
+        i = (i + 1) & mask;
+    index.table[i] = {hash, item};
+    ++index.count;
+}
+
+std::int32_t TIniFile::FindSection(QStringView name) const
+{
+    return Find(sectionIndex_, HashName(name, -1),
+                [&](std::int32_t s) { return FoldedEquals(View(sections_[s].name), name); });
+}
+
+std::int32_t TIniFile::FindKey(std::int32_t section, QStringView name) const
+{
+    if (section == NotFound)
+        return NotFound;
+    return Find(keyIndex_, HashName(name, section), [&](std::int32_t k) {
+        return keys_[k].section == section && FoldedEquals(View(keys_[k].name), name);
+    });
+}
+
+void TIniFile::IndexSection(std::int32_t section)
+{
+    // Only the first of several equal sections is ever read or written.
+    const QStringView name = View(sections_[section].name);
+    if (FindSection(name) == NotFound)
+        Insert(sectionIndex_, HashName(name, -1), section);
+}
+
+void TIniFile::IndexKey(std::int32_t key)
+{
+    const Key &k = keys_[key];
+    const QStringView name = View(k.name);
+    if (FindKey(k.section, name) == NotFound)
+        Insert(keyIndex_, HashName(name, k.section), key);
+}
+
+bool TIniFile::Append(QStringView text, Span &span)
+{
+    if (store_.size() + text.size() > MaxStoreChars)
+        return false;
+    span = {std::int32_t(store_.size()), std::int32_t(text.size())};
+    store_ += text;
+    return true;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const std::int32_t k = FindKey(FindSection(QStringView(section).trimmed()), QStringView(key).trimmed());
+    return k == NotFound ? defaultValue : View(keys_[k].value).toString();
+}
+
+std::int32_t TIniFile::ReadInteger(const QString &section, const QString &key, std::int32_t defaultValue) const
+{
+    const std::int32_t k = FindKey(FindSection(QStringView(section).trimmed()), QStringView(key).trimmed());
+    if (k == NotFound)
+        return defaultValue;
+    return ParseIniInteger(View(keys_[k].value)).value_or(defaultValue);
+}
+
+bool TIniFile::SectionExists(const QString &section) const
+{
+    return FindSection(QStringView(section).trimmed()) != NotFound;
+}
+
+bool TIniFile::ValueExists(const QString &section, const QString &key) const
+{
+    return FindKey(FindSection(QStringView(section).trimmed()), QStringView(key).trimmed()) != NotFound;
+}
+
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+    QStringList names;
+    const std::int32_t s = FindSection(QStringView(section).trimmed());
+    if (s == NotFound)
+        return names;
+    const auto addFirstOfName = [&](std::int32_t k) {
+        const QStringView name = View(keys_[k].name);
+        if (FindKey(s, name) == k)
+            names.append(name.toString());
+    };
+    const Section &sec = sections_[s];
+    for (std::int32_t k = sec.firstKey; k < sec.firstKey + sec.keyCount; ++k)
+        addFirstOfName(k);
+    for (std::int32_t k = sec.firstNew; k != NotFound; k = keys_[k].nextNew)
+        addFirstOfName(k);
+    return names;
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList names;
+    for (std::int32_t s = 0; s < std::int32_t(sections_.size()); ++s) {
+        const QStringView name = View(sections_[s].name);
+        if (FindSection(name) == s)
+            names.append(name.toString());
+    }
+    return names;
+}
+
+bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    const QStringView sectionName = QStringView(section).trimmed();
+    const QStringView keyName = QStringView(key).trimmed();
+    if (sectionName.isEmpty() || HasLineBreak(sectionName))
+        return false;
+    if (keyName.isEmpty() || HasLineBreak(keyName) || keyName.contains(u'=') || keyName.front() == u';'
+        || keyName.front() == u'[')
+        return false;
+    if (HasLineBreak(value))
+        return false;
+    if (store_.size() + sectionName.size() + keyName.size() + value.size() > MaxStoreChars)
+        return false;
+
+    std::int32_t s = FindSection(sectionName);
+    if (s == NotFound) {
+        Section added;
+        Append(sectionName, added.name);
+        sections_.push_back(added);
+        s = std::int32_t(sections_.size() - 1);
+        IndexSection(s);
+    }
+    const std::int32_t k = FindKey(s, keyName);
+    if (k != NotFound) {
+        if (View(keys_[k].value) != value)
+            Append(value, keys_[k].value);
+        return true;
+    }
+
+    Key added;
+    Append(keyName, added.name);
+    Append(value, added.value);
+    added.original = {-1, 0};
+    added.section = s;
+    keys_.push_back(added);
+    const std::int32_t newKey = std::int32_t(keys_.size() - 1);
+    Section &sec = sections_[s];
+    if (sec.lastNew == NotFound)
+        sec.firstNew = newKey;
+    else
+        keys_[sec.lastNew].nextNew = newKey;
+    sec.lastNew = newKey;
+    IndexKey(newKey);
+    return true;
+}
+
+bool TIniFile::WriteInteger(const QString &section, const QString &key, std::int32_t value)
+{
+    return WriteString(section, key, QString::number(value));
+}
+
+QString TIniFile::ToText() const
+{
+    const QStringView text(store_.constData(), textEnd_);
+    QString out;
+    out.reserve(store_.size() + qsizetype(keys_.size() - std::size_t(loadedKeys_)) * 4 + 64);
+    std::int32_t pos = 0;
+    const auto ensureLineEnd = [&] {
+        if (!out.isEmpty() && !out.endsWith(u'\n'))
+            out += eol_;
+    };
+    const auto addNewKeys = [&](const Section &section) {
+        for (std::int32_t k = section.firstNew; k != NotFound; k = keys_[k].nextNew) {
+            out += View(keys_[k].name);
+            out += u'=';
+            out += View(keys_[k].value);
+            out += eol_;
+        }
+    };
+
+    for (std::int32_t s = 0; s < loadedSections_; ++s) {
+        const Section &section = sections_[s];
+        for (std::int32_t k = section.firstKey; k < section.firstKey + section.keyCount; ++k) {
+            const Key &key = keys_[k];
+            if (key.value.start == key.original.start && key.value.length == key.original.length)
+                continue;
+            out += text.sliced(pos, key.original.start - pos);
+            out += View(key.value);
+            pos = key.original.start + key.original.length;
+        }
+        if (section.firstNew != NotFound) {
+            out += text.sliced(pos, section.insertAt - pos);
+            pos = section.insertAt;
+            ensureLineEnd();
+            addNewKeys(section);
+        }
+    }
+    out += text.sliced(pos);
+
+    for (std::int32_t s = loadedSections_; s < std::int32_t(sections_.size()); ++s) {
+        ensureLineEnd();
+        out += u'[';
+        out += View(sections_[s].name);
+        out += u']';
+        out += eol_;
+        addNewKeys(sections_[s]);
+    }
+    return out;
+}
+
+QByteArray TIniFile::ToBytes() const
+{
+    const QString text = ToText();
+    QByteArray bytes = bom_ ? Utf8Bom : QByteArray();
+    if (codec_.encode)
+        bytes += codec_.encode(text);
+    else if (latin1_)
+        bytes += text.toLatin1(); // what a write added outside Latin-1 becomes "?"
+    else
+        bytes += text.toUtf8();
+    return bytes;
+}
+
+bool TIniFile::UpdateFile(QString *error) const
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (fileName_.isEmpty())
+        return fail(QStringLiteral("No file name was given."));
+    // Writing what could not be read would throw away the file's content.
+    if (status_ == LoadStatus::Failed)
+        return fail(loadError_);
+
+    QSaveFile file(fileName_);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = ToBytes();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}

@@ -1,0 +1,122 @@
+#include "room/ProjectFile.h"
+
+#include "platform/ProjectReal.h"
+
+#include <numbers>
+
+namespace
+{
+
+const QString RoomSection = QStringLiteral("Room");
+const QString RadiatorSection = QStringLiteral("Radiators");
+
+double ReadReal(const TIniFile &ini, const QString &section, const QString &key, double defaultValue)
+{
+    return ParseProjectReal(ini.ReadString(section, key, QString())).value_or(defaultValue);
+}
+
+QString Numbered(const char *name, std::int32_t n)
+{
+    return QLatin1String(name) + QString::number(n);
+}
+
+double DegreesToRadians(double degrees)
+{
+    return degrees * std::numbers::pi / 180;
+}
+
+double RadiansToDegrees(double radians)
+{
+    return radians * 180 / std::numbers::pi;
+}
+
+} // namespace
+
+ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
+{
+    if (ini.Status() == TIniFile::LoadStatus::Failed)
+        return ProjectReadResult::CannotRead;
+
+    RoomState read;
+    read.RoomLength = ReadReal(ini, RoomSection, QStringLiteral("RoomLength"), 40);
+    read.RoomWidth = ReadReal(ini, RoomSection, QStringLiteral("RoomWidth"), 30);
+    read.RoomHeight = ReadReal(ini, RoomSection, QStringLiteral("RoomHeight"), 10);
+    read.Channels = ini.ReadInteger(RoomSection, QStringLiteral("Channels"), 4);
+    const std::int32_t count = ini.ReadInteger(RoomSection, QStringLiteral("RadiatorCnt"), 0);
+    if (count > MaxProjectRadiators)
+        return ProjectReadResult::TooManyRadiators;
+
+    // The defaults of a missing key are not those of a radiator the program makes.
+    for (std::int32_t n = 1; n <= count; ++n) {
+        auto radiator = std::make_unique<TRadiatorInfo>();
+        radiator->RType = ini.ReadInteger(RadiatorSection, Numbered("RType", n), 1);
+        radiator->RHeight = ReadReal(ini, RadiatorSection, Numbered("RHeight", n), 5);
+        radiator->PosX = ReadReal(ini, RadiatorSection, Numbered("PosX", n), 0);
+        radiator->PosY = ReadReal(ini, RadiatorSection, Numbered("PosY", n), 10);
+        radiator->Alpha = DegreesToRadians(ReadReal(ini, RadiatorSection, Numbered("Alpha", n), 30));
+        radiator->Beta = DegreesToRadians(ReadReal(ini, RadiatorSection, Numbered("Beta", n), 0));
+        read.RadiatorList.push_back(std::move(radiator));
+    }
+    if (read.Channels < 1 || read.Channels > 32)
+        read.Channels = 4;
+    read.ParamsSaved = true;
+    room = std::move(read);
+    return ProjectReadResult::Ok;
+}
+
+ProjectReadResult ReadProjectBytes(const QByteArray &bytes, RoomState &room)
+{
+    return ReadProject(TIniFile::FromBytes(bytes), room);
+}
+
+ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString *error)
+{
+    const TIniFile ini(path);
+    if (ini.Status() != TIniFile::LoadStatus::Loaded) {
+        if (error)
+            *error = ini.LoadError();
+        return ProjectReadResult::CannotRead;
+    }
+    return ReadProject(ini, room);
+}
+
+bool WriteProject(TIniFile &ini, const RoomState &room)
+{
+    const auto real = [](double value) { return FormatProjectReal(value); };
+    bool ok = ini.WriteString(RoomSection, QStringLiteral("RoomLength"), real(room.RoomLength))
+              && ini.WriteString(RoomSection, QStringLiteral("RoomWidth"), real(room.RoomWidth))
+              && ini.WriteString(RoomSection, QStringLiteral("RoomHeight"), real(room.RoomHeight))
+              && ini.WriteInteger(RoomSection, QStringLiteral("Channels"), room.Channels)
+              && ini.WriteInteger(RoomSection, QStringLiteral("RadiatorCnt"),
+                                  std::int32_t(room.RadiatorList.size()));
+    std::int32_t n = 0;
+    for (const auto &radiator : room.RadiatorList) {
+        if (!ok)
+            break;
+        ++n;
+        ok = ini.WriteInteger(RadiatorSection, Numbered("RType", n), radiator->RType)
+             && ini.WriteString(RadiatorSection, Numbered("RHeight", n), real(radiator->RHeight))
+             && ini.WriteString(RadiatorSection, Numbered("PosX", n), real(radiator->PosX))
+             && ini.WriteString(RadiatorSection, Numbered("PosY", n), real(radiator->PosY))
+             && ini.WriteString(RadiatorSection, Numbered("Alpha", n), real(RadiansToDegrees(radiator->Alpha)))
+             && ini.WriteString(RadiatorSection, Numbered("Beta", n), real(RadiansToDegrees(radiator->Beta)));
+    }
+    return ok;
+}
+
+bool WriteProjectFile(const QString &path, const RoomState &room, QString *error)
+{
+    TIniFile ini(path);
+    if (ini.Status() == TIniFile::LoadStatus::Failed) {
+        // Writing without having read would drop the file's other content.
+        if (error)
+            *error = ini.LoadError();
+        return false;
+    }
+    if (!WriteProject(ini, room)) {
+        if (error)
+            *error = QStringLiteral("The project is too large to be written.");
+        return false;
+    }
+    return ini.UpdateFile(error);
+}

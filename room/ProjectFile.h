@@ -1,0 +1,34 @@
+#pragma once
+// The room project file: INI text with a section "Room" (size, channels,
+// radiator count) and a section "Radiators" (six keys per radiator, numbered
+// from 1). Angles are degrees in the file and radians in memory. Reading
+// never half-changes a room: it fills a new RoomState and moves it in only
+// when the whole file could be taken.
+
+#include "platform/IniFile.h"
+#include "room/RoomState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+enum class ProjectReadResult {
+    Ok,              // the room holds the file's content and ParamsSaved is true
+    CannotRead,      // the file could not be read; the room is unchanged
+    TooManyRadiators // "RadiatorCnt" above MaxProjectRadiators; the room is unchanged
+};
+
+// More than any room holds, and few enough that opening stays quick.
+constexpr std::int32_t MaxProjectRadiators = 10000;
+
+ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString *error = nullptr);
+ProjectReadResult ReadProjectBytes(const QByteArray &bytes, RoomState &room);
+ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room);
+
+// Updates an existing file in place (its other keys, sections, comments and
+// line ends stay) or creates it; the file on disk is either the old one or
+// the complete new one. Does not touch room.ParamsSaved: the caller marks the
+// room saved when this returns true. On failure *error holds the reason.
+bool WriteProjectFile(const QString &path, const RoomState &room, QString *error = nullptr);
+bool WriteProject(TIniFile &ini, const RoomState &room);

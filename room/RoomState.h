@@ -1,0 +1,25 @@
+#pragma once
+// The room that roomspan plans: its size, channel count and radiators, shared
+// by the main window, the setup dialog and the plot.
+
+#include "footprint/TRadiatorInfo.h"
+
+#include <cstdint>
+#include <memory>
+
+struct RoomState {
+    double RoomLength = 40; // metres along X
+    double RoomWidth = 30;  // metres along Y
+    double RoomHeight = 10; // highest mounting height the setup dialog allows
+    std::int32_t Channels = 4;
+    TRadiatorList RadiatorList; // position + 1 is the radiator's number
+    bool ParamsSaved = true;    // nothing changed since start-up, Open or Save
+};
+
+// A radiator as the program makes it (start-up, Add): model 1, 6 m high, at
+// X 0, aimed along +X and tilted 30 degrees down.
+std::unique_ptr<TRadiatorInfo> MakeDefaultRadiator(double posY = 10);
+
+// The room at start-up: 40 x 30 x 10 m, 4 channels, five default radiators at
+// Y 10, 12, 14, 16 and 18 m.
+RoomState MakeStartupRoomState();

@@ -1,0 +1,407 @@
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// ---------------------------------------------------------------- reading
+
+struct ReadCase {
+    const char *name;
+    const char *text;
+    const char *section;
+    const char *key;
+    const char *expected; // nullptr: the default comes back
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IniRead : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(IniRead, FindsValue)
+{
+    const ReadCase &c = GetParam();
+    const TIniFile ini = TIniFile::FromText(QString::fromUtf8(c.text));
+    const QString got = ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>"));
+    EXPECT_EQ(got, c.expected ? QString::fromUtf8(c.expected) : QStringLiteral("<default>"));
+    EXPECT_EQ(ini.ValueExists(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), c.expected != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRead,
+    testing::Values(
+        ReadCase{"Plain", "[Room]\nRoomLength=40\n", "Room", "RoomLength", "40"},
+        ReadCase{"SectionCase", "[Room]\nRoomLength=40\n", "ROOM", "RoomLength", "40"},
+        ReadCase{"KeyCase", "[Room]\nRoomLength=40\n", "Room", "roomlength", "40"},
+        ReadCase{"NonAsciiCase", "[Größe]\nÄrger=1\n", "GRÖSSE", "ärger", nullptr},
+        ReadCase{"NonAsciiFold", "[Größe]\nÄrger=1\n", "gRÖße", "äRGER", "1"},
+        ReadCase{"BlanksAroundNames", "  [  Room  ]  \n\t RoomLength \t= 40 \n", "Room", "RoomLength", "40"},
+        ReadCase{"BlanksInQuery", "[Room]\nRoomLength=40\n", " Room ", " RoomLength ", "40"},
+        ReadCase{"BlanksInsideValueKept", "[A]\nk=  a  b  \n", "A", "k", "a  b"},
+        ReadCase{"EqualsInValue", "[A]\nk=a=b\n", "A", "k", "a=b"},
+        ReadCase{"EmptyValueIsNotDefault", "[A]\nk=\n", "A", "k", ""},
+        ReadCase{"BlankValueIsEmpty", "[A]\nk=   \n", "A", "k", ""},
+        ReadCase{"CrLf", "[A]\r\nk=v\r\n", "A", "k", "v"},
+        ReadCase{"NoFinalLineEnd", "[A]\nk=v", "A", "k", "v"},
+        ReadCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
+        ReadCase{"FirstSectionWins", "[A]\nk=1\n[B]\n[a]\nk=2\nx=3\n", "A", "k", "1"},
+        ReadCase{"LaterDuplicateSectionUnread", "[A]\nk=1\n[a]\nx=3\n", "A", "x", nullptr},
+        ReadCase{"KeyInOtherSection", "[A]\nk=1\n[B]\n", "B", "k", nullptr},
+        ReadCase{"MissingSection", "[A]\nk=1\n", "C", "k", nullptr},
+        ReadCase{"KeyBeforeAnySection", "k=1\n[A]\n", "A", "k", nullptr},
+        ReadCase{"CommentIsNotKey", "[A]\n;k=1\n", "A", ";k", nullptr},
+        ReadCase{"LineWithoutEquals", "[A]\nk\n", "A", "k", nullptr},
+        ReadCase{"EmptyKeyName", "[A]\n=v\n", "A", "", nullptr},
+        ReadCase{"UnclosedHeaderKeepsSection", "[A]\n[B\nk=1\n", "A", "k", "1"},
+        ReadCase{"LastBracketCloses", "[a]b]\nk=1\n", "a]b", "k", "1"},
+        ReadCase{"TextAfterHeader", "[A] trailing\nk=1\n", "A", "k", "1"},
+        ReadCase{"EmptySectionName", "[]\nk=1\n", "", "k", "1"},
+        ReadCase{"LoneCrInsideLine", "[A]\nk=a\rb=c\n", "A", "k", "a\rb=c"},
+        ReadCase{"LoneCrAtEndTrimmed", "[A]\nk=v\r\r\n", "A", "k", "v"}),
+    [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+
+TEST(IniFile, ListsSectionsAndKeysOnceInFileOrder)
+{
+    TIniFile ini = TIniFile::FromText(QStringLiteral("k=0\n[Room]\nB=1\na=2\nb=3\n[Other]\n[ROOM]\nc=4\n"));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("room"), QStringLiteral("New"), QStringLiteral("5")));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Third"), QStringLiteral("x"), QStringLiteral("6")));
+
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Room", "Other", "Third"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("ROOM")), (QStringList{"B", "a", "New"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Other")), QStringList());
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Missing")), QStringList());
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("other")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("third")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Missing")));
+}
+
+// ---------------------------------------------------------------- integers
+
+struct IntegerCase {
+    const char *text;
+    std::optional<std::int32_t> expected;
+};
+
+void PrintTo(const IntegerCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
+class IniInteger : public testing::TestWithParam<IntegerCase>
+{
+};
+
+TEST_P(IniInteger, Parses)
+{
+    const IntegerCase &c = GetParam();
+    EXPECT_EQ(ParseIniInteger(QString::fromUtf8(c.text)), c.expected) << "text: " << c.text;
+
+    const TIniFile ini = TIniFile::FromText(QStringLiteral("[S]\nk=") + QString::fromUtf8(c.text) + u'\n');
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), -77), c.expected.value_or(-77));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniInteger,
+                         testing::Values(IntegerCase{"0", 0}, IntegerCase{"16", 16}, IntegerCase{"-5", -5},
+                                         IntegerCase{"+7", 7}, IntegerCase{"007", 7}, IntegerCase{" 42 ", 42},
+                                         IntegerCase{"$10", 16}, IntegerCase{"0x10", 16},
+                                         IntegerCase{"0X1f", 31}, IntegerCase{"$aBc", 0xABC},
+                                         IntegerCase{"-$10", -16}, IntegerCase{"$7FFFFFFF", 2147483647},
+                                         IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"0x80000000", INT32_MIN},
+                                         IntegerCase{"$000000000010", 16}, IntegerCase{"2147483647", 2147483647},
+                                         IntegerCase{"-2147483648", INT32_MIN},
+                                         IntegerCase{"2147483648", std::nullopt},
+                                         IntegerCase{"-2147483649", std::nullopt},
+                                         IntegerCase{"$100000000", std::nullopt},
+                                         IntegerCase{"99999999999999999999999", std::nullopt},
+                                         IntegerCase{"", std::nullopt}, IntegerCase{"-", std::nullopt},
+                                         IntegerCase{"$", std::nullopt}, IntegerCase{"0x", std::nullopt},
+                                         IntegerCase{"12a", std::nullopt}, IntegerCase{"1.5", std::nullopt},
+                                         IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1g", std::nullopt},
+                                         IntegerCase{"1 2", std::nullopt}, IntegerCase{"--1", std::nullopt},
+                                         IntegerCase{"x10", std::nullopt}, IntegerCase{"١٢", std::nullopt}));
+
+// ---------------------------------------------------------------- writing
+
+struct Write {
+    const char *section;
+    const char *key;
+    const char *value;
+};
+
+struct WriteCase {
+    const char *name;
+    const char *before;
+    std::vector<Write> writes;
+    const char *after;
+};
+
+void PrintTo(const WriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IniWrite : public testing::TestWithParam<WriteCase>
+{
+};
+
+TEST_P(IniWrite, UpdatesText)
+{
+    const WriteCase &c = GetParam();
+    TIniFile ini = TIniFile::FromText(QString::fromUtf8(c.before));
+    for (const Write &w : c.writes)
+        ASSERT_TRUE(ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
+    EXPECT_EQ(ini.ToText().toStdString(), std::string(c.after));
+
+    // Whatever was written reads back, from memory and from the text.
+    const TIniFile reread = TIniFile::FromText(ini.ToText());
+    for (std::size_t i = 0; i < c.writes.size(); ++i) {
+        const Write &w = c.writes[i];
+        const auto sameKey = [&](const Write &later) {
+            return QString::fromUtf8(later.section).trimmed().compare(QString::fromUtf8(w.section).trimmed(), Qt::CaseInsensitive) == 0
+                   && QString::fromUtf8(later.key).trimmed().compare(QString::fromUtf8(w.key).trimmed(), Qt::CaseInsensitive) == 0;
+        };
+        if (std::any_of(c.writes.begin() + std::ptrdiff_t(i) + 1, c.writes.end(), sameKey))
+            continue; // overwritten later
+        const QString expected = QString::fromUtf8(w.value).trimmed();
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), "?"), expected);
+        EXPECT_EQ(reread.ReadString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), "?"), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWrite,
+    testing::Values(
+        WriteCase{"NewFile", "", {{"Room", "RoomLength", "40"}, {"Room", "RoomWidth", "30"}, {"Radiators", "RType1", "1"}},
+                  "[Room]\nRoomLength=40\nRoomWidth=30\n[Radiators]\nRType1=1\n"},
+        WriteCase{"UpdateWhereItStands", "[A]\na=1\nb=2\nc=3\n", {{"A", "b", "20"}}, "[A]\na=1\nb=20\nc=3\n"},
+        WriteCase{"UpdateKeepsSpellingAndSpacing", "[Room]\n  RoomLength = 1 ; x  \n", {{"ROOM", "roomlength", "2"}},
+                  "[Room]\n  RoomLength = 2  \n"},
+        WriteCase{"UpdateEmptyValue", "[A]\nk=\nj=   \n", {{"A", "k", "v"}, {"A", "j", "w"}}, "[A]\nk=v\nj=w   \n"},
+        WriteCase{"UpdateToEmpty", "[A]\nk=v\n", {{"A", "k", ""}}, "[A]\nk=\n"},
+        WriteCase{"UpdateFirstOfDuplicates", "[A]\nk=1\nk=2\n", {{"A", "k", "3"}}, "[A]\nk=3\nk=2\n"},
+        WriteCase{"UpdateTwice", "[A]\nk=1\n", {{"A", "k", "2"}, {"A", "k", "3"}}, "[A]\nk=3\n"},
+        WriteCase{"SameValueLeavesText", "[A]\nk = 1\n", {{"A", "k", "1"}}, "[A]\nk = 1\n"},
+        WriteCase{"AppendAfterLastKeyBeforeBlankLines", "[A]\na=1\n\n; note\n\n[B]\nb=1\n", {{"A", "c", "3"}},
+                  "[A]\na=1\nc=3\n\n; note\n\n[B]\nb=1\n"},
+        WriteCase{"AppendKeepsOrderOfNewKeys", "[A]\na=1\n[B]\n", {{"A", "x", "1"}, {"A", "y", "2"}, {"a", "z", "3"}},
+                  "[A]\na=1\nx=1\ny=2\nz=3\n[B]\n"},
+        WriteCase{"AppendAfterLastKeyNotAfterGarbage", "[A]\na=1\nnot a key\n[B]\n", {{"A", "c", "3"}},
+                  "[A]\na=1\nc=3\nnot a key\n[B]\n"},
+        WriteCase{"AppendToSectionWithoutKeys", "; head\n[A]\n\n[B]\nb=1\n", {{"A", "k", "1"}},
+                  "; head\n[A]\nk=1\n\n[B]\nb=1\n"},
+        WriteCase{"AppendToFirstOfDuplicateSections", "[A]\na=1\n[B]\n[a]\nx=1\n", {{"A", "x", "2"}},
+                  "[A]\na=1\nx=2\n[B]\n[a]\nx=1\n"},
+        WriteCase{"NewSectionAtEnd", "[A]\na=1\n\n; end\n", {{"B", "b", "2"}}, "[A]\na=1\n\n; end\n[B]\nb=2\n"},
+        WriteCase{"NewSectionAfterLineWithoutEnd", "[A]\na=1", {{"B", "b", "2"}}, "[A]\na=1\n[B]\nb=2\n"},
+        WriteCase{"NewKeyAfterLineWithoutEnd", "[A]\na=1", {{"A", "b", "2"}}, "[A]\na=1\nb=2\n"},
+        WriteCase{"UpdatedLastLineThenNewSection", "[A]\na=1", {{"A", "a", "5"}, {"B", "b", "2"}}, "[A]\na=5\n[B]\nb=2\n"},
+        WriteCase{"CrLfFileGetsCrLfLines", "[A]\r\na=1\r\n", {{"A", "b", "2"}, {"C", "c", "3"}, {"A", "a", "9"}},
+                  "[A]\r\na=9\r\nb=2\r\n[C]\r\nc=3\r\n"},
+        WriteCase{"MixedLineEndsKept", "[A]\r\na=1\nb=2\r\n", {{"A", "c", "3"}}, "[A]\r\na=1\nb=2\r\nc=3\r\n"},
+        WriteCase{"NothingDeleted", "k=0\n[A]\n=x\ngarbage\n[broken\n;c=1\na=1\n", {{"A", "k", "1"}, {"A", "c", "2"}},
+                  "k=0\n[A]\n=x\ngarbage\n[broken\n;c=1\na=1\nk=1\nc=2\n"},
+        WriteCase{"TrimmedNames", "[A]\nk=1\n", {{" A ", " k ", "2"}, {" B ", " n ", "3"}}, "[A]\nk=2\n[B]\nn=3\n"},
+        WriteCase{"BracketInSectionName", "", {{"a]b", "k", "1"}}, "[a]b]\nk=1\n"}),
+    [](const testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
+
+TEST(IniFile, RefusesWhatCannotStandOnOneLine)
+{
+    const QString before = QStringLiteral("[A]\nk=1\n");
+    const std::vector<Write> refused = {
+        {"", "k", "v"},    {"  ", "k", "v"},   {"A\nB", "k", "v"}, {"A", "", "v"},     {"A", " ", "v"},
+        {"A", "a=b", "v"}, {"A", ";k", "v"},   {"A", "[k", "v"},   {"A", "k\rx", "v"}, {"A", "k", "line\nbreak"},
+        {"A", "k", "cr\r"}, {"New", "k", "a\nb"},
+    };
+    for (const Write &w : refused) {
+        SCOPED_TRACE(std::string(w.section) + "/" + w.key + "/" + w.value);
+        TIniFile ini = TIniFile::FromText(before);
+        EXPECT_FALSE(ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
+        EXPECT_EQ(ini.ToText(), before);
+        EXPECT_EQ(ini.ReadSections(), QStringList{"A"});
+    }
+}
+
+// ---------------------------------------------------------------- bytes and files
+
+TEST(IniFile, ByteOrderMarkReadAndKept)
+{
+    const QByteArray withBom("\xEF\xBB\xBF[Room]\r\nChannels=8\r\n");
+    TIniFile ini = TIniFile::FromBytes(withBom);
+    EXPECT_TRUE(ini.HasByteOrderMark());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Room"), QStringLiteral("Channels"), 0), 8);
+    EXPECT_EQ(ini.ReadSections(), QStringList{"Room"});
+    ASSERT_TRUE(ini.WriteInteger(QStringLiteral("Room"), QStringLiteral("Channels"), 9));
+    EXPECT_EQ(ini.ToBytes(), QByteArray("\xEF\xBB\xBF[Room]\r\nChannels=9\r\n"));
+
+    // A second mark is content, written back as it was.
+    const QByteArray twoMarks("\xEF\xBB\xBF\xEF\xBB\xBF;x\n");
+    EXPECT_EQ(TIniFile::FromBytes(twoMarks).ToBytes(), twoMarks);
+
+    const QByteArray withoutBom("[Room]\nChannels=8\n");
+    EXPECT_FALSE(TIniFile::FromBytes(withoutBom).HasByteOrderMark());
+    EXPECT_EQ(TIniFile::FromBytes(withoutBom).ToBytes(), withoutBom);
+
+    TIniFile fromText = TIniFile::FromText(QString(QChar(0xFEFF)) + QStringLiteral("[A]\nk=1\n"));
+    EXPECT_TRUE(fromText.HasByteOrderMark());
+    EXPECT_EQ(fromText.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+}
+
+TEST(IniFile, BytesSurviveAnUpdateUnchanged)
+{
+    // Not UTF-8 (a Latin-1 comment from an 8-bit code page): kept byte for byte.
+    const QByteArray latin1("; Gr\xF6\xDF" "e\r\n[Room]\r\nName=K\xFC" "che\r\n");
+    TIniFile ini = TIniFile::FromBytes(latin1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Room"), QStringLiteral("Name"), QString()), QStringLiteral("Küche"));
+    ASSERT_TRUE(ini.WriteInteger(QStringLiteral("Room"), QStringLiteral("Channels"), 4));
+    EXPECT_EQ(ini.ToBytes(), QByteArray("; Gr\xF6\xDF" "e\r\n[Room]\r\nName=K\xFC" "che\r\nChannels=4\r\n"));
+
+    const QByteArray utf8("[Raum]\nName=Küche\n");
+    TIniFile u = TIniFile::FromBytes(utf8);
+    EXPECT_EQ(u.ReadString(QStringLiteral("raum"), QStringLiteral("name"), QString()), QStringLiteral("Küche"));
+    ASSERT_TRUE(u.WriteString(QStringLiteral("Raum"), QStringLiteral("Ort"), QStringLiteral("Straße")));
+    EXPECT_EQ(u.ToBytes(), QByteArray("[Raum]\nName=Küche\nOrt=Straße\n"));
+}
+
+TEST(IniFile, CallerCodecDecodesAndEncodes)
+{
+    // A stand-in code page that swaps the case of ASCII letters shows that both hooks are used.
+    const auto swap = [](QString s) {
+        for (QChar &c : s)
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+        return s;
+    };
+    TIniFile::Codec codec{[&](const QByteArray &b) { return swap(QString::fromLatin1(b)); },
+                          [&](const QString &s) { return swap(s).toLatin1(); }};
+    TIniFile ini = TIniFile::FromBytes(QByteArray("[cOMMON]\nkEY=vALUE\n"), codec);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Common"), QStringLiteral("Key"), QString()), QStringLiteral("Value"));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Common"), QStringLiteral("Key"), QStringLiteral("New")));
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[cOMMON]\nkEY=nEW\n"));
+}
+
+TEST(IniFile, FileRoundTripAndMissingFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+
+    TIniFile missing(path);
+    EXPECT_EQ(missing.Status(), TIniFile::LoadStatus::Missing);
+    EXPECT_EQ(missing.ReadString(QStringLiteral("General Option"), QStringLiteral("Language"), QStringLiteral("x")),
+              QStringLiteral("x"));
+    ASSERT_TRUE(missing.WriteString(QStringLiteral("General Option"), QStringLiteral("Language"), QString()));
+    QString error;
+    ASSERT_TRUE(missing.UpdateFile(&error)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(path), QByteArray("[General Option]\nLanguage=\n"));
+
+    ASSERT_TRUE(WriteBytes(path, QByteArray("; mine\r\n[General Option]\r\nLanguage=\r\n[Other]\r\nx=1\r\n")));
+    TIniFile existing(path);
+    EXPECT_EQ(existing.Status(), TIniFile::LoadStatus::Loaded);
+    EXPECT_EQ(existing.LineEnd(), QStringLiteral("\r\n"));
+    ASSERT_TRUE(existing.WriteString(QStringLiteral("general option"), QStringLiteral("language"), QStringLiteral("Deutsch")));
+    ASSERT_TRUE(existing.UpdateFile(&error)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(path), QByteArray("; mine\r\n[General Option]\r\nLanguage=Deutsch\r\n[Other]\r\nx=1\r\n"));
+}
+
+TEST(IniFile, FailedWriteReportsReasonAndKeepsOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    TIniFile noFolder(dir.filePath(QStringLiteral("no/such/folder/x.ini")));
+    ASSERT_TRUE(noFolder.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 1));
+    QString error;
+    EXPECT_FALSE(noFolder.UpdateFile(&error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A folder in place of the file cannot be read, so it is never written over.
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    TIniFile unreadable(folder);
+    EXPECT_EQ(unreadable.Status(), TIniFile::LoadStatus::Failed);
+    EXPECT_FALSE(unreadable.LoadError().isEmpty());
+    ASSERT_TRUE(unreadable.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 1));
+    error.clear();
+    EXPECT_FALSE(unreadable.UpdateFile(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    EXPECT_FALSE(TIniFile::FromText(QStringLiteral("[A]\n")).UpdateFile(&error));
+}
+
+// ---------------------------------------------------------------- hostile input
+
+TEST(IniFile, HostileShapesStayLinear)
+{
+    // Each shape is large enough that quadratic work would not finish.
+    const int n = 200000;
+    QString manyKeys = QStringLiteral("[S]\n");
+    QString manySections;
+    QString manyDuplicates;
+    for (int i = 0; i < n; ++i) {
+        manyKeys += QStringLiteral("k%1=%1\n").arg(i);
+        manySections += QStringLiteral("[s%1]\n").arg(i);
+        manyDuplicates += QStringLiteral("[S]\nk=%1\n").arg(i);
+    }
+    const QString blankLines(2 * n, u'\n');
+    const QString oneLongLine = QString(4 * n, u'x') + QStringLiteral("=") + QString(4 * n, u'y');
+    const QString brackets(8 * n, u'[');
+    const QString equals = QStringLiteral("[S]\n") + QString(8 * n, u'=');
+
+    TIniFile keys = TIniFile::FromText(manyKeys);
+    EXPECT_EQ(keys.ReadInteger(QStringLiteral("s"), QStringLiteral("K199999"), -1), 199999);
+    for (int i = 0; i < n; ++i)
+        keys.WriteInteger(QStringLiteral("S"), QStringLiteral("new%1").arg(i), i);
+    EXPECT_EQ(keys.ReadSection(QStringLiteral("S")).size(), 2 * n);
+    EXPECT_EQ(TIniFile::FromText(keys.ToText()).ReadInteger(QStringLiteral("S"), QStringLiteral("new199999"), -1), 199999);
+
+    TIniFile sections = TIniFile::FromText(manySections);
+    EXPECT_TRUE(sections.SectionExists(QStringLiteral("S123456")));
+    for (int i = 0; i < n; ++i)
+        sections.WriteInteger(QStringLiteral("s%1").arg(i), QStringLiteral("k"), i);
+    EXPECT_EQ(sections.ReadInteger(QStringLiteral("s199999"), QStringLiteral("k"), -1), 199999);
+
+    const TIniFile duplicates = TIniFile::FromText(manyDuplicates);
+    EXPECT_EQ(duplicates.ReadSections().size(), 1);
+    EXPECT_EQ(duplicates.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), -1), 0);
+
+    const std::vector<std::pair<QString, QString>> shapes = {
+        {blankLines, blankLines + QStringLiteral("[S]\nk=1\n")},
+        {oneLongLine, oneLongLine + QStringLiteral("\n[S]\nk=1\n")},
+        {brackets, brackets + QStringLiteral("\n[S]\nk=1\n")},
+        {equals, QStringLiteral("[S]\nk=1\n") + equals.mid(4)},
+    };
+    for (const auto &[text, expected] : shapes) {
+        TIniFile ini = TIniFile::FromText(text);
+        ASSERT_TRUE(ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k"), 1));
+        EXPECT_TRUE(ini.ToText() == expected);
+        EXPECT_EQ(TIniFile::FromText(ini.ToText()).ReadInteger(QStringLiteral("S"), QStringLiteral("k"), -1), 1);
+    }
+}
+
+} // namespace

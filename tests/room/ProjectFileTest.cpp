@@ -1,0 +1,450 @@
+#include "room/ProjectFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <numbers>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr double Pi = std::numbers::pi;
+
+double Deg(double degrees)
+{
+    return degrees * Pi / 180;
+}
+
+struct Radiator {
+    std::int32_t RType;
+    double RHeight, PosX, PosY, AlphaDegrees, BetaDegrees;
+};
+
+std::unique_ptr<TRadiatorInfo> MakeRadiator(const Radiator &r)
+{
+    auto info = std::make_unique<TRadiatorInfo>();
+    *info = {r.RType, r.RHeight, r.PosX, r.PosY, Deg(r.AlphaDegrees), Deg(r.BetaDegrees)};
+    return info;
+}
+
+// Compares what can be NaN by its text, so that NaN equals NaN.
+void ExpectRadiators(const RoomState &room, const std::vector<Radiator> &expected)
+{
+    ASSERT_EQ(room.RadiatorList.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("radiator " + std::to_string(i + 1));
+        const TRadiatorInfo &got = *room.RadiatorList[i];
+        EXPECT_EQ(got.RType, expected[i].RType);
+        EXPECT_DOUBLE_EQ(got.RHeight, expected[i].RHeight);
+        EXPECT_DOUBLE_EQ(got.PosX, expected[i].PosX);
+        EXPECT_DOUBLE_EQ(got.PosY, expected[i].PosY);
+        EXPECT_DOUBLE_EQ(got.Alpha, Deg(expected[i].AlphaDegrees));
+        EXPECT_DOUBLE_EQ(got.Beta, Deg(expected[i].BetaDegrees));
+    }
+}
+
+// A room that differs from every default, so that a read that fell back to
+// defaults, or changed the room halfway, shows.
+RoomState MakeEditedRoom()
+{
+    RoomState room;
+    room.RoomLength = 12.5;
+    room.RoomWidth = 7;
+    room.RoomHeight = 3.5;
+    room.Channels = 9;
+    room.ParamsSaved = false;
+    room.RadiatorList.push_back(MakeRadiator({2, 3, 4, 5, 45, 60}));
+    return room;
+}
+
+void ExpectEditedRoom(const RoomState &room)
+{
+    EXPECT_EQ(room.RoomLength, 12.5);
+    EXPECT_EQ(room.RoomWidth, 7);
+    EXPECT_EQ(room.RoomHeight, 3.5);
+    EXPECT_EQ(room.Channels, 9);
+    EXPECT_FALSE(room.ParamsSaved);
+    ExpectRadiators(room, {{2, 3, 4, 5, 45, 60}});
+}
+
+class ProjectFileTest : public testing::Test
+{
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QString WriteFile(const char *name, const QByteArray &bytes) const
+    {
+        const QString path = Path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray ReadFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ProjectFileTest, StartupRoom)
+{
+    const RoomState room = MakeStartupRoomState();
+    EXPECT_EQ(room.RoomLength, 40);
+    EXPECT_EQ(room.RoomWidth, 30);
+    EXPECT_EQ(room.RoomHeight, 10);
+    EXPECT_EQ(room.Channels, 4);
+    EXPECT_TRUE(room.ParamsSaved);
+    ExpectRadiators(room, {{1, 6, 0, 10, 0, 30}, {1, 6, 0, 12, 0, 30}, {1, 6, 0, 14, 0, 30},
+                           {1, 6, 0, 16, 0, 30}, {1, 6, 0, 18, 0, 30}});
+    EXPECT_EQ(MakeDefaultRadiator()->PosY, 10);
+}
+
+// ---------------------------------------------------------------- Open
+
+struct OpenCase {
+    const char *name;
+    const char *text;
+    double length, width, height;
+    std::int32_t channels;
+    std::vector<Radiator> radiators;
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ProjectOpen : public ProjectFileTest, public testing::WithParamInterface<OpenCase>
+{
+};
+
+TEST_P(ProjectOpen, ReadsWithDefaults)
+{
+    const OpenCase &c = GetParam();
+    RoomState room = MakeEditedRoom();
+    QString error;
+    ASSERT_EQ(ReadProjectFile(WriteFile("room.ini", QByteArray(c.text)), room, &error), ProjectReadResult::Ok);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(QString::number(room.RoomLength), QString::number(c.length));
+    EXPECT_EQ(QString::number(room.RoomWidth), QString::number(c.width));
+    EXPECT_EQ(QString::number(room.RoomHeight), QString::number(c.height));
+    EXPECT_EQ(room.Channels, c.channels);
+    EXPECT_TRUE(room.ParamsSaved);
+    ExpectRadiators(room, c.radiators);
+}
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectOpen,
+    testing::Values(
+        OpenCase{"MissingSections", "; nothing here\n[Other]\nRoomLength=5\n", 40, 30, 10, 4, {}},
+        OpenCase{"EmptyFile", "", 40, 30, 10, 4, {}},
+        OpenCase{"Channels0", "[Room]\nChannels=0\n", 40, 30, 10, 4, {}},
+        OpenCase{"Channels33", "[Room]\nChannels=33\n", 40, 30, 10, 4, {}},
+        OpenCase{"ChannelsNegative", "[Room]\nChannels=-1\n", 40, 30, 10, 4, {}},
+        OpenCase{"ChannelsHex", "[Room]\nChannels=0x10\n", 40, 30, 10, 16, {}},
+        OpenCase{"ChannelsDollarHex", "[Room]\nChannels=$20\n", 40, 30, 10, 32, {}},
+        OpenCase{"ChannelsOne", "[Room]\nChannels=1\n", 40, 30, 10, 1, {}},
+        OpenCase{"ChannelsNotANumber", "[Room]\nChannels=8.5\n", 40, 30, 10, 4, {}},
+        OpenCase{"CountBelowKeys",
+                 "[Room]\nRadiatorCnt=2\n[Radiators]\n"
+                 "RType1=0\nRHeight1=2\nPosX1=1\nPosY1=2\nAlpha1=90\nBeta1=45\n"
+                 "RType2=2\nRHeight2=3\nPosX2=4\nPosY2=5\nAlpha2=-45\nBeta2=10\n"
+                 "RType3=1\nRHeight3=4\nPosX3=6\nPosY3=7\nAlpha3=0\nBeta3=0\n",
+                 40, 30, 10, 4, {{0, 2, 1, 2, 90, 45}, {2, 3, 4, 5, -45, 10}}},
+        OpenCase{"CountAboveKeys",
+                 "[Room]\nRadiatorCnt=3\n[Radiators]\n"
+                 "RType1=0\nRHeight1=2\nPosX1=1\nPosY1=2\nAlpha1=90\nBeta1=45\n"
+                 "RType2=2\nRHeight2=3\nPosX2=4\nPosY2=5\nAlpha2=-45\nBeta2=10\n",
+                 40, 30, 10, 4, {{0, 2, 1, 2, 90, 45}, {2, 3, 4, 5, -45, 10}, {1, 5, 0, 10, 30, 0}}},
+        OpenCase{"CountZero", "[Room]\nRadiatorCnt=0\n[Radiators]\nRType1=1\n", 40, 30, 10, 4, {}},
+        OpenCase{"CountNegative", "[Room]\nRadiatorCnt=-3\n", 40, 30, 10, 4, {}},
+        OpenCase{"CountHex", "[Room]\nRadiatorCnt=$1\n", 40, 30, 10, 4, {{1, 5, 0, 10, 30, 0}}},
+        OpenCase{"EmptyAndBadKeysTakeDefaults",
+                 "[Room]\nRoomLength=\nRoomWidth=wide\nRoomHeight=3 m\nRadiatorCnt=1\n[Radiators]\n"
+                 "RType1=one\nRHeight1=\nPosX1=1.2.3\nPosY1=0x10\nAlpha1=\nBeta1=ten\n",
+                 40, 30, 10, 4, {{1, 5, 0, 10, 30, 0}}},
+        OpenCase{"NamesIgnoreCaseAndBlanks",
+                 "[ ROOM ]\n roomlength = 25.5 \nROOMWIDTH=12,25\nradiatorcnt=1\n[radiators]\nposx1 = 3\n",
+                 25.5, 12.25, 10, 4, {{1, 5, 3, 10, 30, 0}}},
+        OpenCase{"OddRoomSizesAsTheyAre",
+                 "[Room]\nRoomLength=0\nRoomWidth=-3\nRoomHeight=1E308\n", 0, -3, 1e308, 4, {}},
+        OpenCase{"NaNAndInfinities", "[Room]\nRoomLength=NAN\nRoomWidth=INF\nRoomHeight=-INF\n", NaN, Inf, -Inf, 4, {}},
+        OpenCase{"LengthAboveBoxRange", "[Room]\nRoomLength=500\n", 500, 30, 10, 4, {}},
+        OpenCase{"CrLfAndBom",
+                 "\xEF\xBB\xBF[Room]\r\nRoomLength=41\r\nRadiatorCnt=1\r\n[Radiators]\r\nRHeight1=7\r\n",
+                 41, 30, 10, 4, {{1, 7, 0, 10, 30, 0}}},
+        OpenCase{"LaterDuplicateIgnored", "[Room]\nRoomLength=41\nRoomLength=42\n[Room]\nRoomWidth=1\n",
+                 41, 30, 10, 4, {}}),
+    [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFileTest, TooManyRadiatorsOpenNothing)
+{
+    for (const char *count : {"10001", "2000000000", "$7FFFFFFF"}) {
+        SCOPED_TRACE(count);
+        RoomState room = MakeEditedRoom();
+        const QString path = WriteFile("many.ini", QByteArray("[Room]\nRoomLength=99\nRadiatorCnt=") + count + "\n");
+        EXPECT_EQ(ReadProjectFile(path, room), ProjectReadResult::TooManyRadiators);
+        ExpectEditedRoom(room);
+    }
+
+    RoomState room = MakeEditedRoom();
+    ASSERT_EQ(ReadProjectBytes("[Room]\nRadiatorCnt=10000\n", room), ProjectReadResult::Ok);
+    ASSERT_EQ(room.RadiatorList.size(), 10000u);
+    EXPECT_EQ(room.RadiatorList.back()->RHeight, 5);
+}
+
+TEST_F(ProjectFileTest, UnreadableFileLeavesRoom)
+{
+    RoomState room = MakeEditedRoom();
+    QString error;
+    EXPECT_EQ(ReadProjectFile(Path("missing.ini"), room, &error), ProjectReadResult::CannotRead);
+    EXPECT_FALSE(error.isEmpty());
+    ExpectEditedRoom(room);
+
+    ASSERT_TRUE(QDir().mkdir(Path("folder.ini")));
+    error.clear();
+    EXPECT_EQ(ReadProjectFile(Path("folder.ini"), room, &error), ProjectReadResult::CannotRead);
+    EXPECT_FALSE(error.isEmpty());
+    ExpectEditedRoom(room);
+}
+
+// ---------------------------------------------------------------- Save
+
+const char *const StartupFile = "[Room]\n"
+                                "RoomLength=40\nRoomWidth=30\nRoomHeight=10\nChannels=4\nRadiatorCnt=5\n"
+                                "[Radiators]\n"
+                                "RType1=1\nRHeight1=6\nPosX1=0\nPosY1=10\nAlpha1=0\nBeta1=30\n"
+                                "RType2=1\nRHeight2=6\nPosX2=0\nPosY2=12\nAlpha2=0\nBeta2=30\n"
+                                "RType3=1\nRHeight3=6\nPosX3=0\nPosY3=14\nAlpha3=0\nBeta3=30\n"
+                                "RType4=1\nRHeight4=6\nPosX4=0\nPosY4=16\nAlpha4=0\nBeta4=30\n"
+                                "RType5=1\nRHeight5=6\nPosX5=0\nPosY5=18\nAlpha5=0\nBeta5=30\n";
+
+TEST_F(ProjectFileTest, StartupRoomWritesTheExample)
+{
+    const QString path = Path("new.ini");
+    QString error;
+    ASSERT_TRUE(WriteProjectFile(path, MakeStartupRoomState(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path).toStdString(), std::string(StartupFile));
+}
+
+TEST_F(ProjectFileTest, FewerRadiatorsOverMoreKeepTheirKeys)
+{
+    const QString path = WriteFile("room.ini", StartupFile);
+    RoomState room;
+    room.RadiatorList.push_back(MakeRadiator({1, 6, 1, 2, 0, 30}));
+    room.RadiatorList.push_back(MakeRadiator({1, 6, 3, 4, 0, 30}));
+    room.RadiatorList.push_back(MakeRadiator({1, 6, 5, 6, 0, 30}));
+    ASSERT_TRUE(WriteProjectFile(path, room));
+
+    const TIniFile written(path);
+    EXPECT_EQ(written.ReadString("Room", "RadiatorCnt", {}), QStringLiteral("3"));
+    EXPECT_EQ(written.ReadString("Radiators", "PosX3", {}), QStringLiteral("5"));
+    EXPECT_EQ(written.ReadString("Radiators", "PosY4", {}), QStringLiteral("16"));
+    EXPECT_EQ(written.ReadString("Radiators", "PosY5", {}), QStringLiteral("18"));
+    EXPECT_EQ(written.ReadSection("Radiators").size(), 30);
+
+    RoomState opened;
+    ASSERT_EQ(ReadProjectFile(path, opened), ProjectReadResult::Ok);
+    ExpectRadiators(opened, {{1, 6, 1, 2, 0, 30}, {1, 6, 3, 4, 0, 30}, {1, 6, 5, 6, 0, 30}});
+}
+
+TEST_F(ProjectFileTest, OtherContentOfTheFileSurvives)
+{
+    const QString path = WriteFile("room.ini", "\xEF\xBB\xBF; planned by hand\r\n"
+                                               "[Room]\r\n"
+                                               "Name = Hall A\r\n"
+                                               "RoomLength = 1\r\n"
+                                               "\r\n"
+                                               "[Notes]\r\n"
+                                               "; keep me\r\n"
+                                               "Text=window side\r\n");
+    RoomState room;
+    room.RoomLength = 22.5;
+    room.RadiatorList.push_back(MakeRadiator({1, 4, 2, 3, -45, 15}));
+    ASSERT_TRUE(WriteProjectFile(path, room));
+    EXPECT_EQ(ReadFile(path).toStdString(), std::string("\xEF\xBB\xBF; planned by hand\r\n"
+                                                        "[Room]\r\n"
+                                                        "Name = Hall A\r\n"
+                                                        "RoomLength = 22.5\r\n"
+                                                        "RoomWidth=30\r\n"
+                                                        "RoomHeight=10\r\n"
+                                                        "Channels=4\r\n"
+                                                        "RadiatorCnt=1\r\n"
+                                                        "\r\n"
+                                                        "[Notes]\r\n"
+                                                        "; keep me\r\n"
+                                                        "Text=window side\r\n"
+                                                        "[Radiators]\r\n"
+                                                        "RType1=1\r\nRHeight1=4\r\nPosX1=2\r\nPosY1=3\r\n"
+                                                        "Alpha1=-45\r\nBeta1=15\r\n"));
+}
+
+TEST_F(ProjectFileTest, SaveThenOpenGivesTheRoomBack)
+{
+    RoomState room;
+    room.RoomLength = 1.0 / 3;
+    room.RoomWidth = Pi * 1e6;
+    room.RoomHeight = 2.5e-7;
+    room.Channels = 32;
+    room.RadiatorList.push_back(MakeRadiator({0, 6, 0, 10, 0, 30}));
+    room.RadiatorList.push_back(MakeRadiator({2, 2.0 / 3, 123456.789012345678, -0.001, -45, 90}));
+    room.RadiatorList.push_back(MakeRadiator({1, 1e16, 1e-300, 7, 359, 1}));
+    auto odd = MakeRadiator({-5, 5, 5, 5, 0, 0});
+    odd->Alpha = 0.123456789012345678; // not a whole degree
+    odd->Beta = -1.5;
+    room.RadiatorList.push_back(std::move(odd));
+
+    const QString path = Path("trip.ini");
+    ASSERT_TRUE(WriteProjectFile(path, room));
+    RoomState back;
+    back.ParamsSaved = false;
+    ASSERT_EQ(ReadProjectFile(path, back), ProjectReadResult::Ok);
+    EXPECT_TRUE(back.ParamsSaved);
+
+    const auto expectClose = [](double got, double expected) {
+        EXPECT_NEAR(got, expected, std::fabs(expected) * 5e-15) << "expected " << expected;
+    };
+    expectClose(back.RoomLength, room.RoomLength);
+    expectClose(back.RoomWidth, room.RoomWidth);
+    expectClose(back.RoomHeight, room.RoomHeight);
+    EXPECT_EQ(back.Channels, 32);
+    ASSERT_EQ(back.RadiatorList.size(), room.RadiatorList.size());
+    for (std::size_t i = 0; i < room.RadiatorList.size(); ++i) {
+        SCOPED_TRACE("radiator " + std::to_string(i + 1));
+        const TRadiatorInfo &a = *room.RadiatorList[i];
+        const TRadiatorInfo &b = *back.RadiatorList[i];
+        EXPECT_EQ(b.RType, a.RType);
+        expectClose(b.RHeight, a.RHeight);
+        expectClose(b.PosX, a.PosX);
+        expectClose(b.PosY, a.PosY);
+        expectClose(b.Alpha, a.Alpha);
+        expectClose(b.Beta, a.Beta);
+    }
+    // Whole degrees are written whole and come back exactly as degrees * pi / 180.
+    const TIniFile file(path);
+    const std::vector<std::pair<const char *, double>> whole = {
+        {"Beta1", 30}, {"Alpha2", -45}, {"Beta2", 90}, {"Alpha3", 359}, {"Beta3", 1}};
+    for (const auto &[key, degrees] : whole)
+        EXPECT_EQ(file.ReadString("Radiators", key, {}), QString::number(degrees)) << key;
+    EXPECT_EQ(back.RadiatorList[1]->Alpha, Deg(-45));
+    EXPECT_EQ(back.RadiatorList[1]->Beta, Pi / 2);
+    EXPECT_EQ(back.RadiatorList[0]->Beta, Deg(30));
+
+    // Saving what was opened changes nothing.
+    const QByteArray once = ReadFile(path);
+    ASSERT_TRUE(WriteProjectFile(path, back));
+    EXPECT_EQ(ReadFile(path), once);
+}
+
+TEST_F(ProjectFileTest, SeparatorOfEitherRegionReads)
+{
+    RoomState room;
+    room.RoomLength = 12.5;
+    room.RadiatorList.push_back(MakeRadiator({1, 2.75, 0.5, 1.25, 22.5, 7.5}));
+
+    struct Direction {
+        QLocale writer, reader;
+        const char *expectedLength;
+    };
+    const std::vector<Direction> directions = {
+        {QLocale(QLocale::German, QLocale::Germany), QLocale::c(), "12,5"},
+        {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), "12.5"},
+    };
+    for (const Direction &d : directions) {
+        SCOPED_TRACE(d.expectedLength);
+        const QString path = Path("region.ini");
+        QFile::remove(path);
+        QLocale::setDefault(d.writer);
+        ASSERT_TRUE(WriteProjectFile(path, room));
+        EXPECT_EQ(TIniFile(path).ReadString("Room", "RoomLength", {}), QString::fromLatin1(d.expectedLength));
+
+        QLocale::setDefault(d.reader);
+        RoomState back;
+        ASSERT_EQ(ReadProjectFile(path, back), ProjectReadResult::Ok);
+        EXPECT_EQ(back.RoomLength, 12.5);
+        ExpectRadiators(back, {{1, 2.75, 0.5, 1.25, 22.5, 7.5}});
+    }
+}
+
+// Makes a file unwritable for the duration of a test, for root too (whom
+// permission bits do not stop) through the immutable attribute.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString &path)
+        : path_(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (::geteuid() != 0)
+            ok_ = true;
+        else
+            ok_ = immutable_ = SetImmutable(true);
+    }
+    ~ReadOnlyFile()
+    {
+        if (immutable_)
+            SetImmutable(false);
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool SetImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString path_;
+    bool ok_ = false;
+    bool immutable_ = false;
+};
+
+TEST_F(ProjectFileTest, FailedSaveLeavesOldFileAndSaysWhy)
+{
+    const QByteArray old("[Room]\nRoomLength=40\n; old\n");
+    const QString path = WriteFile("locked.ini", old);
+    {
+        ReadOnlyFile lock(path);
+        if (!lock.ok())
+            GTEST_SKIP() << "cannot make a file read-only for this user on this file system";
+        QString error;
+        EXPECT_FALSE(WriteProjectFile(path, MakeStartupRoomState(), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(ReadFile(path), old);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"locked.ini"}); // no temporary left behind
+
+    QString error;
+    EXPECT_FALSE(WriteProjectFile(Path("no/such/folder/room.ini"), MakeStartupRoomState(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
