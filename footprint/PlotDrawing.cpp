@@ -7,6 +7,7 @@
 
 #include "footprint/RadiatorColors.h"
 #include "footprint/TraceFootprint.h"
+#include "footprint/WideLineRaster.h"
 
 namespace {
 
@@ -19,9 +20,23 @@ QPen ThinPen(TColor color, Qt::PenStyle style)
     return pen;
 }
 
+// Wide lines are drawn with a 2 x 2 pixel brush: the thin line traced at the
+// four offsets of the square. That covers the same rows and columns as a
+// 2-pixel stroke on axis-parallel lines, includes both ends, and stays on the
+// painter's fast path for thin lines instead of building a stroked outline.
+constexpr QPoint WideOffsets[] = {{-1, -1}, {0, -1}, {-1, 0}, {0, 0}};
+
 QPen WidePen(TColor color)
 {
-    return QPen(ToQColor(color), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+void DrawWideLine(QPainter &painter, QPoint a, QPoint b)
+{
+    for (const QPoint &o : WideOffsets)
+        painter.drawLine(a + o, b + o);
 }
 
 // A filled disc of size x size pixels with its top-left at (left, top): the
@@ -117,46 +132,43 @@ void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, 
     painter.setPen(WidePen(OutlineColor));
     painter.setBrush(Qt::NoBrush);
     if (outline.kind == GridOutline::Axes) {
-        DrawLine(painter, 0, oy, W, oy);
-        DrawLine(painter, ox, 0, ox, H);
+        DrawWideLine(painter, {0, oy}, {W, oy});
+        DrawWideLine(painter, {ox, 0}, {ox, H});
     } else {
         const int R = MapX(frame, outline.RoomLength);
         const int T = MapY(frame, outline.RoomWidth);
-        DrawLine(painter, ox, oy, R, oy);
-        DrawLine(painter, ox, oy, ox, T);
-        DrawLine(painter, ox, T, R, T);
-        DrawLine(painter, R, oy, R, T);
+        DrawWideLine(painter, {ox, oy}, {R, oy});
+        DrawWideLine(painter, {ox, oy}, {ox, T});
+        DrawWideLine(painter, {ox, T}, {R, T});
+        DrawWideLine(painter, {R, oy}, {R, T});
     }
 }
 
 void DrawFootprint(QPainter &painter, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame, OutlineDrawing drawing)
+                   const PlotFrame &frame)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(WidePen(RadiatorColor(number)));
+    painter.setPen(QPen(ToQColor(RadiatorColor(number)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    const FootprintTrace trace = TraceFootprintRuns(radiator, channels, frame, width);
+    for (const OutlineSegment &seg : TraceFootprint(radiator, channels, frame, width)) {
+        DrawLine(painter, MapX(frame, seg.P1.X), MapY(frame, seg.P1.Y), MapX(frame, seg.P2.X),
+                 MapY(frame, seg.P2.Y));
+    }
+}
 
-    auto map = [&](const OutlinePoint &p) { return QPoint(MapX(frame, p.X), MapY(frame, p.Y)); };
+void DrawFootprint(WideLineRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
+                   const PlotFrame &frame)
+{
+    raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
+    const FootprintTrace trace = TraceFootprintRuns(radiator, channels, frame, width);
     std::vector<QPoint> points;
     for (const FootprintRun &run : trace.Runs) {
-        if (drawing == OutlineDrawing::Segments) {
-            // Per column the lower edge's segment, then the upper edge's.
-            for (std::size_t k = 1; k < run.Lower.size(); ++k) {
-                for (const auto *edge : {&run.Lower, &run.Upper}) {
-                    const QPoint a = map((*edge)[k - 1]);
-                    const QPoint b = map((*edge)[k]);
-                    DrawLine(painter, a.x(), a.y(), b.x(), b.y());
-                }
-            }
-            continue;
-        }
         for (const auto *edge : {&run.Lower, &run.Upper}) {
             points.clear();
             points.reserve(edge->size());
             for (const OutlinePoint &p : *edge)
-                points.push_back(map(p));
-            painter.drawPolyline(points.data(), int(points.size()));
+                points.push_back(QPoint(MapX(frame, p.X), MapY(frame, p.Y)));
+            raster.Polyline(points.data(), int(points.size()));
         }
     }
 }
@@ -173,12 +185,25 @@ void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int nu
     DrawBoxedText(painter, cx + 2, cy + 2, QString::number(number));
 }
 
-void PaintPlot(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline,
+void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
                const TRadiatorList &radiators, int channels, OutlineDrawing drawing)
 {
+    const int width = image.width();
+    const int height = image.height();
+    QPainter painter(&image);
+    painter.setFont(font);
     DrawGrid(painter, width, height, frame, outline);
-    for (std::size_t i = 0; i < radiators.size(); ++i)
-        DrawFootprint(painter, width, *radiators[i], int(i) + 1, channels, frame, drawing);
+    if (drawing == OutlineDrawing::Raster && WideLineRaster::Supports(image)) {
+        painter.end(); // the raster writes the image's pixels directly
+        WideLineRaster raster(image);
+        for (std::size_t i = 0; i < radiators.size(); ++i)
+            DrawFootprint(raster, width, *radiators[i], int(i) + 1, channels, frame);
+        painter.begin(&image);
+        painter.setFont(font);
+    } else {
+        for (std::size_t i = 0; i < radiators.size(); ++i)
+            DrawFootprint(painter, width, *radiators[i], int(i) + 1, channels, frame);
+    }
     for (std::size_t i = 0; i < radiators.size(); ++i)
         DrawRadiatorMarker(painter, *radiators[i], int(i) + 1, frame);
 }

@@ -8,7 +8,10 @@
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
 
+class QFont;
+class QImage;
 class QPainter;
+class WideLineRaster;
 
 // What is drawn through the origin: the two axes, or the room's rectangle.
 struct GridOutline {
@@ -26,15 +29,20 @@ void DrawBoxedText(QPainter &painter, int x, int y, const QString &text);
 
 void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline);
 
-// How footprint outlines reach the painter; both give the same pixels.
-enum class OutlineDrawing { Polylines, Segments };
-
+// A radiator's outline with a 2-pixel pen, one line per traced segment.
 void DrawFootprint(QPainter &painter, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame, OutlineDrawing drawing = OutlineDrawing::Polylines);
+                   const PlotFrame &frame);
+// The same outline written straight into the image's pixels.
+void DrawFootprint(WideLineRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
+                   const PlotFrame &frame);
 
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);
 
-// Grid, then every footprint, then every marker, so markers lie on top.
-void PaintPlot(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline,
-               const TRadiatorList &radiators, int channels,
-               OutlineDrawing drawing = OutlineDrawing::Polylines);
+// How footprint outlines reach the image: written as pixel runs, or drawn by
+// the painter segment by segment (kept to measure one against the other).
+enum class OutlineDrawing { Raster, PainterSegments };
+
+// The whole plot on an image the size of the paint box, which holds the
+// panel's white: grid, then every footprint, then every marker on top.
+void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+               const TRadiatorList &radiators, int channels, OutlineDrawing drawing = OutlineDrawing::Raster);

@@ -6,13 +6,12 @@
 #include <cmath>
 #include <limits>
 
-// Nearest integer, halves to the even neighbour (banker's rounding).
+// Nearest integer, halves to the even neighbour (banker's rounding). This is
+// the floating-point unit's default rounding mode, which nothing in the suite
+// changes; nearbyint uses it in one instruction.
 inline long double RoundHalfEven(long double x)
 {
-    const long double r = std::round(x); // halves away from zero
-    if (std::fabs(x - std::trunc(x)) == 0.5L)
-        return 2.0L * std::round(x / 2.0L);
-    return r;
+    return std::nearbyint(x);
 }
 
 // Rounds half to even and limits the result to the int range; NaN becomes 0.

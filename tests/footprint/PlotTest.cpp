@@ -168,7 +168,7 @@ TEST(DrawGrid, RoomRectangleAndNoLinesInTheMargins)
         EXPECT_NE(At(image, x, 300), QColor(166, 202, 240)) << x;
 }
 
-TEST(PaintPlot, PolylinesAndSegmentsGiveTheSamePixels)
+TEST(PaintPlot, RasterOutlinesFollowThePaintersTwoPixelStroke)
 {
     TRadiatorList list;
     for (int i = 0; i < 12; ++i) {
@@ -181,20 +181,41 @@ TEST(PaintPlot, PolylinesAndSegmentsGiveTheSamePixels)
         list.push_back(std::move(r));
     }
     const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
-    QImage a = WhiteImage(1001, 677), b = WhiteImage(1001, 677);
-    {
-        QPainter p(&a);
-        PaintPlot(p, 1001, 677, f, GridOutline{GridOutline::Room, 40, 30}, list, 4, OutlineDrawing::Polylines);
-    }
-    {
-        QPainter p(&b);
-        PaintPlot(p, 1001, 677, f, GridOutline{GridOutline::Room, 40, 30}, list, 4, OutlineDrawing::Segments);
-    }
-    int differing = 0;
+    const GridOutline room{GridOutline::Room, 40, 30};
+    QImage raster = WhiteImage(1001, 677), painter = WhiteImage(1001, 677);
+    PaintPlot(raster, f, room, QFont(), list, 4, OutlineDrawing::Raster);
+    PaintPlot(painter, f, room, QFont(), list, 4, OutlineDrawing::PainterSegments);
+
+    // Every pixel one way draws has the same colour within two pixels the
+    // other way: the same outlines, up to where a rasteriser puts a diagonal
+    // step and how a round pen and a square brush reach sideways.
+    auto nearby = [](const QImage &image, int x, int y, QRgb colour) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (u >= 0 && v >= 0 && u < image.width() && v < image.height() && image.pixel(u, v) == colour)
+                    return true;
+            }
+        return false;
+    };
+    auto outline = [](QRgb colour) {
+        for (TColor c : RadiatorColors)
+            if (ToQColor(c).rgb() == colour)
+                return true;
+        return false;
+    };
+    int strays = 0, differing = 0;
     for (int y = 0; y < 677; ++y)
         for (int x = 0; x < 1001; ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+            if (raster.pixel(x, y) != painter.pixel(x, y)) {
+                ++differing;
+                if (outline(raster.pixel(x, y)))
+                    strays += !nearby(painter, x, y, raster.pixel(x, y));
+                if (outline(painter.pixel(x, y)))
+                    strays += !nearby(raster, x, y, painter.pixel(x, y));
+            }
+    EXPECT_GT(differing, 0); // two rasterisers: they do differ somewhere ...
+    EXPECT_EQ(strays, 0);    // ... but never by more than two pixels
 }
 
 TEST(PaintPlot, HostileValuesPaintWithoutFault)
@@ -213,9 +234,10 @@ TEST(PaintPlot, HostileValuesPaintWithoutFault)
     }
     for (double room : {NaN, Inf, 0.0, -5.0, 1e308, 1e-300}) {
         const PlotFrame f = ComputePlotFrame(1001, 677, room, room, RoomLayout);
-        QImage image = WhiteImage(1001, 677);
-        QPainter p(&image);
-        PaintPlot(p, 1001, 677, f, GridOutline{GridOutline::Room, room, room}, list, 4);
+        for (auto drawing : {OutlineDrawing::Raster, OutlineDrawing::PainterSegments}) {
+            QImage image = WhiteImage(1001, 677);
+            PaintPlot(image, f, GridOutline{GridOutline::Room, room, room}, QFont(), list, 4, drawing);
+        }
         EXPECT_GE(f.PixelsPerMetre, 1);
     }
 }

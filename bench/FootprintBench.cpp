@@ -1,0 +1,84 @@
+// Tracing cost per column, and a full paint of the plot as radiators grow,
+// drawn as polylines and as one line per segment.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <numbers>
+
+#include "footprint/PlotDrawing.h"
+#include "footprint/TraceFootprint.h"
+#include "platform/SuiteFonts.h"
+
+namespace {
+
+TRadiatorList Room(int count)
+{
+    TRadiatorList list;
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_unique<TRadiatorInfo>();
+        r->RType = 1;
+        r->RHeight = 4 + (i % 7);
+        r->PosX = 40.0 * ((i * 37) % 101) / 100;
+        r->PosY = 30.0 * ((i * 53) % 97) / 96;
+        r->Alpha = (i * 29 % 360) * std::numbers::pi / 180;
+        r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
+        list.push_back(std::move(r));
+    }
+    return list;
+}
+
+void BM_TraceFootprint(benchmark::State &state)
+{
+    TRadiatorInfo r;
+    r.RHeight = 6;
+    r.Beta = std::numbers::pi / 6;
+    const PlotFrame frame{200, 384, 18};
+    long columns = 0;
+    for (auto _ : state) {
+        const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 1001);
+        columns += trace.Columns;
+        benchmark::DoNotOptimize(trace.Runs.data());
+    }
+    state.counters["ns_per_column"] =
+        benchmark::Counter(double(columns), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(columns);
+}
+BENCHMARK(BM_TraceFootprint);
+
+void Paint(benchmark::State &state, OutlineDrawing drawing, int width, int height)
+{
+    const TRadiatorList list = Room(int(state.range(0)));
+    QImage image(width, height, QImage::Format_RGB32);
+    const PlotFrame frame = ComputePlotFrame(width, height, 40, 30, RoomLayout);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        PaintPlot(image, frame, GridOutline{GridOutline::Room, 40, 30}, font, list, 4, drawing);
+    }
+    state.counters["radiators"] = double(list.size());
+}
+
+void BM_PaintRaster(benchmark::State &state) { Paint(state, OutlineDrawing::Raster, 1888, 1000); }
+void BM_PaintPainterSegments(benchmark::State &state) { Paint(state, OutlineDrawing::PainterSegments, 1888, 1000); }
+void BM_PaintDesignSize(benchmark::State &state) { Paint(state, OutlineDrawing::Raster, 1001, 677); }
+BENCHMARK(BM_PaintRaster)->Arg(5)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintPainterSegments)->Arg(5)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintDesignSize)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    LoadSuiteFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

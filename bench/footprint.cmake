@@ -1,0 +1,6 @@
+if(TARGET footprint)
+  suite_add_bench(footprint SOURCES FootprintBench.cpp LIBS footprint Qt6::Gui)
+endif()
+if(TARGET single)
+  suite_add_bench(startup SOURCES StartupBench.cpp LIBS single Qt6::Widgets)
+endif()

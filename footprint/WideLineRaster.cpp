@@ -1,0 +1,136 @@
+#include "footprint/WideLineRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+// Segments longer than this (on either axis) are clipped to the image first,
+// so that a point mapped far outside costs no more than one across the image.
+constexpr int UnclippedReach = 1 << 13;
+} // namespace
+
+bool WideLineRaster::Supports(const QImage &image)
+{
+    const auto f = image.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+WideLineRaster::WideLineRaster(QImage &image)
+    : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4),
+      FWidth(image.width()), FHeight(image.height())
+{
+}
+
+inline void WideLineRaster::Plot(int x, int y)
+{
+    // The brush covers columns x-1..x and rows y-1..y.
+    for (int row = y - 1; row <= y; ++row) {
+        if (unsigned(row) >= unsigned(FHeight))
+            continue;
+        std::uint32_t *line = FBits + row * FStride;
+        if (unsigned(x - 1) < unsigned(FWidth))
+            line[x - 1] = FColor;
+        if (unsigned(x) < unsigned(FWidth))
+            line[x] = FColor;
+    }
+}
+
+void WideLineRaster::Segment(int x0, int y0, int x1, int y1)
+{
+    // Bresenham, both ends included. Inside the image (brush included) the
+    // pixels are written without bounds checks.
+    const bool inside = std::min(x0, x1) >= 1 && std::max(x0, x1) < FWidth && std::min(y0, y1) >= 1 &&
+                        std::max(y0, y1) < FHeight;
+    if (inside) {
+        SegmentInside(x0, y0, x1, y1);
+        return;
+    }
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < 0 || std::min(y0, y1) > FHeight)
+        return; // wholly outside, brush included
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        Plot(x0, y0);
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void WideLineRaster::SegmentInside(int x0, int y0, int x1, int y1)
+{
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    std::uint32_t *p = FBits + y0 * FStride + x0;
+    const qsizetype rowStep = sy * FStride;
+    for (;;) {
+        p[-1] = p[0] = FColor;
+        p[-FStride - 1] = p[-FStride] = FColor;
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+            p += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+            p += rowStep;
+        }
+    }
+}
+
+void WideLineRaster::Line(QPoint a, QPoint b)
+{
+    const bool nearby = std::abs(a.x()) < UnclippedReach && std::abs(a.y()) < UnclippedReach &&
+                        std::abs(b.x()) < UnclippedReach && std::abs(b.y()) < UnclippedReach;
+    if (nearby) {
+        Segment(a.x(), a.y(), b.x(), b.y());
+        return;
+    }
+    // Liang-Barsky against the image grown by the brush.
+    double t0 = 0, t1 = 1;
+    const double x0 = a.x(), y0 = a.y();
+    const double ddx = double(b.x()) - x0, ddy = double(b.y()) - y0;
+    const double p[4] = {-ddx, ddx, -ddy, ddy};
+    const double q[4] = {x0 + 1, FWidth - x0, y0 + 1, FHeight - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return;
+    }
+    Segment(int(std::lround(x0 + t0 * ddx)), int(std::lround(y0 + t0 * ddy)), int(std::lround(x0 + t1 * ddx)),
+            int(std::lround(y0 + t1 * ddy)));
+}
+
+void WideLineRaster::Polyline(const QPoint *points, int count)
+{
+    for (int i = 1; i < count; ++i)
+        Line(points[i - 1], points[i]);
+}

@@ -1,0 +1,188 @@
+#include "single/TForm1.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <numbers>
+
+#include "footprint/ModelCoefficients.h"
+#include "footprint/PlotDrawing.h"
+#include "footprint/SaveWindowBitmap.h"
+#include "platform/FormPrinter.h"
+#include "platform/Rounding.h"
+#include "platform/TColor.h"
+#include "platform/TPaintBox.h"
+#include "platform/TRxSpinEdit.h"
+
+namespace {
+
+QLabel *MakeLabel(QWidget *parent, const char *text, int left, int top)
+{
+    auto *label = new QLabel(QString::fromLatin1(text), parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+TRxSpinEdit *MakeSpinEdit(QWidget *parent, QRect place, TRxSpinEdit::TValueType type, int decimals, double min,
+                          double max, double step, double value)
+{
+    auto *edit = new TRxSpinEdit(parent);
+    edit->setGeometry(place);
+    edit->SetValueType(type);
+    edit->SetDecimal(decimals);
+    edit->SetMinValue(min);
+    edit->SetMaxValue(max);
+    edit->SetIncrement(step);
+    edit->SetValue(value);
+    return edit;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *text, QRect place)
+{
+    auto *button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent)
+    : QWidget(parent), FPrompts(prompts), FPrinter(printer)
+{
+    setWindowTitle(QStringLiteral("Coverplot  (For One Radiator) 1.0"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Label4 = MakeLabel(this, "Channels", 8, 4);
+    RxSpinEdit_Channels = MakeSpinEdit(this, {8, 24, 65, 24}, TRxSpinEdit::vtInteger, 0, 1, 32, 1, 1);
+    Label3 = MakeLabel(this, "Radiator Model", 88, 4);
+    ComboBox_Type = new QComboBox(this);
+    ComboBox_Type->setGeometry(88, 24, 121, 24);
+    Label1 = MakeLabel(this, "Height", 224, 4);
+    RxSpinEdit_Height = MakeSpinEdit(this, {224, 24, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, 25, 0.5, 6);
+    Label2 = MakeLabel(this, "Angle", 304, 4);
+    RxSpinEdit_a = MakeSpinEdit(this, {304, 24, 65, 24}, TRxSpinEdit::vtInteger, 0, 0, 90, 1, 30);
+    Button_Print = MakeButton(this, "Print", {416, 16, 75, 25});
+    Button_Save = MakeButton(this, "Save to bmp", {512, 16, 105, 25});
+    Button_Close = MakeButton(this, "Close", {925, 16, 75, 25});
+
+    Panel1 = new QWidget(this);
+    Panel1->setGeometry(8, 56, 1001, 677);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+    Panel1->setAutoFillBackground(true);
+    PaintBox1 = new TPaintBox(Panel1);
+    PaintBox1->setGeometry(0, 0, 1001, 677);
+
+    Timer_Refresh = new QTimer(this);
+    Timer_Refresh->setInterval(200);
+    Timer_Refresh->setSingleShot(false);
+
+    // Panel1 takes no focus; the rest follow the window's keyboard order.
+    setTabOrder(Button_Print, Button_Save);
+    setTabOrder(Button_Save, RxSpinEdit_Height);
+    setTabOrder(RxSpinEdit_Height, RxSpinEdit_a);
+    setTabOrder(RxSpinEdit_a, Button_Close);
+    setTabOrder(Button_Close, ComboBox_Type);
+    setTabOrder(ComboBox_Type, RxSpinEdit_Channels);
+
+    resize(DesignClientWidth, DesignClientHeight);
+    FormCreate();
+
+    connect(RxSpinEdit_Channels, &TRxSpinEdit::OnChange, this, &TForm1::RxSpinEdit_HeightChange);
+    connect(ComboBox_Type, &QComboBox::currentIndexChanged, this, &TForm1::RxSpinEdit_HeightChange);
+    connect(RxSpinEdit_Height, &TRxSpinEdit::OnChange, this, &TForm1::RxSpinEdit_HeightChange);
+    connect(RxSpinEdit_a, &TRxSpinEdit::OnChange, this, &TForm1::RxSpinEdit_HeightChange);
+    connect(Timer_Refresh, &QTimer::timeout, this, &TForm1::Timer_RefreshTimer);
+    connect(Button_Print, &QPushButton::clicked, this, &TForm1::Button_PrintClick);
+    connect(Button_Save, &QPushButton::clicked, this, &TForm1::Button_SaveClick);
+    connect(Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
+    PaintBox1->OnPaint = [this](QPainter &painter) { PaintBox1Paint(painter); };
+}
+
+TForm1::~TForm1() = default; // RadiatorList owns and frees its records
+
+void TForm1::FormCreate()
+{
+    ViewExtentX = 32;
+    ViewExtentY = 20;
+    Channels = 1;
+
+    auto radiator = std::make_unique<TRadiatorInfo>();
+    radiator->RType = 1;
+    radiator->RHeight = 6;
+    radiator->Beta = std::numbers::pi / 6;
+    RadiatorList.clear();
+    RadiatorList.push_back(std::move(radiator));
+
+    ComboBox_Type->clear();
+    ComboBox_Type->addItem(QString::fromLatin1(OfferedModelName));
+    ComboBox_Type->setCurrentIndex(0);
+    RxSpinEdit_Channels->SetValue(Channels);
+}
+
+void TForm1::RxSpinEdit_HeightChange()
+{
+    TRadiatorInfo &radiator = *RadiatorList.front();
+    radiator.RType = ComboBox_Type->currentIndex() + 1;
+    radiator.RHeight = RxSpinEdit_Height->Value();
+    radiator.Beta = RxSpinEdit_a->Value() * std::numbers::pi / 180;
+    Channels = std::clamp(RoundToIntSaturated(RxSpinEdit_Channels->Value()), 1, 32);
+    if (!Timer_Refresh->isActive())
+        Timer_Refresh->start();
+}
+
+void TForm1::Timer_RefreshTimer()
+{
+    Timer_Refresh->stop();
+    PaintBox1->repaint();
+}
+
+void TForm1::PaintBox1Paint(QPainter &painter)
+{
+    const int w = PaintBox1->width();
+    const int h = PaintBox1->height();
+    const PlotFrame frame = ComputePlotFrame(w, h, ViewExtentX, ViewExtentY, SingleRadiatorLayout, OuterHeight());
+    PaintPlot(painter, w, h, frame, GridOutline{}, RadiatorList, Channels);
+}
+
+void TForm1::Button_PrintClick()
+{
+    FPrinter.Print(this, PrintSettings{PrintOrientation::Current, PrintScale::Proportional}, FPrompts);
+}
+
+void TForm1::Button_SaveClick()
+{
+    SaveWindowBitmap(this, PaintBox1, FPrompts);
+}
+
+void TForm1::Button_CloseClick()
+{
+    close();
+}
+
+int TForm1::OuterHeight() const
+{
+    const int outer = frameGeometry().height();
+    return outer > height() ? outer : height() + DesignFrameHeight;
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Panel1 keeps its distance to all four edges, Button_Close to the right.
+    Panel1->setGeometry(8, 56, std::max(0, width() - 8 - 7), std::max(0, height() - 56 - 8));
+    PaintBox1->setGeometry(0, 0, Panel1->width(), Panel1->height());
+    Button_Close->move(width() - 16 - Button_Close->width(), Button_Close->y());
+}

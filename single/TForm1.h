@@ -1,0 +1,65 @@
+#pragma once
+// The window of beamspot: one radiator at the plot's origin, beam along +X.
+// Inputs -> RxSpinEdit_HeightChange copies them into the record -> the 200 ms
+// refresh timer repaints PaintBox1 -> PaintBox1Paint traces and draws.
+
+#include <QWidget>
+
+#include "footprint/TRadiatorInfo.h"
+
+class QComboBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QTimer;
+class TPaintBox;
+class TRxSpinEdit;
+class Prompts;
+class FormPrinter;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Caption, borders and frame of the window at design time, for platforms
+    // that report no frame around the client area.
+    static constexpr int DesignFrameHeight = 27;
+    static constexpr int DesignClientWidth = 1016;
+    static constexpr int DesignClientHeight = 741;
+
+    // The whole window's height, caption and borders included.
+    int OuterHeight() const;
+
+    QLabel *Label1, *Label2, *Label3, *Label4;
+    TRxSpinEdit *RxSpinEdit_Channels;
+    QComboBox *ComboBox_Type;
+    TRxSpinEdit *RxSpinEdit_Height;
+    TRxSpinEdit *RxSpinEdit_a;
+    QPushButton *Button_Print, *Button_Save, *Button_Close;
+    QWidget *Panel1;
+    TPaintBox *PaintBox1;
+    QTimer *Timer_Refresh;
+
+    TRadiatorList RadiatorList;
+    double ViewExtentX = 32;
+    double ViewExtentY = 20;
+    int Channels = 1;
+
+    void FormCreate();
+    void RxSpinEdit_HeightChange();
+    void Timer_RefreshTimer();
+    void Button_PrintClick();
+    void Button_SaveClick();
+    void Button_CloseClick();
+    void PaintBox1Paint(QPainter &painter);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Prompts &FPrompts;
+    FormPrinter &FPrinter;
+};
