@@ -3,6 +3,8 @@
 // asks for (orientation, scale) is shared; where the page goes is the seam:
 // the default printer in the programs, a PDF file in tests.
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -18,8 +20,22 @@ struct PrintSettings {
     PrintScale scale = PrintScale::Proportional;
 };
 
-// Renders the form's client area (QWidget::grab) on the printer as the settings say.
-void RenderFormOnPrinter(QWidget *form, QPrinter &printer, const PrintSettings &settings);
+// Where an image of imageSize (screen pixels) goes on the printable area
+// pageRect (printer pixels): Proportional scales by printerDpi / screenDpi and
+// shrinks to fit only when that would leave the area, FitToPage takes the
+// largest scale that fits; both keep the aspect ratio and sit at the top left.
+QRect ComputePrintPlacement(QSize imageSize, QRect pageRect, double printerDpi, double screenDpi, PrintScale scale);
+
+// The screen resolution a print scales from: the logical dpi of the widget's
+// screen, 96 when there is none.
+double ScreenDpiOf(const QWidget *widget);
+
+// Renders the form's client area (QWidget::grab) on the printer as the settings
+// say. Returns false when the printer could not be opened or finished.
+bool RenderFormOnPrinter(QWidget *form, QPrinter &printer, const PrintSettings &settings);
+
+// The text of the error prompt when no printer is installed.
+QString NoPrinterText();
 
 class FormPrinter
 {

@@ -14,6 +14,9 @@ enum class PromptAnswer { Yes, No, Cancel, Ok };
 
 enum class PromptButtons { Ok, YesNo, YesNoCancel };
 
+// The caption of the standard error box: the application's title.
+QString ApplicationCaption();
+
 struct FileDialogOptions {
     QString title;
     QString filter;        // "Bitmap|*.bmp" style: description|patterns pairs
@@ -22,6 +25,13 @@ struct FileDialogOptions {
     QString directory;
     QString fileName;
 };
+
+// "Bitmap|*.bmp" (description|patterns pairs, patterns separated by ';') as
+// Qt's name filters ("Bitmap (*.bmp)"); "*.*" means every file, as it did there.
+QStringList ConvertDialogFilter(const QString &filter);
+
+// The name with ".suffix" appended when it has no suffix of its own.
+QString ApplyDefaultSuffix(const QString &fileName, const QString &suffix);
 
 class Prompts
 {
@@ -47,14 +57,17 @@ public:
     std::optional<QString> OpenFileName(QWidget *parent, const FileDialogOptions &options) override;
 };
 
-// Answers from a script and records what was asked; for tests.
+// Answers from a script and records what was asked; for tests. A scripted file
+// name gets the default suffix as the dialog would give it to a typed name.
 class ScriptedPrompts : public Prompts
 {
 public:
     struct Asked {
         enum Kind { Question, Warning, Error, SaveFile, OpenFile } kind;
-        QString caption;
-        QString text;
+        QString caption;               // the dialog's title for the file dialogs
+        QString text;                  // the filter for the file dialogs
+        PromptButtons buttons = PromptButtons::Ok;
+        FileDialogOptions options;     // what a file dialog was given
     };
 
     std::deque<PromptAnswer> answers;                 // consumed by Question; empty -> Cancel

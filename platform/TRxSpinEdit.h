@@ -45,6 +45,12 @@ protected:
 private:
     QString FormatValue(double v) const;
     double Clamp(double v) const;
+    void ShowText(const QString &text);
+    void ShowLimited();
+    void EditorTextChanged(const QString &text);
+
+    QString FLastText;
+    bool FKeepText = false; // set while focus leaves with the whole window
 
     double FMinValue = 0;
     double FMaxValue = 100;

@@ -1,0 +1,217 @@
+#include "platform/Prompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <algorithm>
+
+QString ApplicationCaption()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+QStringList ConvertDialogFilter(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    // A description without patterns at the end is dropped.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString trimmed = pattern.trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            patterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+        }
+        if (patterns.isEmpty())
+            continue;
+        QString description = parts[i].trimmed();
+        // "Coverplot files (*.ini)" names its patterns already; Qt reads the last
+        // parenthesis as the patterns, so it is replaced rather than doubled.
+        const QString named = QLatin1Char('(') + parts[i + 1].trimmed() + QLatin1Char(')');
+        if (description.endsWith(named))
+            description = description.chopped(named.size()).trimmed();
+        const QString joined = patterns.join(QLatin1Char(' '));
+        result << (description.isEmpty() ? joined : description + QStringLiteral(" (") + joined + QLatin1Char(')'));
+    }
+    return result;
+}
+
+QString ApplyDefaultSuffix(const QString &fileName, const QString &suffix)
+{
+    QString bare = suffix;
+    while (bare.startsWith(QLatin1Char('.')))
+        bare.remove(0, 1);
+    if (bare.isEmpty() || fileName.isEmpty() || fileName.endsWith(QLatin1Char('/')))
+        return fileName;
+    if (QFileInfo(fileName).fileName().contains(QLatin1Char('.')))
+        return fileName;
+    return fileName + QLatin1Char('.') + bare;
+}
+
+namespace
+{
+
+// Refuses a name in a folder that does not exist: every file dialog of the
+// suite requires an existing folder.
+class ExistingFolderFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo info(files.first());
+            if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("The folder \"%1\" does not exist. Check the path and try again.")
+                                         .arg(QDir::toNativeSeparators(info.absolutePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &options, bool save)
+{
+    ExistingFolderFileDialog dialog(parent, options.title, options.directory);
+    // Qt's own dialog, so that the folder check above always runs.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
+    // Patterns match as the file system of the design did, without regard to case.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QStringList filters = ConvertDialogFilter(options.filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    QString suffix = options.defaultSuffix;
+    while (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (!options.fileName.isEmpty())
+        dialog.selectFile(options.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+QMessageBox::StandardButtons ButtonsFor(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+PromptAnswer QtPrompts::Question(QWidget *parent, const QString &caption, const QString &text,
+                                 PromptButtons buttons)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, ButtonsFor(buttons), parent);
+    if (buttons == PromptButtons::YesNoCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    default:
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+}
+
+void QtPrompts::Warning(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtPrompts::Error(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+std::optional<QString> QtPrompts::SaveFileName(QWidget *parent, const FileDialogOptions &options)
+{
+    return RunFileDialog(parent, options, true);
+}
+
+std::optional<QString> QtPrompts::OpenFileName(QWidget *parent, const FileDialogOptions &options)
+{
+    return RunFileDialog(parent, options, false);
+}
+
+PromptAnswer ScriptedPrompts::Question(QWidget *, const QString &caption, const QString &text,
+                                       PromptButtons buttons)
+{
+    asked.push_back({Asked::Question, caption, text, buttons, {}});
+    if (answers.empty())
+        return PromptAnswer::Cancel;
+    const PromptAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void ScriptedPrompts::Warning(QWidget *, const QString &caption, const QString &text)
+{
+    asked.push_back({Asked::Warning, caption, text, PromptButtons::Ok, {}});
+}
+
+void ScriptedPrompts::Error(QWidget *, const QString &caption, const QString &text)
+{
+    asked.push_back({Asked::Error, caption, text, PromptButtons::Ok, {}});
+}
+
+namespace
+{
+
+std::optional<QString> NextFileName(std::deque<std::optional<QString>> &fileNames, const FileDialogOptions &options)
+{
+    if (fileNames.empty())
+        return std::nullopt;
+    std::optional<QString> name = fileNames.front();
+    fileNames.pop_front();
+    if (name)
+        *name = ApplyDefaultSuffix(*name, options.defaultSuffix);
+    return name;
+}
+
+} // namespace
+
+std::optional<QString> ScriptedPrompts::SaveFileName(QWidget *, const FileDialogOptions &options)
+{
+    asked.push_back({Asked::SaveFile, options.title, options.filter, PromptButtons::Ok, options});
+    return NextFileName(fileNames, options);
+}
+
+std::optional<QString> ScriptedPrompts::OpenFileName(QWidget *, const FileDialogOptions &options)
+{
+    asked.push_back({Asked::OpenFile, options.title, options.filter, PromptButtons::Ok, options});
+    return NextFileName(fileNames, options);
+}
+
+int ScriptedPrompts::Count(Asked::Kind kind) const
+{
+    return static_cast<int>(std::count_if(asked.begin(), asked.end(),
+                                          [kind](const Asked &a) { return a.kind == kind; }));
+}

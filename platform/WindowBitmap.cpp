@@ -1,0 +1,67 @@
+#include "platform/WindowBitmap.h"
+
+#include "platform/Prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QWidget>
+
+#include <cerrno>
+#include <cstring>
+
+QImage GrabClientArea(QWidget *window)
+{
+    if (!window)
+        return {};
+    QImage image = window->grab().toImage();
+    const QSize size = window->size();
+    if (image.size() != size && !size.isEmpty())
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(1);
+    // A window is opaque; without alpha the BMP writer keeps 24 bits per pixel.
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool WriteBmpFile(const QImage &image, const QString &fileName, QString *error)
+{
+    QString reason;
+    const QFileInfo existing(fileName);
+    // The mode bits alone (WriteUser would ask access(), which grants root
+    // everything): a file nobody may write stays as it is even for a user who
+    // could replace it, as a read-only file does on the original platform.
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (existing.exists() && existing.isFile() && !(existing.permissions() & writable)) {
+        reason = QString::fromLocal8Bit(std::strerror(EACCES));
+    } else {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            reason = file.errorString();
+        } else {
+            QImageWriter writer(&file, "bmp");
+            if (!writer.write(image)) {
+                reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+                file.cancelWriting();
+            } else if (!file.commit()) {
+                reason = file.errorString();
+            } else {
+                return true;
+            }
+        }
+    }
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool SaveClientAreaAsBmp(QWidget *window, const QString &fileName, Prompts &prompts)
+{
+    QString reason;
+    if (WriteBmpFile(GrabClientArea(window), fileName, &reason))
+        return true;
+    prompts.Error(window, ApplicationCaption(),
+                  QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason));
+    return false;
+}

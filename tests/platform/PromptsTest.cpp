@@ -1,0 +1,346 @@
+#include "platform/Prompts.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+struct FilterCase {
+    const char *filter;
+    QStringList expected;
+};
+
+class DialogFilter : public ::testing::TestWithParam<FilterCase>
+{
+};
+
+TEST_P(DialogFilter, ConvertsDescriptionPatternPairs)
+{
+    EXPECT_EQ(ConvertDialogFilter(QString::fromLatin1(GetParam().filter)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogFilter,
+    ::testing::Values(FilterCase{"Bitmap|*.bmp", {"Bitmap (*.bmp)"}},
+                      FilterCase{"Ini File|*.Ini", {"Ini File (*.Ini)"}},
+                      FilterCase{"Coverplot files (*.ini)|*.ini|All files|*.*",
+                                 {"Coverplot files (*.ini)", "All files (*)"}},
+                      FilterCase{"Pictures|*.bmp;*.jpg; *.png", {"Pictures (*.bmp *.jpg *.png)"}},
+                      FilterCase{"Bitmap|*.bmp|Dangling", {"Bitmap (*.bmp)"}},
+                      FilterCase{"Empty patterns||Bitmap|*.bmp", {"Bitmap (*.bmp)"}},
+                      FilterCase{"", {}}));
+
+struct SuffixCase {
+    const char *name;
+    const char *suffix;
+    const char *expected;
+};
+
+class DefaultSuffix : public ::testing::TestWithParam<SuffixCase>
+{
+};
+
+TEST_P(DefaultSuffix, IsAddedToANameWithoutOne)
+{
+    const SuffixCase &c = GetParam();
+    EXPECT_EQ(ApplyDefaultSuffix(QString::fromLatin1(c.name), QString::fromLatin1(c.suffix)),
+              QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefaultSuffix,
+                         ::testing::Values(SuffixCase{"/tmp/plot", "bmp", "/tmp/plot.bmp"},
+                                           SuffixCase{"/tmp/plot", ".bmp", "/tmp/plot.bmp"},
+                                           SuffixCase{"/tmp/plot.png", "bmp", "/tmp/plot.png"},
+                                           SuffixCase{"/tmp/plot.BMP", "bmp", "/tmp/plot.BMP"},
+                                           SuffixCase{"/tmp/a.dir/plot", "bmp", "/tmp/a.dir/plot.bmp"},
+                                           SuffixCase{"/tmp/plot", "", "/tmp/plot"},
+                                           SuffixCase{"", "bmp", ""}));
+
+TEST(ScriptedPrompts, AnswersFromItsQueuesAndRecordsEveryCall)
+{
+    ScriptedPrompts prompts;
+    prompts.answers = {PromptAnswer::Yes, PromptAnswer::No};
+    prompts.fileNames = {QString("/tmp/room"), std::nullopt, QString("/tmp/plot.bmp")};
+
+    EXPECT_EQ(prompts.Question(nullptr, "Prompt", "Save?", PromptButtons::YesNoCancel), PromptAnswer::Yes);
+    EXPECT_EQ(prompts.Question(nullptr, "Prompt", "Again?", PromptButtons::YesNo), PromptAnswer::No);
+    EXPECT_EQ(prompts.Question(nullptr, "Prompt", "Empty queue", PromptButtons::YesNoCancel), PromptAnswer::Cancel);
+    prompts.Warning(nullptr, "Calc", "Missing input");
+    prompts.Error(nullptr, "App", "Cannot save");
+
+    FileDialogOptions ini{"Save project", "Ini File|*.Ini", "Ini", true, {}, {}};
+    EXPECT_EQ(prompts.SaveFileName(nullptr, ini), QString("/tmp/room.Ini"));
+    EXPECT_EQ(prompts.OpenFileName(nullptr, ini), std::nullopt);
+    FileDialogOptions bmp{"Save to bmp", "Bitmap|*.bmp", "bmp", true, {}, {}};
+    EXPECT_EQ(prompts.SaveFileName(nullptr, bmp), QString("/tmp/plot.bmp"));
+    EXPECT_EQ(prompts.SaveFileName(nullptr, bmp), std::nullopt) << "an empty queue cancels";
+
+    ASSERT_EQ(prompts.asked.size(), 9u);
+    EXPECT_EQ(prompts.asked[0].kind, ScriptedPrompts::Asked::Question);
+    EXPECT_EQ(prompts.asked[0].caption, "Prompt");
+    EXPECT_EQ(prompts.asked[0].text, "Save?");
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNoCancel);
+    EXPECT_EQ(prompts.asked[1].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompts.asked[3].kind, ScriptedPrompts::Asked::Warning);
+    EXPECT_EQ(prompts.asked[3].text, "Missing input");
+    EXPECT_EQ(prompts.asked[4].kind, ScriptedPrompts::Asked::Error);
+    EXPECT_EQ(prompts.asked[4].caption, "App");
+    EXPECT_EQ(prompts.asked[5].kind, ScriptedPrompts::Asked::SaveFile);
+    EXPECT_EQ(prompts.asked[5].caption, "Save project");
+    EXPECT_EQ(prompts.asked[5].options.defaultSuffix, "Ini");
+    EXPECT_EQ(prompts.asked[6].kind, ScriptedPrompts::Asked::OpenFile);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Question), 3);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 3);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::OpenFile), 1);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
+}
+
+// Drives the real dialogs from the event loop: each step waits for a new
+// modal window and acts on it. A watchdog rejects whatever is left open, so a
+// failing test cannot hang.
+class QtPromptsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        watchdog.setInterval(5000);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a dialog was left open: " << dialog->windowTitle().toStdString();
+                dialog->reject();
+                QApplication::processEvents();
+            }
+        });
+        watchdog.start();
+    }
+
+    // Runs action once on the next modal window other than `except`. Steps that
+    // never ran end with the test.
+    void OnNextModal(std::function<void(QWidget *)> action, QWidget *except = nullptr)
+    {
+        auto *timer = new QTimer(&pending);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, action, except] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == except || !modal->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        });
+        timer->start();
+    }
+
+    static void Click(QWidget *box, QMessageBox::StandardButton which)
+    {
+        auto *messageBox = qobject_cast<QMessageBox *>(box);
+        QAbstractButton *button = messageBox ? messageBox->button(which) : nullptr;
+        if (button)
+            button->click();
+        else
+            ADD_FAILURE() << "no such button on " << box->windowTitle().toStdString();
+    }
+
+    QtPrompts prompts;
+    QTimer watchdog;
+    QObject pending;
+};
+
+struct QuestionCase {
+    const char *name;
+    PromptButtons buttons;
+    QMessageBox::StandardButtons shown;
+    int press; // a QMessageBox::StandardButton to click, or 0 for Escape
+    PromptAnswer expected;
+};
+
+class QtQuestion : public QtPromptsTest, public ::testing::WithParamInterface<QuestionCase>
+{
+};
+
+TEST_P(QtQuestion, ShowsTheButtonsAndMapsTheAnswer)
+{
+    const QuestionCase &c = GetParam();
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons shown;
+    OnNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        shown = box->standardButtons();
+        if (c.press == 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            Click(box, QMessageBox::StandardButton(c.press));
+    });
+    const PromptAnswer answer =
+        prompts.Question(nullptr, "Prompt", "Params has been changed, do you want to save?", c.buttons);
+    EXPECT_EQ(answer, c.expected);
+    EXPECT_EQ(title, "Prompt");
+    EXPECT_EQ(text, "Params has been changed, do you want to save?");
+    EXPECT_EQ(shown, c.shown);
+}
+
+const QMessageBox::StandardButtons YesNoCancel = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QtQuestion,
+    ::testing::Values(QuestionCase{"Yes", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::Yes, PromptAnswer::Yes},
+                      QuestionCase{"No", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::No, PromptAnswer::No},
+                      QuestionCase{"Cancel", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::Cancel,
+                                   PromptAnswer::Cancel},
+                      QuestionCase{"EscapeIsCancel", PromptButtons::YesNoCancel, YesNoCancel, 0, PromptAnswer::Cancel},
+                      QuestionCase{"YesNoEscapeIsNo", PromptButtons::YesNo, QMessageBox::Yes | QMessageBox::No, 0,
+                                   PromptAnswer::No},
+                      QuestionCase{"Ok", PromptButtons::Ok, QMessageBox::Ok, QMessageBox::Ok, PromptAnswer::Ok}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QtPromptsTest, ErrorAndWarningShowTheirIconAndText)
+{
+    QMessageBox::Icon icons[2] = {};
+    QString texts[2];
+    for (int i = 0; i < 2; ++i) {
+        OnNextModal([&, i](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            icons[i] = box->icon();
+            texts[i] = box->windowTitle() + "|" + box->text();
+            Click(box, QMessageBox::Ok);
+        });
+        if (i == 0)
+            prompts.Error(nullptr, "App", "Cannot save");
+        else
+            prompts.Warning(nullptr, "Calc", "Missing input");
+    }
+    EXPECT_EQ(icons[0], QMessageBox::Critical);
+    EXPECT_EQ(texts[0], "App|Cannot save");
+    EXPECT_EQ(icons[1], QMessageBox::Warning);
+    EXPECT_EQ(texts[1], "Calc|Missing input");
+}
+
+// Types a name into the open file dialog and confirms it with Enter.
+void TypeFileName(QWidget *modal, const QString &name)
+{
+    auto *edit = modal->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    // The completer's list would take the Return key for itself.
+    if (edit->completer() && edit->completer()->popup())
+        edit->completer()->popup()->hide();
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+TEST_F(QtPromptsTest, SaveDialogTakesTheFilterAndAddsTheDefaultSuffix)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList filters;
+    QString suffix;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        TypeFileName(dialog, "plot");
+    });
+    const auto name =
+        prompts.SaveFileName(nullptr, {"Save to bmp", "Bitmap|*.bmp", "bmp", true, dir.path(), QString()});
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(*name, dir.filePath("plot.bmp"));
+    EXPECT_EQ(filters, QStringList({"Bitmap (*.bmp)"}));
+    EXPECT_EQ(suffix, "bmp");
+}
+
+TEST_F(QtPromptsTest, SaveDialogAsksBeforeOverwriting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath("plot.bmp"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    for (const bool replace : {false, true}) {
+        QString question;
+        OnNextModal([&](QWidget *dialog) {
+            OnNextModal(
+                [&, dialog](QWidget *box) {
+                    question = qobject_cast<QMessageBox *>(box) ? qobject_cast<QMessageBox *>(box)->text() : "";
+                    Click(box, replace ? QMessageBox::Yes : QMessageBox::No);
+                    if (!replace)
+                        QTimer::singleShot(50, dialog, [dialog] { qobject_cast<QDialog *>(dialog)->reject(); });
+                },
+                dialog);
+            TypeFileName(dialog, "plot");
+        });
+        const auto name =
+            prompts.SaveFileName(nullptr, {"Save to bmp", "Bitmap|*.bmp", "bmp", true, dir.path(), QString()});
+        EXPECT_TRUE(question.contains("plot.bmp")) << question.toStdString();
+        if (replace) {
+            EXPECT_EQ(name, dir.filePath("plot.bmp"));
+        } else {
+            EXPECT_EQ(name, std::nullopt) << "No keeps the dialog open; it was cancelled then";
+        }
+    }
+}
+
+TEST_F(QtPromptsTest, SaveDialogRefusesAFolderThatDoesNotExist)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString warning;
+    OnNextModal([&](QWidget *dialog) {
+        OnNextModal(
+            [&, dialog](QWidget *box) {
+                auto *messageBox = qobject_cast<QMessageBox *>(box);
+                warning = messageBox ? messageBox->text() : QString();
+                Click(box, QMessageBox::Ok);
+                QTimer::singleShot(50, dialog, [dialog] { qobject_cast<QDialog *>(dialog)->reject(); });
+            },
+            dialog);
+        TypeFileName(dialog, "missing/plot");
+    });
+    const auto name = prompts.SaveFileName(nullptr, {"Save to bmp", "Bitmap|*.bmp", "bmp", true, dir.path(), {}});
+    EXPECT_EQ(name, std::nullopt);
+    EXPECT_TRUE(warning.contains("does not exist")) << warning.toStdString();
+}
+
+TEST_F(QtPromptsTest, CancelledOpenDialogGivesNothing)
+{
+    OnNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(prompts.OpenFileName(nullptr, {"Open", "Ini File|*.Ini", "Ini", false, QDir::tempPath(), {}}),
+              std::nullopt);
+}
+
+TEST_F(QtPromptsTest, OpenDialogReturnsAnExistingFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile room(dir.filePath("room.ini"));
+    ASSERT_TRUE(room.open(QIODevice::WriteOnly));
+    room.close();
+    OnNextModal([](QWidget *dialog) { TypeFileName(dialog, "room.ini"); });
+    EXPECT_EQ(prompts.OpenFileName(nullptr, {"Open", "Ini File|*.Ini", "Ini", false, dir.path(), {}}),
+              dir.filePath("room.ini"));
+}
+
+} // namespace
