@@ -1,20 +1,23 @@
 #pragma once
-// A plain drawing surface: its owner paints it in the OnPaint handler. It
-// does not clear itself, so whatever lies beneath (a white panel) shows
-// wherever the handler draws nothing.
+// A drawing surface painted by its owner's OnPaint handler. The handler draws
+// into an image of the box's size that starts as the parent's background (the
+// box has none of its own), so drawing code may write pixels directly; the
+// image is then shown in one copy.
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
-
-class QPainter;
 
 class TPaintBox : public QWidget
 {
     Q_OBJECT
 public:
     explicit TPaintBox(QWidget *parent = nullptr);
-    std::function<void(QPainter &)> OnPaint;
+    std::function<void(QImage &)> OnPaint;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage FBuffer; // reused between paints; its contents are drawn anew each time
 };

@@ -1,8 +1,9 @@
 #include "single/TForm1.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
+#include <QImage>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -108,7 +109,7 @@ TForm1::TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent)
     connect(Button_Print, &QPushButton::clicked, this, &TForm1::Button_PrintClick);
     connect(Button_Save, &QPushButton::clicked, this, &TForm1::Button_SaveClick);
     connect(Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
-    PaintBox1->OnPaint = [this](QPainter &painter) { PaintBox1Paint(painter); };
+    PaintBox1->OnPaint = [this](QImage &image) { PaintBox1Paint(image); };
 }
 
 TForm1::~TForm1() = default; // RadiatorList owns and frees its records
@@ -149,12 +150,11 @@ void TForm1::Timer_RefreshTimer()
     PaintBox1->repaint();
 }
 
-void TForm1::PaintBox1Paint(QPainter &painter)
+void TForm1::PaintBox1Paint(QImage &image)
 {
-    const int w = PaintBox1->width();
-    const int h = PaintBox1->height();
-    const PlotFrame frame = ComputePlotFrame(w, h, ViewExtentX, ViewExtentY, SingleRadiatorLayout, OuterHeight());
-    PaintPlot(painter, w, h, frame, GridOutline{}, RadiatorList, Channels);
+    const PlotFrame frame =
+        ComputePlotFrame(image.width(), image.height(), ViewExtentX, ViewExtentY, SingleRadiatorLayout, OuterHeight());
+    PaintPlot(image, frame, GridOutline{}, font(), RadiatorList, Channels);
 }
 
 void TForm1::Button_PrintClick()
@@ -174,8 +174,12 @@ void TForm1::Button_CloseClick()
 
 int TForm1::OuterHeight() const
 {
+    // Headless platforms invent a frame or report none; there the window is
+    // taken to have the caption and borders it was designed with.
+    const QString platform = QGuiApplication::platformName();
+    const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
     const int outer = frameGeometry().height();
-    return outer > height() ? outer : height() + DesignFrameHeight;
+    return !headless && outer > height() ? outer : height() + DesignFrameHeight;
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

@@ -9,7 +9,7 @@
 
 class QComboBox;
 class QLabel;
-class QPainter;
+class QImage;
 class QPushButton;
 class QTimer;
 class TPaintBox;
@@ -54,7 +54,7 @@ public:
     void Button_PrintClick();
     void Button_SaveClick();
     void Button_CloseClick();
-    void PaintBox1Paint(QPainter &painter);
+    void PaintBox1Paint(QImage &image);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

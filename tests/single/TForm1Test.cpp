@@ -93,8 +93,11 @@ TEST_F(BeamspotWindow, DrawsTheDefaultFootprintRightOfTheOrigin)
 {
     ASSERT_EQ(form->OuterHeight(), 768); // offscreen: no frame is reported
     const QImage plot = PlotImage();
-    // Origin dot and axes at (200, 384).
-    EXPECT_EQ(plot.pixelColor(198, 386), Blue);
+    // The radiator's red marker covers the origin dot at (200, 384); the axes
+    // run through it.
+    EXPECT_EQ(plot.pixelColor(196, 384), Red);
+    EXPECT_EQ(plot.pixelColor(195, 384), Blue);
+    EXPECT_EQ(plot.pixelColor(200, 378), Blue);
     EXPECT_EQ(plot.pixelColor(900, 384), Blue);
     EXPECT_EQ(plot.pixelColor(200, 100), Blue);
     // The footprint: 0.968 m to 25.809 m ahead, widest (7.555 m) at 13.388 m;
@@ -146,9 +149,12 @@ TEST_F(BeamspotWindow, ABurstOfChangesGivesOneRepaintWithTheLastValues)
     QTest::qWait(300);
     EXPECT_EQ(counter.paints, 1);
     EXPECT_FALSE(form->Timer_Refresh->isActive());
-    // The repaint shows the last values: a circle around the origin.
+    // The repaint shows the last values: at height 8 straight down, a circle
+    // of 6.4 m (115 px) around the origin.
     const QImage plot = PlotImage();
-    EXPECT_TRUE(ColourNear(plot, Red, 150, 384, 30));
+    EXPECT_TRUE(ColourNear(plot, Red, 200 - 115, 384, 3));
+    EXPECT_TRUE(ColourNear(plot, Red, 200, 384 - 115, 3));
+    EXPECT_TRUE(ColourNear(plot, Red, 200, 384 + 115, 3));
     form->PaintBox1->removeEventFilter(&counter);
 }
 
@@ -159,7 +165,8 @@ TEST_F(BeamspotWindow, TallerWindowMovesTheOriginDownByHalf)
     EXPECT_EQ(form->PaintBox1->size(), QSize(1001, 877));
     EXPECT_EQ(form->Button_Close->x(), 925);
     const QImage plot = PlotImage();
-    EXPECT_EQ(plot.pixelColor(198, 486), Blue);
+    EXPECT_EQ(plot.pixelColor(196, 484), Red);
+    EXPECT_EQ(plot.pixelColor(195, 484), Blue);
     EXPECT_EQ(plot.pixelColor(900, 484), Blue);
     form->resize(1216, 741);
     EXPECT_EQ(form->Button_Close->x(), 1125);
