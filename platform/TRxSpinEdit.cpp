@@ -13,7 +13,7 @@
 namespace
 {
 
-// Whether the text is a whole number, the beginning of one ("", "-", "-."),
+// Whether the text is a complete number, the beginning of one ("", "-", "-."),
 // or something no further typing can turn into a number.
 QValidator::State NumberTextState(const QString &text, bool allowPoint)
 {

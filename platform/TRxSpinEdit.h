@@ -1,8 +1,8 @@
 #pragma once
 // Numeric spin edit: an integer or real value with decimals, increment and
 // range. Typing is free while the field has the focus (the value read is the
-// number as typed, even out of range); leaving the field brings the value into
-// the range. Every change of the text fires OnChange.
+// number as typed, even out of range); leaving the field for another control
+// brings the value into the range. Every change of the text fires OnChange.
 
 #include <QAbstractSpinBox>
 

@@ -254,6 +254,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"LoneMinusBecomesMinimum", Angle, "-", "-180"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(SpinEditTest, DigitsBeyondADoubleReadAsTheirSide)
+{
+    Configure(Angle, 0);
+    Type("-" + QString(400, '9'));
+    EXPECT_EQ(edit->Value(), -Inf);
+    Leave();
+    EXPECT_EQ(edit->text(), "-180");
+
+    Configure(Height, 6);
+    Type("0." + QString(400, '0') + "1");
+    EXPECT_EQ(edit->Value(), 0);
+}
+
 TEST_F(SpinEditTest, AnotherWindowInFrontKeepsTheTypedText)
 {
     Configure(Channels, 1);
