@@ -10,6 +10,7 @@ void DrawNumberCell(QPainter &canvas, int right, int left, int bottom, int numbe
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     font.setBold(bold);
+    font.setStyleStrategy(QFont::NoAntialias);
     const QString text = QString::number(number);
     const QFontMetrics metrics(font, canvas.device());
     const int w = metrics.horizontalAdvance(text);

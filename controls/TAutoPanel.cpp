@@ -217,15 +217,18 @@ void TAutoPanel::DrawParentBackground(QWidget *control, QPainter &canvas)
     canvas.save();
     canvas.translate(-control->x(), -control->y());
     canvas.setClipRect(parent->rect(), Qt::IntersectClip);
-    const QRegion area(control->geometry());
     // The parent's own drawing: its background and paint handler, then the
-    // controls stacked beneath this one, bottom first.
-    parent->render(&canvas, QPoint(), area, QWidget::DrawWindowBackground);
+    // controls stacked beneath this one, bottom first. Qt places the top-left
+    // corner of the rendered region, not the parent's origin, at the offset.
+    const QRect area = control->geometry() & parent->rect();
+    if (!area.isEmpty())
+        parent->render(&canvas, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
     for (QObject *object : parent->children()) {
         if (object == control)
             break;
         auto *sibling = qobject_cast<QWidget *>(object);
-        if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(control->geometry()))
+        if (!sibling || sibling->isWindow() || !sibling->isVisibleTo(parent)
+            || !sibling->geometry().intersects(control->geometry()))
             continue;
         sibling->render(&canvas, sibling->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QKeySequence>
+#include <QResizeEvent>
 #include <QShortcut>
 
 #include "controls/ButtonFace.h"
@@ -479,7 +480,9 @@ void TButtonComp::Click()
 
 void TButtonComp::resizeEvent(QResizeEvent *event)
 {
-    FFaceDirty = true;
+    // Qt may repeat a resize of a hidden widget; only a new size dirties the face.
+    if (event->size() != FFace.size())
+        FFaceDirty = true;
     TPanelGraphicControl::resizeEvent(event);
 }
 
