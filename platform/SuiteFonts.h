@@ -1,5 +1,5 @@
 #pragma once
 
-// Makes the window font of the design (Tahoma, with Windows metrics) known to Qt.
+// Makes the windows' fonts (Tahoma and MS Sans Serif, with Windows metrics) known to Qt.
 // The Debian font package installs it outside fontconfig's folders.
 void LoadSuiteFonts();

@@ -1,0 +1,286 @@
+#include "room/TForm1.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "footprint/PlotDrawing.h"
+#include "footprint/SaveWindowBitmap.h"
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/Rounding.h"
+#include "platform/TColor.h"
+#include "platform/TPaintBox.h"
+#include "platform/TRxSpinEdit.h"
+#include "room/ProjectFile.h"
+#if __has_include("room/TForm2.h")
+#include "room/TForm2.h"
+#define ROOM_HAS_SETUP_DIALOG 1
+#endif
+
+namespace {
+
+const QString ProjectFilter = QStringLiteral("Ini File|*.Ini");
+const QString QuestionCaption = QStringLiteral("Prompt");
+const QString QuestionText = QStringLiteral("Params has been changed, do you want to save?");
+const QString ApplicationTitle = QStringLiteral("Coverplot (For One Room)");
+
+QLabel *MakeLabel(QWidget *parent, const char *text, int left)
+{
+    auto *label = new QLabel(QString::fromLatin1(text), parent);
+    label->move(left, 4);
+    label->adjustSize();
+    return label;
+}
+
+TRxSpinEdit *MakeSpinEdit(QWidget *parent, int left, TRxSpinEdit::TValueType type, double min, double max,
+                          double step)
+{
+    auto *edit = new TRxSpinEdit(parent);
+    edit->setGeometry(left, 24, 81, 24);
+    edit->SetValueType(type);
+    edit->SetDecimal(type == TRxSpinEdit::vtFloat ? 1 : 0);
+    edit->SetMinValue(min);
+    edit->SetMaxValue(max);
+    edit->SetIncrement(step);
+    return edit;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *text, int left, int width = 75)
+{
+    auto *button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setGeometry(left, 16, width, 25);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget *parent)
+    : QWidget(parent), FRoom(room), FPrompts(prompts), FPrinter(printer)
+{
+    setWindowTitle(QStringLiteral("Coverplot  (For one Room) 1.0 "));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Label_Channels = MakeLabel(this, "Channels", 8);
+    Label_Length = MakeLabel(this, "Room Length", 104);
+    Label_Width = MakeLabel(this, "Room Width", 208);
+    Label_Height = MakeLabel(this, "Room Height", 304);
+    RxSpinEdit_Channels = MakeSpinEdit(this, 8, TRxSpinEdit::vtInteger, 1, 32, 1);
+    RxSpinEdit_Length = MakeSpinEdit(this, 104, TRxSpinEdit::vtFloat, 2, 200, 0.5);
+    RxSpinEdit_Width = MakeSpinEdit(this, 208, TRxSpinEdit::vtFloat, 2, 200, 0.5);
+    RxSpinEdit_Height = MakeSpinEdit(this, 304, TRxSpinEdit::vtFloat, 2, 50, 0.5);
+    Button_Setup = MakeButton(this, "Setup", 416);
+    Button_Open = MakeButton(this, "Open", 504);
+    Button_Save = MakeButton(this, "Save", 592);
+    Button_Print = MakeButton(this, "Print", 704);
+    Button_SaveAs = MakeButton(this, "Save to bmp", 792, 105);
+    Button_Close = MakeButton(this, "Close", 928);
+
+    Panel1 = new QWidget(this);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+    Panel1->setAutoFillBackground(true);
+    PaintBox1 = new TPaintBox(Panel1);
+
+    Timer_Refresh = new QTimer(this);
+    Timer_Refresh->setInterval(200);
+
+    resize(DesignClientWidth, DesignClientHeight);
+    FormCreate();
+
+    for (TRxSpinEdit *edit : {RxSpinEdit_Channels, RxSpinEdit_Length, RxSpinEdit_Width, RxSpinEdit_Height})
+        connect(edit, &TRxSpinEdit::OnChange, this, &TForm1::RxSpinEdit_LengthChange);
+    connect(Timer_Refresh, &QTimer::timeout, this, &TForm1::Timer_RefreshTimer);
+    connect(Button_Setup, &QPushButton::clicked, this, &TForm1::Button_SetupClick);
+    connect(Button_Open, &QPushButton::clicked, this, &TForm1::Button_OpenClick);
+    connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
+    connect(Button_Print, &QPushButton::clicked, this, &TForm1::Button_PrintClick);
+    connect(Button_SaveAs, &QPushButton::clicked, this, &TForm1::Button_SaveAsClick);
+    connect(Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
+    PaintBox1->OnPaint = [this](QImage &image) { PaintBox1Paint(image); };
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::FormCreate()
+{
+    FRoom = MakeStartupRoomState();
+    FSuppressChange = false;
+    ShowRoom();
+}
+
+void TForm1::FormDestroy()
+{
+    FRoom.RadiatorList.clear();
+}
+
+void TForm1::ShowRoom()
+{
+    FSuppressChange = true;
+    RxSpinEdit_Length->SetValue(FRoom.RoomLength);
+    RxSpinEdit_Width->SetValue(FRoom.RoomWidth);
+    RxSpinEdit_Height->SetValue(FRoom.RoomHeight);
+    RxSpinEdit_Channels->SetValue(FRoom.Channels);
+    FSuppressChange = false;
+}
+
+void TForm1::RxSpinEdit_LengthChange()
+{
+    if (FSuppressChange)
+        return;
+    FRoom.RoomLength = std::max(2.0, RxSpinEdit_Length->Value());
+    FRoom.RoomWidth = std::max(2.0, RxSpinEdit_Width->Value());
+    FRoom.RoomHeight = std::max(2.0, RxSpinEdit_Height->Value());
+    FRoom.Channels = std::clamp(RoundToIntSaturated(RxSpinEdit_Channels->Value()), 1, 32);
+    FRoom.ParamsSaved = false;
+    if (!Timer_Refresh->isActive())
+        Timer_Refresh->start();
+}
+
+void TForm1::Timer_RefreshTimer()
+{
+    Timer_Refresh->stop();
+    PaintBox1->repaint();
+}
+
+void TForm1::PaintBox1Paint(QImage &image)
+{
+    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), FRoom.RoomLength, FRoom.RoomWidth,
+                                             RoomLayout);
+    PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
+              FRoom.RadiatorList, FRoom.Channels);
+}
+
+void TForm1::Button_SetupClick()
+{
+#ifdef ROOM_HAS_SETUP_DIALOG
+    TForm2 dialog(FRoom, PaintBox1, FPrompts, FPrinter, this);
+    dialog.exec();
+#endif
+}
+
+void TForm1::Button_OpenClick()
+{
+    // Unsaved work is not thrown away without asking.
+    if (!SettleUnsavedChanges())
+        return;
+    FileDialogOptions options;
+    options.filter = ProjectFilter;
+    options.defaultSuffix = QStringLiteral("Ini");
+    options.confirmOverwrite = false;
+    options.fileName = FProjectFileName;
+    const auto chosen = FPrompts.OpenFileName(this, options);
+    if (!chosen || chosen->isEmpty())
+        return;
+
+    QString error;
+    switch (ReadProjectFile(*chosen, FRoom, &error)) {
+    case ProjectReadResult::Ok:
+        break;
+    case ProjectReadResult::TooManyRadiators:
+        FPrompts.Error(this, ApplicationTitle,
+                       QStringLiteral("\"%1\" names more radiators than this program supports (at most %2), so "
+                                      "it was not opened.")
+                           .arg(QFileInfo(*chosen).fileName())
+                           .arg(MaxProjectRadiators));
+        return;
+    case ProjectReadResult::CannotRead:
+        FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(*chosen, error));
+        return;
+    }
+    PaintBox1->repaint();
+    FRoom.ParamsSaved = true;
+    ShowRoom();
+    FProjectFileName = *chosen;
+}
+
+bool TForm1::Button_SaveClick()
+{
+    FileDialogOptions options;
+    options.filter = ProjectFilter;
+    options.defaultSuffix = QStringLiteral("Ini");
+    options.confirmOverwrite = true;
+    options.fileName = FProjectFileName;
+    const auto chosen = FPrompts.SaveFileName(this, options);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    QString fileName = *chosen;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".Ini");
+
+    QString error;
+    if (!WriteProjectFile(fileName, FRoom, &error)) {
+        // The old file stays as it was, and the room stays unsaved.
+        FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot save \"%1\": %2").arg(fileName, error));
+        return false;
+    }
+    FRoom.ParamsSaved = true;
+    FProjectFileName = fileName;
+    return true;
+}
+
+void TForm1::Button_PrintClick()
+{
+    FPrinter.Print(this, PrintSettings{PrintOrientation::Landscape, PrintScale::FitToPage}, FPrompts);
+}
+
+void TForm1::Button_SaveAsClick()
+{
+    SaveWindowBitmap(this, PaintBox1, FPrompts);
+}
+
+void TForm1::Button_CloseClick()
+{
+    close();
+}
+
+bool TForm1::SettleUnsavedChanges()
+{
+    if (FRoom.ParamsSaved)
+        return true;
+    switch (FPrompts.Question(this, QuestionCaption, QuestionText, PromptButtons::YesNoCancel)) {
+    case PromptAnswer::Yes:
+        return Button_SaveClick();
+    case PromptAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TForm1::FormCloseQuery()
+{
+    return SettleUnsavedChanges();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Panel1 keeps its distance to all four edges, Button_Close to the right.
+    Panel1->setGeometry(8, 56, std::max(0, width() - 8 - 7), std::max(0, height() - 56 - 8));
+    PaintBox1->setGeometry(0, 0, Panel1->width(), Panel1->height());
+    Button_Close->move(width() - 13 - Button_Close->width(), Button_Close->y());
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The main window of roomspan. Room inputs -> RxSpinEdit_LengthChange copies
+// them into the room state -> the 200 ms refresh timer repaints PaintBox1 ->
+// PaintBox1Paint fits the room into the paint box and draws every radiator.
+// Open and Save go through the project file; closing with unsaved changes asks.
+
+#include <QString>
+#include <QWidget>
+
+#include "room/RoomState.h"
+
+class QCloseEvent;
+class QImage;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TPaintBox;
+class TRxSpinEdit;
+class Prompts;
+class FormPrinter;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    static constexpr int DesignClientWidth = 1016;
+    static constexpr int DesignClientHeight = 741;
+
+    RoomState &Room() { return FRoom; }
+
+    QLabel *Label_Channels, *Label_Length, *Label_Width, *Label_Height;
+    TRxSpinEdit *RxSpinEdit_Channels, *RxSpinEdit_Length, *RxSpinEdit_Width, *RxSpinEdit_Height;
+    QPushButton *Button_Setup, *Button_Open, *Button_Save, *Button_Print, *Button_SaveAs, *Button_Close;
+    QWidget *Panel1;
+    TPaintBox *PaintBox1;
+    QTimer *Timer_Refresh;
+
+    void FormCreate();
+    void FormDestroy();
+    bool FormCloseQuery();
+    void ShowRoom();
+    void RxSpinEdit_LengthChange();
+    void Timer_RefreshTimer();
+    void Button_SetupClick();
+    void Button_OpenClick();
+    // Returns whether the room was written (false when cancelled or failed).
+    bool Button_SaveClick();
+    void Button_PrintClick();
+    void Button_SaveAsClick();
+    void Button_CloseClick();
+    void PaintBox1Paint(QImage &image);
+
+    // The file the save dialog proposes: the last one opened or saved.
+    const QString &ProjectFileName() const { return FProjectFileName; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The unsaved-changes question; true when the caller may go on (saved or
+    // not wanted), false when the user cancelled or the save did not happen.
+    bool SettleUnsavedChanges();
+
+    RoomState &FRoom;
+    Prompts &FPrompts;
+    FormPrinter &FPrinter;
+    bool FSuppressChange = false;
+    QString FProjectFileName;
+};

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/TPaintBox.h"
+#include "platform/TRxSpinEdit.h"
+#include "room/TForm1.h"
+
+namespace {
+
+using Asked = ScriptedPrompts::Asked;
+
+class RoomWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>(room, prompts, printer);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void Type(TRxSpinEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    QString WriteFile(const QString &name, const QByteArray &content)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+
+    void Open(const QString &fileName)
+    {
+        prompts.fileNames.push_back(fileName);
+        QTest::mouseClick(form->Button_Open, Qt::LeftButton);
+    }
+
+    QTemporaryDir dir;
+    RoomState room;
+    ScriptedPrompts prompts;
+    PdfFormPrinter printer{dir.filePath("print.pdf")};
+    std::unique_ptr<TForm1> form;
+};
+
+const QColor Blue(0, 0, 255);
+
+} // namespace
+
+TEST_F(RoomWindow, StartsWithTheDefaultRoomAndClosesWithoutAQuestion)
+{
+    EXPECT_EQ(form->windowTitle(), "Coverplot  (For one Room) 1.0 ");
+    EXPECT_EQ(room.RoomLength, 40);
+    EXPECT_EQ(room.RoomWidth, 30);
+    EXPECT_EQ(room.RoomHeight, 10);
+    EXPECT_EQ(room.Channels, 4);
+    ASSERT_EQ(room.RadiatorList.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const TRadiatorInfo &r = *room.RadiatorList[std::size_t(i)];
+        EXPECT_EQ(r.PosX, 0);
+        EXPECT_EQ(r.PosY, 10 + 2 * i);
+        EXPECT_EQ(r.RHeight, 6);
+        EXPECT_EQ(r.Alpha, 0);
+        EXPECT_NEAR(r.Beta, M_PI / 6, 1e-15);
+    }
+    EXPECT_EQ(form->RxSpinEdit_Length->text(), "40.0");
+    EXPECT_EQ(form->RxSpinEdit_Width->text(), "30.0");
+    EXPECT_EQ(form->RxSpinEdit_Height->text(), "10.0");
+    EXPECT_EQ(form->RxSpinEdit_Channels->text(), "4");
+    EXPECT_TRUE(room.ParamsSaved);
+    EXPECT_TRUE(form->Button_Setup->isEnabled());
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(RoomWindow, RoomFrameAtTheDesignSize)
+{
+    ASSERT_EQ(form->PaintBox1->size(), QSize(1001, 677));
+    const QImage plot = form->PaintBox1->grab().toImage();
+    // Scale 19, origin (40, 637), room rectangle up to (800, 67).
+    for (QPoint p : {QPoint(400, 637), QPoint(400, 67), QPoint(40, 300), QPoint(800, 300), QPoint(800, 67)})
+        EXPECT_EQ(plot.pixelColor(p), Blue) << p.x() << "," << p.y();
+    EXPECT_NE(plot.pixelColor(900, 637), Blue); // no axis beyond the room
+    EXPECT_NE(plot.pixelColor(803, 300), Blue);
+    EXPECT_NE(plot.pixelColor(400, 64), Blue);
+}
+
+TEST_F(RoomWindow, RoomInputsAreLimitedAndMarkTheRoomUnsaved)
+{
+    Type(form->RxSpinEdit_Length, "1");
+    EXPECT_EQ(room.RoomLength, 2); // while typing
+    EXPECT_FALSE(room.ParamsSaved);
+    form->Button_Setup->setFocus();
+    EXPECT_EQ(form->RxSpinEdit_Length->text(), "2.0");
+    Type(form->RxSpinEdit_Channels, "40");
+    EXPECT_EQ(room.Channels, 32);
+    Type(form->RxSpinEdit_Width, "12.5");
+    EXPECT_EQ(room.RoomWidth, 12.5);
+    EXPECT_EQ(room.RadiatorList.size(), 5u); // radiators are not adjusted
+}
+
+TEST_F(RoomWindow, CloseQuestionWithUnsavedChanges)
+{
+    struct Case {
+        const char *name;
+        PromptAnswer answer;
+        std::optional<QString> saveAs;
+        bool closes;
+        bool written;
+    };
+    QTemporaryDir target;
+    const Case cases[] = {
+        {"Yes and a completed save", PromptAnswer::Yes, target.filePath("room.ini"), true, true},
+        {"Yes and a cancelled save", PromptAnswer::Yes, std::nullopt, false, false},
+        {"Yes and a failed save", PromptAnswer::Yes, target.filePath("missing/room.ini"), false, false},
+        {"No", PromptAnswer::No, std::nullopt, true, false},
+        {"Cancel", PromptAnswer::Cancel, std::nullopt, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target.filePath("room.ini"));
+        RoomState state;
+        ScriptedPrompts script;
+        TForm1 window(state, script, printer);
+        window.show();
+        Type(window.RxSpinEdit_Height, "12");
+        script.answers.push_back(c.answer);
+        script.fileNames.push_back(c.saveAs);
+        EXPECT_EQ(window.close(), c.closes);
+        ASSERT_EQ(script.Count(Asked::Question), 1);
+        EXPECT_EQ(script.asked.front().caption, "Prompt");
+        EXPECT_EQ(script.asked.front().text, "Params has been changed, do you want to save?");
+        EXPECT_EQ(QFile::exists(target.filePath("room.ini")), c.written);
+        EXPECT_EQ(state.ParamsSaved, c.written);
+        EXPECT_EQ(script.Count(Asked::Error), c.saveAs && !c.written ? 1 : 0);
+    }
+}
+
+TEST_F(RoomWindow, OpenTakesTheFileAsItStands)
+{
+    Open(WriteFile("big.ini", "[Room]\nRoomLength=500\nRoomWidth=20\nRoomHeight=8\nChannels=0x10\nRadiatorCnt=1\n"
+                              "[Radiators]\nPosX1=3\n"));
+    EXPECT_EQ(room.RoomLength, 500); // the plot uses it ...
+    EXPECT_EQ(form->RxSpinEdit_Length->text(), "200.0"); // ... the box shows the limit
+    EXPECT_EQ(room.Channels, 16);
+    ASSERT_EQ(room.RadiatorList.size(), 1u);
+    EXPECT_EQ(room.RadiatorList[0]->PosX, 3);
+    EXPECT_EQ(room.RadiatorList[0]->RHeight, 5);
+    EXPECT_TRUE(room.ParamsSaved);
+    EXPECT_EQ(form->ProjectFileName(), dir.filePath("big.ini"));
+    // The first change of any room box re-reads them all.
+    Type(form->RxSpinEdit_Width, "21");
+    EXPECT_EQ(room.RoomLength, 200);
+    EXPECT_EQ(room.RoomWidth, 21);
+}
+
+TEST_F(RoomWindow, OpenAsksBeforeDroppingUnsavedChanges)
+{
+    const QString file = WriteFile("other.ini", "[Room]\nRadiatorCnt=0\n");
+    Type(form->RxSpinEdit_Width, "12");
+
+    prompts.answers.push_back(PromptAnswer::Cancel);
+    QTest::mouseClick(form->Button_Open, Qt::LeftButton);
+    EXPECT_EQ(prompts.Count(Asked::OpenFile), 0);
+    EXPECT_EQ(room.RadiatorList.size(), 5u);
+
+    prompts.answers.push_back(PromptAnswer::Yes);
+    prompts.fileNames.push_back(std::nullopt); // the save is cancelled: no Open either
+    QTest::mouseClick(form->Button_Open, Qt::LeftButton);
+    EXPECT_EQ(prompts.Count(Asked::OpenFile), 0);
+    EXPECT_FALSE(room.ParamsSaved);
+
+    prompts.answers.push_back(PromptAnswer::No);
+    Open(file);
+    EXPECT_EQ(prompts.Count(Asked::Question), 3);
+    EXPECT_TRUE(room.RadiatorList.empty());
+    EXPECT_TRUE(room.ParamsSaved);
+
+    Open(file); // nothing unsaved now: no question
+    EXPECT_EQ(prompts.Count(Asked::Question), 3);
+}
+
+TEST_F(RoomWindow, FilesThatCannotBeOpenedKeepTheRoom)
+{
+    Type(form->RxSpinEdit_Width, "12");
+    prompts.answers.push_back(PromptAnswer::No);
+    Open(WriteFile("huge.ini", "[Room]\nRadiatorCnt=2000000000\n"));
+    prompts.answers.push_back(PromptAnswer::No);
+    Open(dir.filePath("absent.ini"));
+    EXPECT_EQ(prompts.Count(Asked::Error), 2);
+    EXPECT_EQ(room.RadiatorList.size(), 5u);
+    EXPECT_EQ(room.RoomWidth, 12);
+    EXPECT_FALSE(room.ParamsSaved);
+}
+
+TEST_F(RoomWindow, HostileRoomSizesPlotWithoutFault)
+{
+    for (const char *size : {"0", "-5", "nan", "inf", "1e308", "1e-300"}) {
+        Open(WriteFile("odd.ini", QByteArray("[Room]\nRoomLength=") + size + "\nRoomWidth=" + size +
+                                      "\nRadiatorCnt=2\n[Radiators]\nPosX2=" + size + "\n"));
+        form->PaintBox1->repaint();
+        const double shown = form->RxSpinEdit_Length->Value();
+        EXPECT_GE(shown, 2) << size;
+        EXPECT_LE(shown, 200) << size;
+    }
+}
+
+TEST_F(RoomWindow, SaveWritesTheRoomOrReportsWhyNot)
+{
+    prompts.fileNames.push_back(dir.filePath("new")); // typed without extension
+    QTest::mouseClick(form->Button_Save, Qt::LeftButton);
+    QFile file(dir.filePath("new.Ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.startsWith("[Room]\nRoomLength=40\nRoomWidth=30\nRoomHeight=10\nChannels=4\nRadiatorCnt=5\n"))
+        << content.constData();
+    EXPECT_EQ(form->ProjectFileName(), dir.filePath("new.Ini"));
+
+    // A read-only target: the old file stays whole and the room unsaved.
+    Type(form->RxSpinEdit_Width, "12");
+    QFile::setPermissions(file.fileName(), QFile::ReadOwner);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool canStillWrite = QFile(file.fileName()).open(QIODevice::WriteOnly); // root ignores permissions
+    if (!canStillWrite) {
+        prompts.fileNames.push_back(file.fileName());
+        QTest::mouseClick(form->Button_Save, Qt::LeftButton);
+        EXPECT_EQ(prompts.Count(Asked::Error), 1);
+        EXPECT_FALSE(room.ParamsSaved);
+        QFile again(file.fileName());
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), content);
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A folder that does not exist fails the same way for everyone.
+    prompts.fileNames.push_back(dir.filePath("missing/room.ini"));
+    QTest::mouseClick(form->Button_Save, Qt::LeftButton);
+    EXPECT_EQ(prompts.Count(Asked::Error), canStillWrite ? 1 : 2);
+    EXPECT_FALSE(room.ParamsSaved);
+}
+
+TEST_F(RoomWindow, PrintsLandscapeFittedToThePage)
+{
+    QTest::mouseClick(form->Button_Print, Qt::LeftButton);
+    EXPECT_EQ(printer.pages, 1);
+    EXPECT_EQ(printer.lastSettings.orientation, PrintOrientation::Landscape);
+    EXPECT_EQ(printer.lastSettings.scale, PrintScale::FitToPage);
+    EXPECT_TRUE(room.ParamsSaved);
+}
+
+TEST_F(RoomWindow, PanelKeepsItsDistanceToTheEdges)
+{
+    form->resize(1216, 841);
+    EXPECT_EQ(form->Panel1->geometry(), QRect(8, 56, 1201, 777));
+    EXPECT_EQ(form->PaintBox1->size(), QSize(1201, 777));
+    EXPECT_EQ(form->Button_Close->x(), 1128);
+}
