@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing the suite needs.
 # Does nothing when all of them are present; uses sudo when not run as root.
+#   install-deps.sh              what build, run and test need
+#   install-deps.sh fuzz         and the fuzzing toolchain (clang with libFuzzer)
+#   install-deps.sh screenshots  and what makes the README's screenshots
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +14,13 @@ PACKAGES=(
   fonts-wine fonts-wqy-microhei
   xvfb xauth
 )
+for group in "$@"; do
+  case "$group" in
+    fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
+    screenshots) PACKAGES+=(imagemagick x11-utils) ;;
+    *) echo "Unknown package group '$group' (fuzz, screenshots)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
