@@ -1,76 +1,32 @@
-// beamspot's window from construction to its first finished plot paint,
-// beside a bare window showing one widget, in the same process and run.
+// Start-up of beamspot from process launch to its first finished plot paint,
+// beside a bare Qt window showing one widget, in the same run. Both are the
+// harness programs built beside this one (StartupHarness.cpp), started as
+// separate processes; they quit right after that first paint.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QLabel>
-#include <QPointer>
-
-#include "platform/FormPrinter.h"
-#include "platform/Prompts.h"
-#include "platform/SuiteFonts.h"
-#include "platform/TPaintBox.h"
-#include "single/TForm1.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
-// Notes when the watched widget has finished a paint.
-class PaintWatch : public QObject
+void Launch(benchmark::State &state, const char *program)
 {
-public:
-    bool painted = false;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            static_cast<QWidget *>(watched)->event(event); // the paint itself
-            painted = true;
-            return true;
-        }
-        return false;
-    }
-};
-
-template <class MakeWindow>
-void ShowUntilPainted(benchmark::State &state, MakeWindow make)
-{
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(program);
     for (auto _ : state) {
-        PaintWatch watch;
-        auto [window, surface] = make();
-        surface->installEventFilter(&watch);
-        window->show();
-        while (!watch.painted)
-            QApplication::processEvents();
-        state.PauseTiming();
-        delete window;
-        QApplication::processEvents();
-        state.ResumeTiming();
+        QProcess process;
+        process.start(path, {});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            state.SkipWithError("harness did not finish");
+            break;
+        }
     }
 }
 
-void BM_BareWindow(benchmark::State &state)
-{
-    ShowUntilPainted(state, [] {
-        auto *window = new QWidget;
-        window->resize(TForm1::DesignClientWidth, TForm1::DesignClientHeight);
-        auto *label = new QLabel(QStringLiteral("Coverplot"), window);
-        return std::pair<QWidget *, QWidget *>(window, label);
-    });
-}
-BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_BeamspotWindow(benchmark::State &state)
-{
-    ScriptedPrompts prompts;
-    PdfFormPrinter printer(QString{});
-    ShowUntilPainted(state, [&] {
-        auto *form = new TForm1(prompts, printer);
-        return std::pair<QWidget *, QWidget *>(form, form->PaintBox1);
-    });
-}
-BENCHMARK(BM_BeamspotWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_LaunchBareWindow(benchmark::State &state) { Launch(state, "startup_bare"); }
+void BM_LaunchBeamspot(benchmark::State &state) { Launch(state, "startup_beamspot"); }
+BENCHMARK(BM_LaunchBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_LaunchBeamspot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 
@@ -78,8 +34,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    LoadSuiteFonts();
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,0 +1,50 @@
+// A program started by bench_startup: it starts like beamspot (or, built as
+// the bare variant, like a window with one widget) and quits as soon as the
+// first paint of its plot (or widget) has finished.
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include "platform/SuiteFonts.h"
+#ifndef BARE_WINDOW
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/TPaintBox.h"
+#include "single/TForm1.h"
+#endif
+
+namespace {
+class QuitAfterPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit); // after this paint completes
+        return false;
+    }
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QuitAfterPaint quit;
+#ifdef BARE_WINDOW
+    QWidget window;
+    window.resize(1016, 741);
+    QLabel label(QStringLiteral("Coverplot"), &window);
+    label.installEventFilter(&quit);
+    window.show();
+#else
+    QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
+    LoadSuiteFonts();
+    QtPrompts prompts;
+    DefaultFormPrinter printer;
+    TForm1 window(prompts, printer);
+    window.PaintBox1->installEventFilter(&quit);
+    window.show();
+#endif
+    return app.exec();
+}
