@@ -1,0 +1,187 @@
+#include "calculator/DisplayText.h"
+
+#include "calculator/TextEncoding.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFont>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QString ConfigSection = QStringLiteral("General Option");
+const QString ConfigKey = QStringLiteral("Language");
+const QString LanguageSection = QStringLiteral("Common");
+
+int MulDiv(int a, int b, int c)
+{
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = c / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+// Decodes by the bytes and writes back in the encoding that was found.
+TIniFile::Codec DetectingCodec()
+{
+    auto found = std::make_shared<TextEncoding>(TextEncoding::Utf8);
+    TIniFile::Codec codec;
+    codec.decode = [found](const QByteArray &bytes) {
+        DecodedText decoded = DecodeText(bytes);
+        *found = decoded.encoding;
+        return decoded.text;
+    };
+    codec.encode = [found](const QString &text) {
+        // The INI module keeps a byte-order mark itself.
+        return EncodeText(text, *found == TextEncoding::Gbk ? TextEncoding::Gbk : TextEncoding::Utf8);
+    };
+    return codec;
+}
+
+void AdaptFontsOf(QWidget *control, QWidget *window, bool adaptFonts)
+{
+    const bool ownFont = control == window || control->testAttribute(Qt::WA_SetFont);
+    if (adaptFonts && ownFont && qstrcmp(control->metaObject()->className(), "TIPAddressControl") != 0) {
+        QFont font = control->font();
+        font.setFamily(QStringLiteral("Tahoma"));
+        const int points = font.pixelSize() > 0 ? FontPixelsToPoints(font.pixelSize()) : qRound(font.pointSizeF());
+        font.setPixelSize(FontPointsToPixels(AdaptedFontSize(points)));
+        control->setFont(font);
+    }
+    for (QObject *child : control->children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
+            AdaptFontsOf(widget, window, adaptFonts);
+    }
+}
+
+} // namespace
+
+int FontPixelsToPoints(int pixels)
+{
+    return MulDiv(pixels, 72, 96);
+}
+
+int FontPointsToPixels(int points)
+{
+    return MulDiv(points, 96, 72);
+}
+
+int AdaptedFontSize(int s)
+{
+    if (s >= 34)
+        return s - 2 - s / 6;
+    if (s >= 18)
+        return s - 2 - (s - 18) / 2;
+    if (s >= 15)
+        return s - 2;
+    if (s == 14)
+        return 13;
+    return s;
+}
+
+QString ReplaceLineBreakCodes(QString text)
+{
+    return text.replace(QStringLiteral("#13"), QStringLiteral("\r"));
+}
+
+bool IsChineseLanguageName(const QString &name)
+{
+    QString upper = name;
+    for (QChar &c : upper) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return upper == QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87") || upper.contains(QStringLiteral("CHINESE"));
+}
+
+bool IsSafeLanguageName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QStringLiteral("..")) && !QDir::isAbsolutePath(name);
+}
+
+DisplayText::DisplayText(QString programFolder)
+    : FProgramFolder(std::move(programFolder))
+{
+    for (int i = 0; i < TextCount; ++i)
+        FTexts[i] = QString::fromUtf8(TextDefaults[i].english.data(), qsizetype(TextDefaults[i].english.size()));
+}
+
+QString DisplayText::ConfigPath() const
+{
+    return QDir(FProgramFolder).filePath(QStringLiteral("Config.ini"));
+}
+
+QString DisplayText::LanguageFilePath() const
+{
+    if (!IsSafeLanguageName(FLanguageName))
+        return {};
+    return QDir(FProgramFolder).filePath(QStringLiteral("Language/") + FLanguageName + QStringLiteral(".ini"));
+}
+
+void DisplayText::ReadConfig()
+{
+    const TIniFile config(ConfigPath(), DetectingCodec());
+    if (config.Status() == TIniFile::LoadStatus::Failed)
+        return;
+    FLanguageName = config.ReadString(ConfigSection, ConfigKey, QString());
+}
+
+void DisplayText::WriteConfig() const
+{
+    TIniFile config(ConfigPath(), DetectingCodec());
+    // Rewriting a file that could not be read would drop what it holds.
+    if (config.Status() == TIniFile::LoadStatus::Failed)
+        return;
+    if (config.ValueExists(ConfigSection, ConfigKey)
+        && config.ReadString(ConfigSection, ConfigKey, QString()) == FLanguageName)
+        return;
+    if (config.WriteString(ConfigSection, ConfigKey, FLanguageName))
+        config.UpdateFile();
+}
+
+void DisplayText::LoadLanguage()
+{
+    TIniFile file;
+    const QString path = LanguageFilePath();
+    if (!path.isEmpty())
+        file = TIniFile(path, DetectingCodec());
+    FLanguageFile = &file;
+    for (int i = 0; i < TextCount; ++i) {
+        const QString key = QString::fromUtf8(TextDefaults[i].key.data(), qsizetype(TextDefaults[i].key.size()));
+        const QString english =
+            QString::fromUtf8(TextDefaults[i].english.data(), qsizetype(TextDefaults[i].english.size()));
+        FTexts[i] = ReadText(key, english);
+    }
+    FLanguageFile = nullptr;
+}
+
+QString DisplayText::ReadText(const QString &key, const QString &defaultText) const
+{
+    if (!FLanguageFile)
+        return ReplaceLineBreakCodes(defaultText);
+    return ReplaceLineBreakCodes(FLanguageFile->ReadString(LanguageSection, key, defaultText));
+}
+
+bool DisplayText::IsChineseLanguage() const
+{
+    return IsChineseLanguageName(FLanguageName);
+}
+
+void DisplayText::AdaptFonts(QWidget *window) const
+{
+    if (!window)
+        return;
+    AdaptFontsOf(window, window, FLanguageName.isEmpty() || !IsChineseLanguage());
+}
+
+QString DisplayText::Text(std::string_view key) const
+{
+    for (int i = 0; i < TextCount; ++i) {
+        if (TextDefaults[i].key == key)
+            return FTexts[i];
+    }
+    return {};
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Every text the calculator's window shows, by key, in the chosen language;
+// the language name kept in Config.ini beside the program; and the font pass
+// that suits the window to a language other than Chinese.
+
+#include "calculator/TextTable.h"
+
+#include <QString>
+
+#include <array>
+#include <string_view>
+
+class QWidget;
+class TIniFile;
+
+// The profile-style points of a font that is set in pixels at 96 dots per
+// inch, and back again; both round as the platform's MulDiv does.
+int FontPixelsToPoints(int pixels);
+int FontPointsToPixels(int points);
+
+// The font-size table of the font pass for languages other than Chinese.
+int AdaptedFontSize(int points);
+
+// "#13" stands for a carriage return in language files, read left to right.
+QString ReplaceLineBreakCodes(QString text);
+
+// "中文", or any name holding CHINESE once a..z are upper case.
+bool IsChineseLanguageName(const QString &name);
+
+// A language name names a file inside Language/ only; one that could lead
+// elsewhere (a path separator, "..", an absolute path) names no file.
+bool IsSafeLanguageName(const QString &name);
+
+class DisplayText
+{
+public:
+    // programFolder holds Config.ini and the Language/ folder.
+    explicit DisplayText(QString programFolder);
+
+    QString ConfigPath() const;
+    // The language file of LanguageName; empty for English or an unsafe name.
+    QString LanguageFilePath() const;
+
+    const QString &LanguageName() const { return FLanguageName; }
+
+    void ReadConfig();
+    void WriteConfig() const;
+    void LoadLanguage();
+    // The text of a key in the language file being loaded, or the default.
+    QString ReadText(const QString &key, const QString &defaultText) const;
+    bool IsChineseLanguage() const;
+    void AdaptFonts(QWidget *window) const;
+
+    // The loaded text of a key of the table; empty for a key outside it.
+    QString Text(std::string_view key) const;
+
+private:
+    QString FProgramFolder;
+    QString FLanguageName;
+    std::array<QString, TextCount> FTexts;
+    const TIniFile *FLanguageFile = nullptr; // set while LoadLanguage runs
+};

@@ -1,0 +1,240 @@
+#include "calculator/TStringGrid.h"
+
+#include "calculator/KeyText.h"
+#include "platform/TColor.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int FixedCount = 1; // one fixed row and one fixed column
+
+bool IsFixed(const QModelIndex &index)
+{
+    return index.row() < FixedCount || index.column() < FixedCount;
+}
+
+} // namespace
+
+// Draws the fixed cells as raised buttons and gives the in-place editor to the grid.
+class TStringGrid::Delegate : public QStyledItemDelegate
+{
+public:
+    explicit Delegate(TStringGrid *grid)
+        : QStyledItemDelegate(grid)
+        , FGrid(grid)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!IsFixed(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect r = option.rect;
+        painter->fillRect(r, ToQColor(clBtnFace));
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), ToQColor(clBtnHighlight));
+        painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), ToQColor(clBtnHighlight));
+        painter->setPen(ToQColor(clWindowText));
+        painter->setFont(option.font);
+        painter->drawText(r.adjusted(2, 2, -1, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          index.data().toString());
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        FGrid->AttachEditor(editor, index);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = static_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        // Re-setting the same text would move the caret while the user types.
+        if (line->text() != text)
+            line->setText(text);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    }
+
+private:
+    TStringGrid *FGrid;
+};
+
+TStringGrid::TStringGrid(int colCount, int rowCount, QWidget *parent)
+    : QTableWidget(rowCount, colCount, parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    setShowGrid(true);
+    setWordWrap(false);
+    setItemDelegate(new Delegate(this));
+    SetRowCount(rowCount);
+    SetEditing(true);
+    setCurrentCell(FixedCount, FixedCount, QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::SetRowCount(int rows)
+{
+    setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columnCount(); ++c)
+            ItemAt(c, r);
+    }
+}
+
+QTableWidgetItem *TStringGrid::ItemAt(int col, int row)
+{
+    QTableWidgetItem *it = item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        // Fixed cells are neither selectable nor reachable by the cursor keys.
+        if (row < FixedCount || col < FixedCount)
+            it->setFlags(Qt::NoItemFlags);
+        else
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        setItem(row, col, it);
+    }
+    return it;
+}
+
+void TStringGrid::SetColWidth(int col, int width)
+{
+    // Qt counts the grid line inside the column; the cell keeps its full width.
+    setColumnWidth(col, width + 1);
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    verticalHeader()->setDefaultSectionSize(height + 1);
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHeight(r, height + 1);
+}
+
+QString TStringGrid::Cells(int col, int row) const
+{
+    if (FEditor && FEditorIndex.isValid() && FEditorIndex.row() == row && FEditorIndex.column() == col)
+        return FEditor->text();
+    const QTableWidgetItem *it = item(row, col);
+    return it ? it->text() : QString();
+}
+
+void TStringGrid::SetCells(int col, int row, const QString &text)
+{
+    if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
+        return;
+    ItemAt(col, row)->setText(text);
+    if (FEditor && FEditorIndex.isValid() && FEditorIndex.row() == row && FEditorIndex.column() == col
+        && FEditor->text() != text)
+        FEditor->setText(text);
+}
+
+int TStringGrid::Col() const
+{
+    return currentColumn();
+}
+
+int TStringGrid::Row() const
+{
+    return currentRow();
+}
+
+void TStringGrid::SelectCell(int col, int row)
+{
+    setCurrentCell(row, col, QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::SetEditing(bool editing)
+{
+    FEditing = editing;
+    setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                  | QAbstractItemView::EditKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+int TStringGrid::EditorCol() const
+{
+    return FEditor && FEditorIndex.isValid() ? FEditorIndex.column() : -1;
+}
+
+int TStringGrid::EditorRow() const
+{
+    return FEditor && FEditorIndex.isValid() ? FEditorIndex.row() : -1;
+}
+
+void TStringGrid::AttachEditor(QLineEdit *editor, const QModelIndex &index)
+{
+    FEditor = editor;
+    FEditorIndex = index;
+    editor->installEventFilter(this);
+}
+
+bool TStringGrid::PassKeyPress(QKeyEvent *event)
+{
+    const auto typed = TypedChar(event);
+    if (!typed || !OnKeyPress)
+        return true;
+    QChar key = *typed;
+    OnKeyPress(this, key);
+    return !key.isNull();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (!PassKeyPress(event)) {
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void TStringGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableWidget::keyReleaseEvent(event);
+    if (!event->isAutoRepeat() && OnKeyUp)
+        OnKeyUp(this, event->key());
+}
+
+bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEditor) {
+        if (event->type() == QEvent::KeyPress && !PassKeyPress(static_cast<QKeyEvent *>(event)))
+            return true;
+        // The press has changed the text already, so the handler sees the new one.
+        if (event->type() == QEvent::KeyRelease) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!key->isAutoRepeat() && OnKeyUp)
+                OnKeyUp(this, key->key());
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void TStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableWidget::currentChanged(current, previous);
+    if (current.isValid() && OnSelectCell)
+        OnSelectCell(this, current.column(), current.row());
+}
+
+void TStringGrid::keyboardSearch(const QString &)
+{
+    // Typing is for editing; it never jumps to a cell that starts with the letter.
+}
