@@ -1,43 +1,61 @@
 #include "footprint/PlotDrawing.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <optional>
 #include <vector>
 
+#include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
 #include "footprint/TraceFootprint.h"
-#include "footprint/WideLineRaster.h"
 
 namespace {
 
-// Thin lines leave out their end pixel; thick ones have round ends and joins,
-// as the platform's wide pens do.
-QPen ThinPen(TColor color, Qt::PenStyle style)
+// Where the lines of a paint go: straight into the image's pixels when the
+// paint has a raster, otherwise through the painter with the same pixel rules.
+class LineOutput
 {
-    QPen pen(ToQColor(color), 1, style, Qt::FlatCap, Qt::MiterJoin);
-    pen.setCosmetic(true);
-    return pen;
-}
+public:
+    LineOutput(QPainter &painter, PlotRaster *raster) : FPainter(painter), FRaster(raster) {}
 
-// Wide lines are drawn with a 2 x 2 pixel brush: the thin line traced at the
-// four offsets of the square. That covers the same rows and columns as a
-// 2-pixel stroke on axis-parallel lines, includes both ends, and stays on the
-// painter's fast path for thin lines instead of building a stroked outline.
-constexpr QPoint WideOffsets[] = {{-1, -1}, {0, -1}, {-1, 0}, {0, 0}};
+    void Thin(TColor color, QPoint from, QPoint to, bool dotted)
+    {
+        if (FRaster) {
+            FRaster->SetColor(ToQColor(color).rgb());
+            if (FRaster->ThinLine(from, to, dotted))
+                return;
+        }
+        // Thin lines leave out their end pixel; dots are one pixel on, two off.
+        QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
+        if (dotted)
+            pen.setDashPattern({1, 2});
+        FPainter.setPen(pen);
+        DrawLine(FPainter, from.x(), from.y(), to.x(), to.y());
+    }
 
-QPen WidePen(TColor color)
-{
-    QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    pen.setCosmetic(true);
-    return pen;
-}
+    // A 2-pixel line: the thin line traced at the four offsets of a 2 x 2
+    // brush, so that it covers the same pixels either way.
+    void Wide(TColor color, QPoint from, QPoint to)
+    {
+        if (FRaster) {
+            FRaster->SetColor(ToQColor(color).rgb());
+            FRaster->Line(from, to);
+            return;
+        }
+        QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
+        FPainter.setPen(pen);
+        for (const QPoint o : {QPoint(-1, -1), QPoint(0, -1), QPoint(-1, 0), QPoint(0, 0)})
+            FPainter.drawLine(from + o, to + o);
+    }
 
-void DrawWideLine(QPainter &painter, QPoint a, QPoint b)
-{
-    for (const QPoint &o : WideOffsets)
-        painter.drawLine(a + o, b + o);
-}
+private:
+    QPainter &FPainter;
+    PlotRaster *FRaster;
+};
 
 // A filled disc of size x size pixels with its top-left at (left, top): the
 // pixels whose centres lie within the inscribed circle; sizes are odd, so the
@@ -57,6 +75,12 @@ void FillDot(QPainter &painter, int left, int top, int size, TColor color)
     }
 }
 
+void BoxedText(QPainter &painter, const QFontMetrics &metrics, int x, int y, const QString &text)
+{
+    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), painter.brush());
+    painter.drawText(x, y + metrics.ascent(), text);
+}
+
 } // namespace
 
 void DrawLine(QPainter &painter, int x1, int y1, int x2, int y2)
@@ -66,81 +90,76 @@ void DrawLine(QPainter &painter, int x1, int y1, int x2, int y2)
 
 void DrawBoxedText(QPainter &painter, int x, int y, const QString &text)
 {
-    const QFontMetrics metrics(painter.font());
-    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), painter.brush());
-    painter.drawText(x, y + metrics.ascent(), text);
+    BoxedText(painter, QFontMetrics(painter.font()), x, y, text);
 }
 
-void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline)
+void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline,
+              PlotRaster *raster)
 {
     const int W = width;
     const int H = height;
     const int ox = frame.OriginX;
     const int oy = frame.OriginY;
     const int s = frame.PixelsPerMetre < 1 ? 1 : frame.PixelsPerMetre;
+    const QFontMetrics metrics(painter.font());
+    LineOutput lines(painter, raster);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::white);
     painter.setPen(Qt::black);
-    DrawBoxedText(painter, 0, H - 20, QStringLiteral("m"));
+    BoxedText(painter, metrics, 0, H - 20, QStringLiteral("m"));
 
     const int step = GridStep(s);
-    const QPen solid = ThinPen(GridColor, Qt::SolidLine);
-    const QPen dotted = ThinPen(GridColor, Qt::DotLine);
-    const QPen text(Qt::black);
-    auto label = [&](int x, int y, int metres) {
-        painter.setPen(text);
-        DrawBoxedText(painter, x, y, QString::number(metres));
+    auto label = [&](int x, int y, long metres) {
+        painter.setPen(Qt::black);
+        BoxedText(painter, metrics, x, y, QString::number(metres));
     };
 
     const long rows = long(H / s) / step;
     for (long k = 0; k <= rows; ++k) {
-        const QPen &pen = k % 5 == 0 ? solid : dotted;
+        const bool dotted = k % 5 != 0;
         const long d = k * s * step;
         const long yl = oy + d;
         const long yu = oy - d;
-        painter.setPen(pen);
         if (yl < H - 20)
-            DrawLine(painter, 0, int(yl), W, int(yl));
+            lines.Thin(GridColor, QPoint(0, int(yl)), QPoint(W, int(yl)), dotted);
         if (yu > 0)
-            DrawLine(painter, 0, int(yu), W, int(yu));
+            lines.Thin(GridColor, QPoint(0, int(yu)), QPoint(W, int(yu)), dotted);
         if (yl < H - 20)
-            label(0, int(yl) + 1, int(k * step));
+            label(0, int(yl) + 1, k * step);
         if (yu > 0)
-            label(0, int(yu) + 1, int(k * step));
+            label(0, int(yu) + 1, k * step);
     }
 
     const long columns = long(W / s) / step;
     for (long k = 0; k <= columns; ++k) {
-        const QPen &pen = k % 5 == 0 ? solid : dotted;
+        const bool dotted = k % 5 != 0;
         const long d = k * s * step;
         const long xr = ox + d;
         const long xl = ox - d;
-        painter.setPen(pen);
         if (xr < W)
-            DrawLine(painter, int(xr), 0, int(xr), H);
+            lines.Thin(GridColor, QPoint(int(xr), 0), QPoint(int(xr), H), dotted);
         if (xl > 20)
-            DrawLine(painter, int(xl), 0, int(xl), H);
+            lines.Thin(GridColor, QPoint(int(xl), 0), QPoint(int(xl), H), dotted);
         if (xr < W)
-            label(int(xr) + 1, H - 20, int(k * step));
+            label(int(xr) + 1, H - 20, k * step);
         if (xl > 20)
-            label(int(xl) + 1, H - 20, int(k * step));
+            label(int(xl) + 1, H - 20, k * step);
     }
 
     FillDot(painter, ox - 3, oy - 3, 7, OutlineColor);
 
-    painter.setPen(WidePen(OutlineColor));
     painter.setBrush(Qt::NoBrush);
     if (outline.kind == GridOutline::Axes) {
-        DrawWideLine(painter, {0, oy}, {W, oy});
-        DrawWideLine(painter, {ox, 0}, {ox, H});
+        lines.Wide(OutlineColor, {0, oy}, {W, oy});
+        lines.Wide(OutlineColor, {ox, 0}, {ox, H});
     } else {
         const int R = MapX(frame, outline.RoomLength);
         const int T = MapY(frame, outline.RoomWidth);
-        DrawWideLine(painter, {ox, oy}, {R, oy});
-        DrawWideLine(painter, {ox, oy}, {ox, T});
-        DrawWideLine(painter, {ox, T}, {R, T});
-        DrawWideLine(painter, {R, oy}, {R, T});
+        lines.Wide(OutlineColor, {ox, oy}, {R, oy});
+        lines.Wide(OutlineColor, {ox, oy}, {ox, T});
+        lines.Wide(OutlineColor, {ox, T}, {R, T});
+        lines.Wide(OutlineColor, {R, oy}, {R, T});
     }
 }
 
@@ -156,7 +175,7 @@ void DrawFootprint(QPainter &painter, int width, const TRadiatorInfo &radiator, 
     }
 }
 
-void DrawFootprint(WideLineRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
+void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame)
 {
     raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
@@ -190,18 +209,19 @@ void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline
 {
     const int width = image.width();
     const int height = image.height();
+    const bool direct = drawing == OutlineDrawing::Raster && PlotRaster::Supports(image);
+    // The raster takes the image's memory before the painter begins: the
+    // painter draws into that same memory, so both can take turns.
+    std::optional<PlotRaster> raster;
+    if (direct)
+        raster.emplace(image);
     QPainter painter(&image);
     painter.setFont(font);
-    DrawGrid(painter, width, height, frame, outline);
-    if (drawing == OutlineDrawing::Raster && WideLineRaster::Supports(image)) {
-        painter.end(); // the raster writes the image's pixels directly
-        WideLineRaster raster(image);
-        for (std::size_t i = 0; i < radiators.size(); ++i)
-            DrawFootprint(raster, width, *radiators[i], int(i) + 1, channels, frame);
-        painter.begin(&image);
-        painter.setFont(font);
-    } else {
-        for (std::size_t i = 0; i < radiators.size(); ++i)
+    DrawGrid(painter, width, height, frame, outline, direct ? &*raster : nullptr);
+    for (std::size_t i = 0; i < radiators.size(); ++i) {
+        if (direct)
+            DrawFootprint(*raster, width, *radiators[i], int(i) + 1, channels, frame);
+        else
             DrawFootprint(painter, width, *radiators[i], int(i) + 1, channels, frame);
     }
     for (std::size_t i = 0; i < radiators.size(); ++i)

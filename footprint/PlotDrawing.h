@@ -11,7 +11,7 @@
 class QFont;
 class QImage;
 class QPainter;
-class WideLineRaster;
+class PlotRaster;
 
 // What is drawn through the origin: the two axes, or the room's rectangle.
 struct GridOutline {
@@ -27,19 +27,23 @@ void DrawLine(QPainter &painter, int x1, int y1, int x2, int y2);
 // Text on an opaque box of the brush colour, top-left at (x, y).
 void DrawBoxedText(QPainter &painter, int x, int y, const QString &text);
 
-void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline);
+// Grid lines with labels, origin dot, axes or room outline. With a raster the
+// lines are written straight into its image (which the painter paints too).
+void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline,
+              PlotRaster *raster = nullptr);
 
 // A radiator's outline with a 2-pixel pen, one line per traced segment.
 void DrawFootprint(QPainter &painter, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame);
 // The same outline written straight into the image's pixels.
-void DrawFootprint(WideLineRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
+void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame);
 
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);
 
-// How footprint outlines reach the image: written as pixel runs, or drawn by
-// the painter segment by segment (kept to measure one against the other).
+// How lines reach the image: written as pixels, or drawn by the painter, the
+// outlines segment by segment with a round 2-pixel pen (kept to measure one
+// against the other).
 enum class OutlineDrawing { Raster, PainterSegments };
 
 // The whole plot on an image the size of the paint box, which holds the

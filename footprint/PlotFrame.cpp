@@ -46,12 +46,34 @@ int GridStep(int pixelsPerMetre)
     return step < 1 ? 1 : step;
 }
 
+namespace {
+
+// nearest(v * s) for the pixel mapping. The product of a double and an int
+// is exact in extended precision; the double product is rounded, which only
+// matters when it lands next to a half. So the cheap double rounding (adding
+// and taking away 1.5 * 2^52 rounds half to even) serves unless the product
+// is that close to a half or too large, where the exact path takes over.
+long double NearestProduct(double v, int s)
+{
+    constexpr double Shift = 6755399441055744.0; // 1.5 * 2^52
+    const double p = v * s;
+    if (std::fabs(p) < 1e15) {
+        const double r = (p + Shift) - Shift;
+        const double d = std::fabs(p - r);
+        if (std::fabs(d - 0.5) > 1e-6)
+            return r;
+    }
+    return RoundHalfEven(static_cast<long double>(v) * s);
+}
+
+} // namespace
+
 int MapX(const PlotFrame &frame, double x)
 {
-    return RoundToPixel(frame.OriginX + RoundHalfEven(static_cast<long double>(x) * frame.PixelsPerMetre));
+    return RoundToPixel(frame.OriginX + NearestProduct(x, frame.PixelsPerMetre));
 }
 
 int MapY(const PlotFrame &frame, double y)
 {
-    return RoundToPixel(frame.OriginY - RoundHalfEven(static_cast<long double>(y) * frame.PixelsPerMetre));
+    return RoundToPixel(frame.OriginY - NearestProduct(y, frame.PixelsPerMetre));
 }

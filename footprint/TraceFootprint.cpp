@@ -75,6 +75,18 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
     // Only the columns that land on the paint box (and a margin) are swept.
     first = std::max(first, std::floor((-shift) / 2) - EdgeColumns);
     last = std::min(last, std::ceil((paintWidth - shift) / 2) + EdgeColumns);
+    // Nor need columns beyond the spheroid's own extent along X be evaluated:
+    // none of them cuts, so the outline is the same with a column to spare on
+    // each side for the points where a run starts and ends.
+    {
+        const double cx = std::cos(radiator.Alpha) * std::cos(radiator.Beta);
+        const double centre = axes->b * cx;
+        const double half = std::sqrt(axes->b * axes->b * cx * cx + axes->a * axes->a * (1 - cx * cx));
+        const long double column = (static_cast<long double>(centre) * s + frame.OriginX) / 2;
+        const long double reach = static_cast<long double>(half) * s / 2;
+        first = std::max(first, std::floor(column - reach) - EdgeColumns);
+        last = std::min(last, std::ceil(column + reach) + EdgeColumns);
+    }
     if (last < first)
         return trace;
     const long i0 = long(first);
@@ -94,6 +106,8 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
         if (cur.cuts || flag) {
             if (!run) {
                 run = &trace.Runs.emplace_back();
+                run->Lower.reserve(std::size_t(iLast - i + 2));
+                run->Upper.reserve(std::size_t(iLast - i + 2));
                 run->Lower.push_back({radiator.PosX + prevDx, radiator.PosY + prev.dy1});
                 run->Upper.push_back({radiator.PosX + prevDx, radiator.PosY + prev.dy2});
             }

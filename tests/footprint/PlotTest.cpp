@@ -8,6 +8,7 @@
 
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotFrame.h"
+#include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
 #include "platform/Rounding.h"
 
@@ -240,4 +241,47 @@ TEST(PaintPlot, HostileValuesPaintWithoutFault)
         }
         EXPECT_GE(f.PixelsPerMetre, 1);
     }
+}
+
+TEST(DrawGrid, RasterLinesMatchThePaintersPixelForPixel)
+{
+    struct Case { int w, h; PlotFrame frame; GridOutline outline; };
+    const Case cases[] = {
+        {1001, 677, {200, 384, 18}, GridOutline{}},
+        {1001, 677, {40, 637, 19}, GridOutline{GridOutline::Room, 40, 30}},
+        {640, 400, {40, 360, 1}, GridOutline{GridOutline::Room, 500, 500}},
+        {1888, 1000, {40, 960, 30}, GridOutline{GridOutline::Room, 40, 30}},
+    };
+    for (const Case &c : cases) {
+        QImage direct = WhiteImage(c.w, c.h), painted = WhiteImage(c.w, c.h);
+        {
+            PlotRaster raster(direct);
+            QPainter p(&direct);
+            DrawGrid(p, c.w, c.h, c.frame, c.outline, &raster);
+        }
+        {
+            QPainter p(&painted);
+            DrawGrid(p, c.w, c.h, c.frame, c.outline);
+        }
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differing += direct.pixel(x, y) != painted.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.w << "x" << c.h << " scale " << c.frame.PixelsPerMetre;
+    }
+}
+
+TEST(PlotRaster, ThinLinesLeaveOutTheirEndAndDotOneInThree)
+{
+    QImage image = WhiteImage(20, 20);
+    PlotRaster raster(image);
+    raster.SetColor(qRgb(0, 0, 0));
+    ASSERT_TRUE(raster.ThinLine({2, 5}, {12, 5}, true));
+    ASSERT_TRUE(raster.ThinLine({4, 18}, {4, 8}, false));
+    EXPECT_FALSE(raster.ThinLine({0, 0}, {5, 5}, false));
+    auto black = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::black); };
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(black(x, 5), x >= 2 && x < 12 && (x - 2) % 3 == 0) << x;
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(black(4, y), y > 8 && y <= 18) << y;
 }

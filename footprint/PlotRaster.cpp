@@ -1,4 +1,4 @@
-#include "footprint/WideLineRaster.h"
+#include "footprint/PlotRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,19 +10,19 @@ namespace {
 constexpr int UnclippedReach = 1 << 13;
 } // namespace
 
-bool WideLineRaster::Supports(const QImage &image)
+bool PlotRaster::Supports(const QImage &image)
 {
     const auto f = image.format();
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
-WideLineRaster::WideLineRaster(QImage &image)
+PlotRaster::PlotRaster(QImage &image)
     : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4),
       FWidth(image.width()), FHeight(image.height())
 {
 }
 
-inline void WideLineRaster::Plot(int x, int y)
+inline void PlotRaster::Plot(int x, int y)
 {
     // The brush covers columns x-1..x and rows y-1..y.
     for (int row = y - 1; row <= y; ++row) {
@@ -36,7 +36,7 @@ inline void WideLineRaster::Plot(int x, int y)
     }
 }
 
-void WideLineRaster::Segment(int x0, int y0, int x1, int y1)
+void PlotRaster::Segment(int x0, int y0, int x1, int y1)
 {
     // Bresenham, both ends included. Inside the image (brush included) the
     // pixels are written without bounds checks.
@@ -69,7 +69,7 @@ void WideLineRaster::Segment(int x0, int y0, int x1, int y1)
     }
 }
 
-void WideLineRaster::SegmentInside(int x0, int y0, int x1, int y1)
+void PlotRaster::SegmentInside(int x0, int y0, int x1, int y1)
 {
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
@@ -97,7 +97,7 @@ void WideLineRaster::SegmentInside(int x0, int y0, int x1, int y1)
     }
 }
 
-void WideLineRaster::Line(QPoint a, QPoint b)
+void PlotRaster::Line(QPoint a, QPoint b)
 {
     const bool nearby = std::abs(a.x()) < UnclippedReach && std::abs(a.y()) < UnclippedReach &&
                         std::abs(b.x()) < UnclippedReach && std::abs(b.y()) < UnclippedReach;
@@ -129,8 +129,39 @@ void WideLineRaster::Line(QPoint a, QPoint b)
             int(std::lround(y0 + t1 * ddy)));
 }
 
-void WideLineRaster::Polyline(const QPoint *points, int count)
+void PlotRaster::Polyline(const QPoint *points, int count)
 {
     for (int i = 1; i < count; ++i)
         Line(points[i - 1], points[i]);
+}
+
+bool PlotRaster::ThinLine(QPoint from, QPoint to, bool dotted)
+{
+    const bool horizontal = from.y() == to.y();
+    if (!horizontal && from.x() != to.x())
+        return false;
+    // The end pixel is not set; a zero-length line sets nothing.
+    const long a = horizontal ? from.x() : from.y();
+    const long b = horizontal ? to.x() : to.y();
+    const long step = b >= a ? 1 : -1;
+    const long fixed = horizontal ? from.y() : from.x();
+    const long across = horizontal ? FHeight : FWidth;
+    const long along = horizontal ? FWidth : FHeight;
+    if (fixed < 0 || fixed >= across || a == b)
+        return true;
+    // Only the pixels inside the image; the dot phase stays that of the start.
+    long lo = step > 0 ? a : b + 1;
+    long hi = step > 0 ? b - 1 : a;
+    lo = std::max(lo, 0L);
+    hi = std::min(hi, along - 1);
+    const long stride = dotted ? 3 : 1;
+    if (dotted)
+        lo += ((a - lo) % 3 + 3) % 3; // first dot at or after lo
+    for (long k = lo; k <= hi; k += stride) {
+        if (horizontal)
+            FBits[fixed * FStride + k] = FColor;
+        else
+            FBits[k * FStride + fixed] = FColor;
+    }
+    return true;
 }
