@@ -1,5 +1,6 @@
 #include "footprint/PlotFrame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Rounding.h"
@@ -66,14 +67,22 @@ long double NearestProduct(double v, int s)
     return RoundHalfEven(static_cast<long double>(v) * s);
 }
 
+// The sum is a whole number already; it only needs keeping within range.
+int ClampPixel(long double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(std::clamp<long double>(v, -PixelLimit, PixelLimit));
+}
+
 } // namespace
 
 int MapX(const PlotFrame &frame, double x)
 {
-    return RoundToPixel(frame.OriginX + NearestProduct(x, frame.PixelsPerMetre));
+    return ClampPixel(frame.OriginX + NearestProduct(x, frame.PixelsPerMetre));
 }
 
 int MapY(const PlotFrame &frame, double y)
 {
-    return RoundToPixel(frame.OriginY - NearestProduct(y, frame.PixelsPerMetre));
+    return ClampPixel(frame.OriginY - NearestProduct(y, frame.PixelsPerMetre));
 }

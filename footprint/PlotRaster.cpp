@@ -131,6 +131,20 @@ void PlotRaster::Line(QPoint a, QPoint b)
 
 void PlotRaster::Polyline(const QPoint *points, int count)
 {
+    if (count < 2)
+        return;
+    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    if (left >= 1 && right < FWidth && top >= 1 && bottom < FHeight) {
+        for (int i = 1; i < count; ++i)
+            SegmentInside(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
+        return;
+    }
     for (int i = 1; i < count; ++i)
         Line(points[i - 1], points[i]);
 }
