@@ -1,0 +1,657 @@
+#include "room/TForm2.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+
+#include "footprint/PlotDrawing.h"
+#include "footprint/RadiatorColors.h"
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/TColor.h"
+#include "platform/TPaintBox.h"
+#include "platform/TRxSpinEdit.h"
+#include "platform/WindowBitmap.h"
+#include "room/TFrame3.h"
+
+namespace
+{
+
+constexpr double Pi = std::numbers::pi;
+
+double Deg(double degrees)
+{
+    return degrees * Pi / 180;
+}
+
+std::unique_ptr<TRadiatorInfo> MakeRadiator(std::int32_t rType, double height, double x, double y,
+                                            double alphaDegrees, double betaDegrees)
+{
+    auto info = std::make_unique<TRadiatorInfo>();
+    *info = {rType, height, x, y, Deg(alphaDegrees), Deg(betaDegrees)};
+    return info;
+}
+
+QColor Colour(int number)
+{
+    return ToQColor(RadiatorColor(number));
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The dialog beside a stand-in for the main window: a white panel with the
+// room's plot, which keeps the image of its last paint.
+class SetupDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        room = MakeStartupRoomState();
+        main = std::make_unique<QWidget>();
+        main->resize(1016, 741);
+        QPalette white = main->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        main->setPalette(white);
+        plot = new TPaintBox(main.get());
+        plot->setGeometry(8, 56, 1001, 677);
+        plot->OnPaint = [this](QImage &image) {
+            const PlotFrame frame =
+                ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth, RoomLayout);
+            PaintPlot(image, frame, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, main->font(),
+                      room.RadiatorList, room.Channels);
+            painted = image.copy();
+        };
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+
+    void TearDown() override
+    {
+        if (plot)
+            plot->removeEventFilter(&counter);
+        dialog.reset();
+    }
+
+    // Opens the dialog on the room as it stands and starts counting the plot's paints.
+    void Open()
+    {
+        dialog = std::make_unique<TForm2>(room, plot, prompts, printer, main.get());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::qWait(20);
+        plot->installEventFilter(&counter);
+        counter.paints = 0;
+    }
+
+    void SetRadiators(int count)
+    {
+        room.RadiatorList.clear();
+        for (int i = 0; i < count; ++i)
+            room.RadiatorList.push_back(MakeDefaultRadiator(i));
+    }
+
+    TFrame3 &Row(int number) { return *dialog->Frames().at(std::size_t(number - 1)); }
+    QRadioButton &Radio(int number) { return *dialog->RadioButtons().at(std::size_t(number - 1)); }
+
+    void Type(QWidget *edit, const QString &text)
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        if (auto *spin = qobject_cast<TRxSpinEdit *>(edit))
+            spin->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    // The row's rectangle lies wholly inside the scroll box's visible part.
+    bool InView(int number)
+    {
+        QWidget *viewport = dialog->ScrollBox1->viewport();
+        const QRect row(Row(number).mapTo(viewport, QPoint(0, 0)), Row(number).size());
+        return viewport->rect().contains(row);
+    }
+
+    // Paint-box pixel of the marker dot of a radiator at (x, y) metres in the
+    // 40 x 30 m room: 19 pixels a metre from (40, 637). Left of the centre and
+    // a little above it: clear of the number at its lower right, of the grid
+    // lines and of the room's outline.
+    static QPoint DotLeft(double x, double y) { return {40 + int(19 * x) - 3, 637 - int(19 * y) - 2}; }
+
+    QColor PaintedAt(QPoint p) const { return painted.pixelColor(p); }
+
+    RoomState room;
+    std::unique_ptr<QWidget> main;
+    TPaintBox *plot = nullptr;
+    QImage painted;
+    PaintCounter counter;
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    PdfFormPrinter printer{dir.filePath("setup.pdf")};
+    std::unique_ptr<TForm2> dialog;
+};
+
+const QColor White(255, 255, 255);
+
+} // namespace
+
+TEST_F(SetupDialog, LaysOutHeaderRowsAndButtonsAsDesigned)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), "Setup");
+    EXPECT_EQ(dialog->size(), QSize(635, 268));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()); // fixed border
+    EXPECT_EQ(dialog->font().family(), "Tahoma");
+    EXPECT_EQ(dialog->font().pixelSize(), 12);
+    EXPECT_TRUE(dialog->font().bold());
+
+    EXPECT_EQ(dialog->Panel_Top->geometry(), QRect(0, 0, 635, 33));
+    EXPECT_EQ(dialog->ScrollBox1->geometry(), QRect(0, 33, 635, 194));
+    EXPECT_EQ(dialog->ScrollBox1->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(dialog->Panel_Bottom->geometry(), QRect(0, 227, 635, 41));
+
+    struct Heading { QLabel *label; const char *text; int left, width, pixelSize; };
+    for (const Heading &h : {Heading{dialog->Label_Model, "Radiator Model", 48, 121, 12},
+                             Heading{dialog->Label_Height, "Height\n[m]", 176, 80, 12},
+                             Heading{dialog->Label_X, "X Position\n[m]", 264, 80, 12},
+                             Heading{dialog->Label_Y, "Y Position\n[m]", 352, 80, 12},
+                             Heading{dialog->Label_Beta, "Vertical angle\n[degrees]", 440, 80, 11},
+                             Heading{dialog->Label_Alpha, "Horizontal angle\n[degrees]", 520, 97, 11}}) {
+        EXPECT_EQ(h.label->text(), h.text);
+        EXPECT_EQ(h.label->parentWidget(), dialog->Panel_Top) << h.text;
+        EXPECT_EQ(h.label->x(), h.left) << h.text;
+        EXPECT_EQ(h.label->width(), h.width) << h.text;
+        EXPECT_EQ(h.label->alignment(), Qt::AlignCenter) << h.text;
+        EXPECT_EQ(h.label->font().pixelSize(), h.pixelSize) << h.text;
+        EXPECT_TRUE(h.label->font().bold()) << h.text;
+    }
+
+    struct Button { QPushButton *button; const char *text; QRect place; };
+    for (const Button &b : {Button{dialog->Button_Add, "Add", {16, 8, 75, 25}},
+                            Button{dialog->Button_Delete, "Delete", {112, 8, 75, 25}},
+                            Button{dialog->Button_Print, "Print", {248, 8, 75, 25}},
+                            Button{dialog->Button_SaveAs, "Save to bmp", {345, 8, 104, 25}},
+                            Button{dialog->Button_Close, "Close", {540, 8, 75, 25}}}) {
+        EXPECT_EQ(b.button->text(), b.text);
+        EXPECT_EQ(b.button->parentWidget(), dialog->Panel_Bottom) << b.text;
+        EXPECT_EQ(b.button->geometry(), b.place) << b.text;
+    }
+
+    // The rows and their numbers, one under the other.
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(Row(n).geometry(), QRect(8, (n - 1) * 38, 604, 38)) << n;
+        EXPECT_EQ(Radio(n).geometry(), QRect(8, (n - 1) * 38 + 10, 36, 17)) << n;
+        EXPECT_EQ(Row(n).font().pixelSize(), 13);
+        EXPECT_TRUE(Row(n).font().bold());
+    }
+    TFrame3 &row = Row(1);
+    EXPECT_EQ(row.ComboBox_Type->geometry(), QRect(40, 8, 121, 24));
+    EXPECT_EQ(row.RxSpinEdit_Height->geometry(), QRect(176, 8, 65, 24));
+    EXPECT_EQ(row.RxSpinEdit_X->geometry(), QRect(264, 8, 65, 24));
+    EXPECT_EQ(row.RxSpinEdit_Y->geometry(), QRect(352, 8, 65, 24));
+    EXPECT_EQ(row.RxSpinEdit_b->geometry(), QRect(440, 8, 65, 24));
+    EXPECT_EQ(row.RxSpinEdit_a->geometry(), QRect(528, 8, 65, 24));
+}
+
+TEST_F(SetupDialog, RowBoxesTakeTheirUpperLimitsFromTheRoom)
+{
+    room.RoomLength = 25;
+    room.RoomWidth = 15;
+    room.RoomHeight = 4;
+    Open();
+    const TFrame3 &row = Row(3);
+    EXPECT_FALSE(row.ComboBox_Type->isEditable());
+    ASSERT_EQ(row.ComboBox_Type->count(), 1);
+    EXPECT_EQ(row.ComboBox_Type->itemText(0), "Orvane QB25");
+
+    struct Box { const TRxSpinEdit *edit; const char *name; TRxSpinEdit::TValueType type; int decimals;
+                 double min, max, step; };
+    for (const Box &b : {Box{row.RxSpinEdit_Height, "height", TRxSpinEdit::vtFloat, 1, 0, 4, 0.1},
+                         Box{row.RxSpinEdit_X, "X", TRxSpinEdit::vtFloat, 1, 0, 25, 0.5},
+                         Box{row.RxSpinEdit_Y, "Y", TRxSpinEdit::vtFloat, 1, 0, 15, 0.5},
+                         Box{row.RxSpinEdit_b, "vertical", TRxSpinEdit::vtInteger, 0, 0, 90, 1},
+                         Box{row.RxSpinEdit_a, "horizontal", TRxSpinEdit::vtInteger, 0, -180, 180, 5}}) {
+        EXPECT_EQ(b.edit->ValueType(), b.type) << b.name;
+        EXPECT_EQ(b.edit->Decimal(), b.decimals) << b.name;
+        EXPECT_EQ(b.edit->MinValue(), b.min) << b.name;
+        EXPECT_EQ(b.edit->MaxValue(), b.max) << b.name;
+        EXPECT_EQ(b.edit->Increment(), b.step) << b.name;
+    }
+    // A default radiator 6 m high at Y 14 in this 4 m high, 15 m wide room
+    // shows the limits and keeps its own values.
+    EXPECT_EQ(row.RxSpinEdit_Height->text(), "4.0");
+    EXPECT_EQ(row.Radiator()->RHeight, 6);
+    EXPECT_EQ(room.RadiatorList[2]->PosY, 14);
+}
+
+TEST_F(SetupDialog, ShowsTheFiveStartUpRadiators)
+{
+    Open();
+    ASSERT_EQ(dialog->Frames().size(), 5u);
+    ASSERT_EQ(dialog->RadioButtons().size(), 5u);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const TFrame3 &row = Row(n);
+        EXPECT_EQ(row.Radiator(), room.RadiatorList[std::size_t(n - 1)].get());
+        EXPECT_EQ(row.ComboBox_Type->currentText(), "Orvane QB25");
+        EXPECT_EQ(row.RxSpinEdit_Height->text(), "6.0");
+        EXPECT_EQ(row.RxSpinEdit_X->text(), "0.0");
+        EXPECT_EQ(row.RxSpinEdit_Y->text(), QString::number(8 + 2 * n) + ".0");
+        EXPECT_EQ(row.RxSpinEdit_b->text(), "30");
+        EXPECT_EQ(row.RxSpinEdit_a->text(), "0");
+        EXPECT_FALSE(row.Timer_Refresh->isActive());
+        EXPECT_EQ(Radio(n).text(), QString::number(n));
+        EXPECT_FALSE(Radio(n).isChecked());
+        EXPECT_EQ(Radio(n).parentWidget(), dialog->ScrollBox1->widget());
+    }
+    // Showing the rows is no edit.
+    EXPECT_TRUE(room.ParamsSaved);
+    for (const auto &radiator : room.RadiatorList)
+        EXPECT_EQ(radiator->Beta, Deg(30));
+}
+
+TEST_F(SetupDialog, RowAreaGrowsUpToTwelveRowsThenScrolls)
+{
+    struct Case { int rows, scrollHeight; };
+    for (const Case c : {Case{0, 4}, Case{1, 42}, Case{5, 194}, Case{11, 422}, Case{12, 460}, Case{13, 460},
+                         Case{40, 460}}) {
+        SCOPED_TRACE(c.rows);
+        SetRadiators(c.rows);
+        Open();
+        EXPECT_EQ(dialog->ScrollBox1->height(), c.scrollHeight);
+        EXPECT_EQ(dialog->size(), QSize(635, c.scrollHeight + 33 + 41));
+        EXPECT_EQ(dialog->Panel_Bottom->y(), 33 + c.scrollHeight);
+        QScrollBar *bar = dialog->ScrollBox1->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.rows > 12);
+        EXPECT_EQ(dialog->ScrollBox1->horizontalScrollBar()->maximum(), 0);
+        if (c.rows == 0)
+            continue;
+        EXPECT_TRUE(InView(1));
+        // The last row is reached by scrolling down, and then fits the view.
+        EXPECT_EQ(InView(c.rows), c.rows <= 12);
+        bar->setValue(bar->maximum());
+        EXPECT_TRUE(InView(c.rows));
+    }
+}
+
+TEST_F(SetupDialog, RowNumbersTakeTheColoursOfTheirRadiators)
+{
+    SetRadiators(12);
+    Open();
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(Radio(n).palette().color(QPalette::WindowText), Colour(n)) << n;
+    EXPECT_EQ(Colour(11), Colour(1));
+    EXPECT_EQ(Colour(10), QColor(128, 0, 128));
+
+    // The number is drawn in that colour, not just set in the palette: its
+    // strokes' cores are the colour itself, their edges blend into the face.
+    for (int n : {1, 5, 10}) {
+        const QImage image = Radio(n).grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor c = Colour(n);
+        int inColour = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                inColour += std::abs(p.red() - c.red()) <= 24 && std::abs(p.green() - c.green()) <= 24 &&
+                            std::abs(p.blue() - c.blue()) <= 24;
+            }
+        EXPECT_GE(inColour, 6) << n;
+    }
+}
+
+TEST_F(SetupDialog, AddAppendsTheDefaultRadiatorAndDrawsItAtOnce)
+{
+    Open();
+    EXPECT_EQ(PaintedAt(DotLeft(0, 10)), Colour(1)); // radiator 1 at X 0, Y 10
+    QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
+
+    ASSERT_EQ(room.RadiatorList.size(), 6u);
+    const TRadiatorInfo &added = *room.RadiatorList.back();
+    EXPECT_EQ(added.RType, 1);
+    EXPECT_EQ(added.RHeight, 6);
+    EXPECT_EQ(added.PosX, 0);
+    EXPECT_EQ(added.PosY, 10);
+    EXPECT_EQ(added.Alpha, 0);
+    EXPECT_DOUBLE_EQ(added.Beta, Deg(30));
+    ASSERT_EQ(dialog->Frames().size(), 6u);
+    EXPECT_EQ(Row(6).Radiator(), &added);
+    EXPECT_EQ(Row(6).RxSpinEdit_Y->text(), "10.0");
+    EXPECT_EQ(Radio(6).text(), "6");
+    EXPECT_EQ(dialog->size(), QSize(635, 38 * 6 + 4 + 74));
+
+    // Drawn before any timer could run: radiator 6 covers radiator 1.
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(PaintedAt(DotLeft(0, 10)), Colour(6));
+    // The mend: an added radiator is unsaved work.
+    EXPECT_FALSE(room.ParamsSaved);
+}
+
+TEST_F(SetupDialog, AddScrollsTheNewRowIntoView)
+{
+    for (int before : {11, 12, 30}) {
+        SCOPED_TRACE(before);
+        SetRadiators(before);
+        Open();
+        QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
+        ASSERT_EQ(int(dialog->Frames().size()), before + 1);
+        EXPECT_TRUE(InView(before + 1));
+        EXPECT_EQ(dialog->ScrollBox1->height(), 460);
+    }
+}
+
+TEST_F(SetupDialog, AddInALowNarrowRoomKeepsTheRadiatorsOwnValues)
+{
+    room.RoomHeight = 4;
+    room.RoomWidth = 8;
+    Open();
+    QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
+    EXPECT_EQ(Row(6).RxSpinEdit_Height->text(), "4.0");
+    EXPECT_EQ(Row(6).RxSpinEdit_Y->text(), "8.0");
+    EXPECT_EQ(room.RadiatorList.back()->RHeight, 6);
+    EXPECT_EQ(room.RadiatorList.back()->PosY, 10);
+}
+
+TEST_F(SetupDialog, DeleteRemovesTheSelectedRadiatorAndRenumbersTheRest)
+{
+    Open();
+    std::vector<TRadiatorInfo *> before;
+    for (const auto &radiator : room.RadiatorList)
+        before.push_back(radiator.get());
+    EXPECT_EQ(PaintedAt(DotLeft(0, 12)), Colour(2));
+    EXPECT_EQ(PaintedAt(DotLeft(0, 14)), Colour(3));
+
+    QTest::mouseClick(&Radio(2), Qt::LeftButton);
+    ASSERT_TRUE(Radio(2).isChecked());
+    QTest::mouseClick(&Radio(4), Qt::LeftButton); // one group: 2 is no longer selected
+    EXPECT_FALSE(Radio(2).isChecked());
+    QTest::mouseClick(&Radio(2), Qt::LeftButton);
+    QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
+
+    ASSERT_EQ(room.RadiatorList.size(), 4u);
+    const std::vector<TRadiatorInfo *> expected{before[0], before[2], before[3], before[4]};
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(room.RadiatorList[std::size_t(n - 1)].get(), expected[std::size_t(n - 1)]);
+        EXPECT_EQ(Row(n).Radiator(), expected[std::size_t(n - 1)]);
+        EXPECT_EQ(Radio(n).text(), QString::number(n));
+        EXPECT_EQ(Radio(n).palette().color(QPalette::WindowText), Colour(n));
+        EXPECT_FALSE(Radio(n).isChecked());
+    }
+    EXPECT_EQ(Row(2).RxSpinEdit_Y->text(), "14.0");
+    EXPECT_EQ(dialog->RadioButtons().size(), 4u);
+    EXPECT_EQ(dialog->size(), QSize(635, 38 * 4 + 4 + 74));
+
+    // Repainted at once: Y 12 is empty, the former 3 at Y 14 is now number 2.
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(PaintedAt(DotLeft(0, 12)), White);
+    EXPECT_EQ(PaintedAt(DotLeft(0, 14)), Colour(2));
+    EXPECT_EQ(PaintedAt(DotLeft(0, 18)), Colour(4));
+    EXPECT_FALSE(room.ParamsSaved); // the mend: a deleted radiator is unsaved work
+}
+
+TEST_F(SetupDialog, DeleteWithoutSelectionDoesNothing)
+{
+    Open();
+    const TFrame3 *firstRow = &Row(1);
+    QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
+    EXPECT_EQ(room.RadiatorList.size(), 5u);
+    EXPECT_EQ(&Row(1), firstRow); // not even rebuilt
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(room.ParamsSaved);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(SetupDialog, EveryRadiatorCanBeDeletedTheLastOneToo)
+{
+    Open();
+    for (int left = 5; left > 0; --left) {
+        SCOPED_TRACE(left);
+        QTest::mouseClick(&Radio(left), Qt::LeftButton);
+        QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
+        EXPECT_EQ(int(room.RadiatorList.size()), left - 1);
+        EXPECT_EQ(int(dialog->Frames().size()), left - 1);
+    }
+    EXPECT_EQ(counter.paints, 5);
+    EXPECT_EQ(dialog->ScrollBox1->height(), 4);
+    EXPECT_EQ(dialog->size(), QSize(635, 78));
+    EXPECT_EQ(PaintedAt(DotLeft(0, 10)), White);
+    // And the room can be filled again.
+    QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
+    EXPECT_EQ(room.RadiatorList.size(), 1u);
+    EXPECT_EQ(Radio(1).text(), "1");
+}
+
+TEST_F(SetupDialog, HeightAboveTheRoomIsStoredAndShownAsTheRoomsHeight)
+{
+    Open();
+    Type(Row(2).RxSpinEdit_Height, "12");
+    const TRadiatorInfo &r = *room.RadiatorList[1];
+    EXPECT_EQ(r.RHeight, 10);
+    EXPECT_EQ(Row(2).RxSpinEdit_Height->text(), "10.0");
+    EXPECT_FALSE(room.ParamsSaved);
+    // X and Y are limited by the room's length and width the same way.
+    Type(Row(2).RxSpinEdit_X, "55");
+    Type(Row(2).RxSpinEdit_Y, "31");
+    EXPECT_EQ(r.PosX, 40);
+    EXPECT_EQ(r.PosY, 30);
+    EXPECT_EQ(Row(2).RxSpinEdit_X->text(), "40.0");
+    EXPECT_EQ(Row(2).RxSpinEdit_Y->text(), "30.0");
+}
+
+TEST_F(SetupDialog, NegativeXIsKeptUntilTheBoxIsLeft)
+{
+    Open();
+    TFrame3 &row = Row(1);
+    Type(row.RxSpinEdit_X, "-5");
+    EXPECT_EQ(room.RadiatorList[0]->PosX, -5);
+    EXPECT_EQ(row.RxSpinEdit_X->text(), "-5");
+    row.RxSpinEdit_Y->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(row.RxSpinEdit_X->text(), "0.0");
+    EXPECT_EQ(room.RadiatorList[0]->PosX, 0);
+}
+
+TEST_F(SetupDialog, RecordAboveTheRoomKeepsItsOwnValuesUntilItsRowIsEdited)
+{
+    room.RadiatorList[0] = MakeRadiator(1, 12, 45, 31, 0, 30); // as a project file may hold it
+    Open();
+    TFrame3 &row = Row(1);
+    EXPECT_EQ(row.RxSpinEdit_Height->text(), "10.0");
+    EXPECT_EQ(row.RxSpinEdit_X->text(), "40.0");
+    EXPECT_EQ(row.RxSpinEdit_Y->text(), "30.0");
+    const TRadiatorInfo &r = *room.RadiatorList[0];
+    EXPECT_EQ(r.RHeight, 12);
+    EXPECT_EQ(r.PosX, 45);
+    EXPECT_EQ(r.PosY, 31);
+    plot->repaint();
+    EXPECT_EQ(PaintedAt(DotLeft(45, 31)), Colour(1)); // drawn where it is
+
+    // Editing another row leaves it alone.
+    Type(Row(2).RxSpinEdit_a, "10");
+    EXPECT_EQ(r.PosX, 45);
+
+    Type(row.RxSpinEdit_a, "180"); // aimed back into the room, away from where it was
+    EXPECT_EQ(r.RHeight, 10);
+    EXPECT_EQ(r.PosX, 40);
+    EXPECT_EQ(r.PosY, 30);
+    EXPECT_DOUBLE_EQ(r.Alpha, Deg(180));
+    counter.paints = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
+    EXPECT_EQ(PaintedAt(DotLeft(40, 30)), Colour(1));
+    EXPECT_NE(PaintedAt(DotLeft(45, 31)), Colour(1));
+}
+
+TEST_F(SetupDialog, AnEditStoresAllSixShownValues)
+{
+    room.RadiatorList[0] = MakeRadiator(1, 5.25, 3.14159, 7.77, 12.6, 29.4);
+    Open();
+    TFrame3 &row = Row(1);
+    EXPECT_EQ(row.RxSpinEdit_a->text(), "13");
+    EXPECT_EQ(row.RxSpinEdit_b->text(), "29");
+    EXPECT_EQ(row.RxSpinEdit_X->text(), "3.1");
+    const QString shownHeight = row.RxSpinEdit_Height->text();
+
+    Type(row.RxSpinEdit_Y, "8");
+    const TRadiatorInfo &r = *room.RadiatorList[0];
+    EXPECT_EQ(r.RType, 1);
+    EXPECT_EQ(r.RHeight, shownHeight.toDouble());
+    EXPECT_NE(r.RHeight, 5.25); // one decimal, as shown
+    EXPECT_DOUBLE_EQ(r.Alpha, Deg(13));
+    EXPECT_DOUBLE_EQ(r.Beta, Deg(29));
+    EXPECT_EQ(r.PosX, 3.1);
+    EXPECT_EQ(r.PosY, 8);
+}
+
+TEST_F(SetupDialog, ModelWithoutAnEntryShowsNoneAndStoresZero)
+{
+    for (int rType : {0, 2, -7}) {
+        SCOPED_TRACE(rType);
+        room = MakeStartupRoomState();
+        room.RadiatorList[0]->RType = rType;
+        Open();
+        TFrame3 &row = Row(1);
+        EXPECT_EQ(row.ComboBox_Type->currentIndex(), -1);
+        EXPECT_EQ(row.ComboBox_Type->currentText(), "");
+        EXPECT_EQ(room.RadiatorList[0]->RType, rType);
+        Type(row.RxSpinEdit_Height, "7");
+        EXPECT_EQ(room.RadiatorList[0]->RType, 0);
+        EXPECT_EQ(room.RadiatorList[0]->RHeight, 7);
+        // Picking the model from the list stores it.
+        row.ComboBox_Type->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row.ComboBox_Type, Qt::Key_Down);
+        EXPECT_EQ(row.ComboBox_Type->currentText(), "Orvane QB25");
+        EXPECT_EQ(room.RadiatorList[0]->RType, 1);
+    }
+}
+
+TEST_F(SetupDialog, ABurstOfRowEditsGivesOneRepaintWithTheLastValues)
+{
+    Open();
+    TFrame3 &row = Row(1);
+    QElapsedTimer clock;
+    clock.start();
+    Type(row.RxSpinEdit_X, "5");
+    QTest::qWait(80);
+    Type(row.RxSpinEdit_Y, "20");
+    QTest::qWait(40);
+    Type(row.RxSpinEdit_X, "8");
+    ASSERT_LT(clock.elapsed(), 180) << "the machine is too slow for this burst";
+    // A running timer is not restarted by a later edit, and edits never draw.
+    EXPECT_LE(row.Timer_Refresh->remainingTime(), 200 - 100);
+    EXPECT_EQ(counter.paints, 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
+    QTest::qWait(300);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_FALSE(row.Timer_Refresh->isActive());
+    EXPECT_EQ(PaintedAt(DotLeft(8, 20)), Colour(1));
+    EXPECT_EQ(PaintedAt(DotLeft(0, 10)), White);
+}
+
+TEST_F(SetupDialog, KeyboardMovesThroughARowFromLeftToRight)
+{
+    Open();
+    TFrame3 &row = Row(2);
+    row.ComboBox_Type->setFocus(Qt::TabFocusReason);
+    for (QWidget *next : std::initializer_list<QWidget *>{row.RxSpinEdit_Height, row.RxSpinEdit_X, row.RxSpinEdit_Y,
+                                                          row.RxSpinEdit_b, row.RxSpinEdit_a}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    }
+}
+
+TEST_F(SetupDialog, ReturnInABoxPressesNoButton)
+{
+    Open();
+    Type(Row(1).RxSpinEdit_Height, "7");
+    QTest::keyClick(Row(1).RxSpinEdit_Height, Qt::Key_Return);
+    EXPECT_EQ(room.RadiatorList.size(), 5u);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(room.RadiatorList[0]->RHeight, 7);
+}
+
+TEST_F(SetupDialog, PrintsPortraitFittedToThePage)
+{
+    Open();
+    QTest::mouseClick(dialog->Button_Print, Qt::LeftButton);
+    EXPECT_EQ(printer.pages, 1);
+    EXPECT_EQ(printer.lastSettings.orientation, PrintOrientation::Portrait);
+    EXPECT_EQ(printer.lastSettings.scale, PrintScale::FitToPage);
+    EXPECT_TRUE(QFile::exists(dir.filePath("setup.pdf")));
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(room.ParamsSaved);
+}
+
+TEST_F(SetupDialog, PrintWithoutAPrinterSaysSo)
+{
+    NoFormPrinter none;
+    TForm2 form(room, plot, prompts, none, main.get());
+    form.show();
+    QTest::mouseClick(form.Button_Print, Qt::LeftButton);
+    ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
+    EXPECT_EQ(prompts.asked.front().text, NoPrinterText());
+}
+
+TEST_F(SetupDialog, SaveToBmpWritesTheWholeClientArea)
+{
+    Open();
+    prompts.fileNames.push_back(dir.filePath("setup")); // typed without extension
+    QTest::mouseClick(dialog->Button_SaveAs, Qt::LeftButton);
+    ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
+    const FileDialogOptions &asked = prompts.asked.front().options;
+    EXPECT_EQ(asked.filter, "Bitmap|*.bmp");
+    EXPECT_EQ(asked.defaultSuffix, "bmp");
+    EXPECT_TRUE(asked.confirmOverwrite);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);
+
+    QFile file(dir.filePath("setup.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(2), "BM");
+    const QImage saved = QImage(dir.filePath("setup.bmp")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(saved.size(), QSize(635, 268));
+    // Header, rows and buttons, as the dialog shows them.
+    EXPECT_EQ(saved, GrabClientArea(dialog.get()));
+    EXPECT_EQ(counter.paints, 0); // the dialog's save leaves the plot alone
+}
+
+TEST_F(SetupDialog, CancelledSaveWritesNothing)
+{
+    Open();
+    QTest::mouseClick(dialog->Button_SaveAs, Qt::LeftButton); // empty script: cancelled
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SetupDialog, CloseEndsTheDialogAndLeavesTheEditsInTheRecords)
+{
+    Open();
+    Type(Row(3).RxSpinEdit_b, "45");
+    QTest::mouseClick(dialog->Button_Close, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_DOUBLE_EQ(room.RadiatorList[2]->Beta, Deg(45));
+    EXPECT_TRUE(prompts.asked.empty());
+    // A row's pending repaint ends with its row.
+    dialog.reset();
+    QTest::qWait(300);
+    EXPECT_EQ(counter.paints, 0);
+}
