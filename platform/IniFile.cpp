@@ -18,6 +18,7 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 constexpr qsizetype MaxStoreChars = qsizetype(std::numeric_limits<std::int32_t>::max()) - 1024;
 
 constexpr std::int32_t NotFound = -1;
+constexpr std::int32_t Shadowed = -2; // inside a later section of a name already seen
 
 char16_t Fold(char16_t c)
 {
@@ -121,7 +122,7 @@ TIniFile::TIniFile(const QString &fileName, Codec codec)
         loadError_ = file.errorString();
         return;
     }
-    Load(bytes);
+    Load(std::move(bytes));
 }
 
 TIniFile TIniFile::FromText(const QString &text)
@@ -154,7 +155,7 @@ TIniFile TIniFile::FromBytes(const QByteArray &bytes, Codec codec)
     return ini;
 }
 
-void TIniFile::Load(const QByteArray &bytes)
+void TIniFile::Load(QByteArray bytes)
 {
     QByteArrayView body(bytes);
     if (body.startsWith(Utf8Bom)) {
@@ -166,13 +167,15 @@ void TIniFile::Load(const QByteArray &bytes)
         text = codec_.decode(body.toByteArray());
     } else {
         // A second mark after the first is content and must come back on writing.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(body);
         if (decoder.hasError()) {
             latin1_ = true;
             text = QString::fromLatin1(body);
         }
     }
+    bytes = QByteArray(); // only the text is needed from here on
     if (text.size() > MaxFileBytes) {
         status_ = LoadStatus::Failed;
         loadError_ = QStringLiteral("The file is too large.");
@@ -225,18 +228,26 @@ void TIniFile::Parse()
                 ++ns;
             while (ne > ns && text[ne - 1].isSpace())
                 --ne;
+            const QStringView name = text.sliced(ns, ne - ns);
+            const std::int32_t added = std::int32_t(sections_.size());
+            const std::int32_t found = FindOrAdd(
+                sectionIndex_, HashName(name, -1),
+                [&](std::int32_t x) { return FoldedEquals(View(sections_[x].name), name); }, added);
+            if (found != added) {
+                current = Shadowed;
+                continue;
+            }
             Section section;
             section.name = {ns, ne - ns};
             section.firstKey = std::int32_t(keys_.size());
             section.insertAt = next;
             sections_.push_back(section);
-            current = std::int32_t(sections_.size() - 1);
-            IndexSection(current);
+            current = added;
             continue;
         }
 
-        if (current == NotFound)
-            continue; // a key before every section belongs to none
+        if (current < 0)
+            continue; // before every section, or in a later one of the same name
         const qsizetype eq = text.sliced(s, e - s).indexOf(u'=');
         if (eq < 0)
             continue;
@@ -253,16 +264,23 @@ void TIniFile::Parse()
         if (vs == ve)
             vs = ve = s + std::int32_t(eq) + 1; // an empty value gets its new one right after "="
 
+        Section &section = sections_[current];
+        section.insertAt = next;
+        const QStringView name = text.sliced(ks, ke - ks);
+        const std::int32_t added = std::int32_t(keys_.size());
+        const std::int32_t found = FindOrAdd(
+            keyIndex_, HashName(name, current),
+            [&](std::int32_t x) { return keys_[x].section == current && FoldedEquals(View(keys_[x].name), name); },
+            added);
+        if (found != added)
+            continue;
         Key key;
         key.name = {ks, ke - ks};
         key.value = {vs, ve - vs};
         key.original = key.value;
         key.section = current;
         keys_.push_back(key);
-        Section &section = sections_[current];
         ++section.keyCount;
-        section.insertAt = next;
-        IndexKey(std::int32_t(keys_.size() - 1));
     }
     loadedSections_ = std::int32_t(sections_.size());
     loadedKeys_ = std::int32_t(keys_.size());
@@ -278,8 +296,15 @@ std::uint32_t TIniFile::HashName(QStringView name, std::int32_t section) const
     QVarLengthArray<char16_t, 64> folded(name.size());
     for (qsizetype i = 0; i < name.size(); ++i)
         folded[i] = Fold(name[i].unicode());
-    const std::size_t h = qHashMulti(seed_, QStringView(folded.constData(), folded.size()), section);
-    return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
+    std::uint64_t h = qHashMulti(seed_, QStringView(folded.constData(), folded.size()), section);
+    // Qt's string hash leaves the low bits of similar names alike, and the
+    // table indexes by the low bits: mix all bits in (MurmurHash3's finaliser).
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return std::uint32_t(h);
 }
 
 template <class Matches>
@@ -297,7 +322,8 @@ std::int32_t TIniFile::Find(const NameIndex &index, std::uint32_t hash, Matches 
     }
 }
 
-void TIniFile::Insert(NameIndex &index, std::uint32_t hash, std::int32_t item)
+template <class Matches>
+std::int32_t TIniFile::FindOrAdd(NameIndex &index, std::uint32_t hash, Matches matches, std::int32_t newItem)
 {
     if (std::size_t(index.count + 1) * 2 > index.table.size()) {
         std::vector<Slot> old = std::move(index.table);
@@ -313,11 +339,16 @@ void TIniFile::Insert(NameIndex &index, std::uint32_t hash, std::int32_t item)
         }
     }
     const std::size_t mask = index.table.size() - 1;
-    std::size_t i = hash & mask;
-    while (index.table[i].item >= 0)
-        i = (i + 1) & mask;
-    index.table[i] = {hash, item};
-    ++index.count;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot &slot = index.table[i];
+        if (slot.item < 0) {
+            slot = {hash, newItem};
+            ++index.count;
+            return newItem;
+        }
+        if (slot.hash == hash && matches(slot.item))
+            return slot.item;
+    }
 }
 
 std::int32_t TIniFile::FindSection(QStringView name) const
@@ -333,22 +364,6 @@ std::int32_t TIniFile::FindKey(std::int32_t section, QStringView name) const
     return Find(keyIndex_, HashName(name, section), [&](std::int32_t k) {
         return keys_[k].section == section && FoldedEquals(View(keys_[k].name), name);
     });
-}
-
-void TIniFile::IndexSection(std::int32_t section)
-{
-    // Only the first of several equal sections is ever read or written.
-    const QStringView name = View(sections_[section].name);
-    if (FindSection(name) == NotFound)
-        Insert(sectionIndex_, HashName(name, -1), section);
-}
-
-void TIniFile::IndexKey(std::int32_t key)
-{
-    const Key &k = keys_[key];
-    const QStringView name = View(k.name);
-    if (FindKey(k.section, name) == NotFound)
-        Insert(keyIndex_, HashName(name, k.section), key);
 }
 
 bool TIniFile::Append(QStringView text, Span &span)
@@ -390,27 +405,20 @@ QStringList TIniFile::ReadSection(const QString &section) const
     const std::int32_t s = FindSection(QStringView(section).trimmed());
     if (s == NotFound)
         return names;
-    const auto addFirstOfName = [&](std::int32_t k) {
-        const QStringView name = View(keys_[k].name);
-        if (FindKey(s, name) == k)
-            names.append(name.toString());
-    };
     const Section &sec = sections_[s];
     for (std::int32_t k = sec.firstKey; k < sec.firstKey + sec.keyCount; ++k)
-        addFirstOfName(k);
+        names.append(View(keys_[k].name).toString());
     for (std::int32_t k = sec.firstNew; k != NotFound; k = keys_[k].nextNew)
-        addFirstOfName(k);
+        names.append(View(keys_[k].name).toString());
     return names;
 }
 
 QStringList TIniFile::ReadSections() const
 {
     QStringList names;
-    for (std::int32_t s = 0; s < std::int32_t(sections_.size()); ++s) {
-        const QStringView name = View(sections_[s].name);
-        if (FindSection(name) == s)
-            names.append(name.toString());
-    }
+    names.reserve(qsizetype(sections_.size()));
+    for (const Section &section : sections_)
+        names.append(View(section.name).toString());
     return names;
 }
 
@@ -428,16 +436,21 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     if (store_.size() + sectionName.size() + keyName.size() + value.size() > MaxStoreChars)
         return false;
 
-    std::int32_t s = FindSection(sectionName);
-    if (s == NotFound) {
+    const std::int32_t newSection = std::int32_t(sections_.size());
+    const std::int32_t s = FindOrAdd(
+        sectionIndex_, HashName(sectionName, -1),
+        [&](std::int32_t x) { return FoldedEquals(View(sections_[x].name), sectionName); }, newSection);
+    if (s == newSection) {
         Section added;
         Append(sectionName, added.name);
         sections_.push_back(added);
-        s = std::int32_t(sections_.size() - 1);
-        IndexSection(s);
     }
-    const std::int32_t k = FindKey(s, keyName);
-    if (k != NotFound) {
+
+    const std::int32_t newKey = std::int32_t(keys_.size());
+    const std::int32_t k = FindOrAdd(
+        keyIndex_, HashName(keyName, s),
+        [&](std::int32_t x) { return keys_[x].section == s && FoldedEquals(View(keys_[x].name), keyName); }, newKey);
+    if (k != newKey) {
         if (View(keys_[k].value) != value)
             Append(value, keys_[k].value);
         return true;
@@ -449,14 +462,12 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     added.original = {-1, 0};
     added.section = s;
     keys_.push_back(added);
-    const std::int32_t newKey = std::int32_t(keys_.size() - 1);
     Section &sec = sections_[s];
     if (sec.lastNew == NotFound)
         sec.firstNew = newKey;
     else
         keys_[sec.lastNew].nextNew = newKey;
     sec.lastNew = newKey;
-    IndexKey(newKey);
     return true;
 }
 

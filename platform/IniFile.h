@@ -83,6 +83,8 @@ private:
         std::int32_t start = 0;
         std::int32_t length = 0;
     };
+    // Only the first of several equal sections, and the first of several
+    // equal keys in it, is ever read or written, so only they get a record.
     struct Section {
         Span name;
         std::int32_t firstKey = 0; // keys read from the file: [firstKey, firstKey + keyCount)
@@ -109,20 +111,20 @@ private:
         std::int32_t count = 0;
     };
 
-    void Load(const QByteArray &bytes);
+    void Load(QByteArray bytes);
     void SetText(QString text);
     void Parse();
     QStringView View(Span span) const;
     std::uint32_t HashName(QStringView name, std::int32_t section) const;
     std::int32_t FindSection(QStringView name) const;
     std::int32_t FindKey(std::int32_t section, QStringView name) const;
-    void IndexSection(std::int32_t section);
-    void IndexKey(std::int32_t key);
     bool Append(QStringView text, Span &span);
 
     template <class Matches>
     static std::int32_t Find(const NameIndex &index, std::uint32_t hash, Matches matches);
-    static void Insert(NameIndex &index, std::uint32_t hash, std::int32_t item);
+    // The item that matches, or newItem after adding it.
+    template <class Matches>
+    static std::int32_t FindOrAdd(NameIndex &index, std::uint32_t hash, Matches matches, std::int32_t newItem);
 
     QString fileName_;
     Codec codec_;

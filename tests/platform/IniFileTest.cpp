@@ -281,6 +281,12 @@ TEST(IniFile, BytesSurviveAnUpdateUnchanged)
     ASSERT_TRUE(ini.WriteInteger(QStringLiteral("Room"), QStringLiteral("Channels"), 4));
     EXPECT_EQ(ini.ToBytes(), QByteArray("; Gr\xF6\xDF" "e\r\n[Room]\r\nName=K\xFC" "che\r\nChannels=4\r\n"));
 
+    // A sequence cut off at the end of the file is no UTF-8 either.
+    for (const QByteArray &cut : {QByteArray("[A]\nk=1\xD0"), QByteArray("[A]\nk=\xE2\x82"), QByteArray("\xEF\xBB")}) {
+        SCOPED_TRACE(cut.toHex().toStdString());
+        EXPECT_EQ(TIniFile::FromBytes(cut).ToBytes(), cut);
+    }
+
     const QByteArray utf8("[Raum]\nName=Küche\n");
     TIniFile u = TIniFile::FromBytes(utf8);
     EXPECT_EQ(u.ReadString(QStringLiteral("raum"), QStringLiteral("name"), QString()), QStringLiteral("Küche"));
