@@ -32,11 +32,12 @@ QFont Tahoma(int pixels, bool bold)
     return font;
 }
 
-void SetTextColor(QWidget *widget, TColor color)
+// Labels and captions draw with WindowText, edits with Text; the radio
+// indicators keep the style's Text colour so their dot stays visible.
+void SetColor(QWidget *widget, QPalette::ColorRole role, TColor color)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(color));
-    palette.setColor(QPalette::Text, ToQColor(color));
+    palette.setColor(role, ToQColor(color));
     widget->setPalette(palette);
 }
 
@@ -46,7 +47,7 @@ QLabel *MakeLabel(QWidget *parent, QRect geometry, Qt::Alignment alignment)
     label->setGeometry(geometry);
     label->setAlignment(alignment);
     label->setFont(Tahoma(19, false));
-    SetTextColor(label, clWhite);
+    SetColor(label, QPalette::WindowText, clWhite);
     return label;
 }
 
@@ -87,7 +88,7 @@ void TForm_Delaymate::CreateControls()
     Edit_CableDelayPerMeter = new TEdit(this);
     Edit_CableDelayPerMeter->setGeometry(264, 8, 81, 31);
     Edit_CableDelayPerMeter->setFont(Tahoma(19, false));
-    SetTextColor(Edit_CableDelayPerMeter, clWindowText);
+    SetColor(Edit_CableDelayPerMeter, QPalette::Text, clWindowText);
     Label_nsPerMeter = MakeLabel(this, {356, 12, 41, 23}, Qt::AlignLeft | Qt::AlignTop);
     Label_nsPerMeter->setText(QStringLiteral("ns/M"));
     Label_MaxLength = MakeLabel(this, {16, 44, 0, 23}, Qt::AlignLeft | Qt::AlignTop);
@@ -95,7 +96,7 @@ void TForm_Delaymate::CreateControls()
     RadioGroup_Transmitter = new TRadioGroup(this);
     RadioGroup_Transmitter->setGeometry(472, 0, 361, 73);
     RadioGroup_Transmitter->setFont(Tahoma(19, false));
-    SetTextColor(RadioGroup_Transmitter, clWhite);
+    SetColor(RadioGroup_Transmitter, QPalette::WindowText, clWhite);
     RadioGroup_Transmitter->SetColumns(2);
 
     AutoPanel_Master = MakeArea(this, {4, 88, 893, 321});
@@ -117,10 +118,10 @@ void TForm_Delaymate::CreateControls()
     Bevel3->setGeometry(256, 24, 64, 12);
     LabeledEdit_CableLengthFromMasterToSlave = new TLabeledEdit(AutoPanel_Slave);
     LabeledEdit_CableLengthFromMasterToSlave->setFont(Tahoma(19, false));
-    SetTextColor(LabeledEdit_CableLengthFromMasterToSlave, clBlack);
+    SetColor(LabeledEdit_CableLengthFromMasterToSlave, QPalette::Text, clBlack);
     QLabel *caption = LabeledEdit_CableLengthFromMasterToSlave->EditLabel();
     caption->setFont(Tahoma(14, true));
-    SetTextColor(caption, clWhite);
+    SetColor(caption, QPalette::WindowText, clWhite);
     LabeledEdit_CableLengthFromMasterToSlave->setGeometry(8, 21, 249, 31);
 
     TStringGrid **grids[8] = {&StringGrid1, &StringGrid2, &StringGrid3, &StringGrid4,

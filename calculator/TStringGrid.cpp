@@ -238,3 +238,11 @@ void TStringGrid::keyboardSearch(const QString &)
 {
     // Typing is for editing; it never jumps to a cell that starts with the letter.
 }
+
+void TStringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A cancelled edit must not leave its text standing in for the cell's.
+    if (editor == FEditor)
+        FEditor = nullptr;
+    QTableWidget::closeEditor(editor, hint);
+}
