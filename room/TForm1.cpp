@@ -17,10 +17,7 @@
 #include "platform/TPaintBox.h"
 #include "platform/TRxSpinEdit.h"
 #include "room/ProjectFile.h"
-#if __has_include("room/TForm2.h")
 #include "room/TForm2.h"
-#define ROOM_HAS_SETUP_DIALOG 1
-#endif
 
 namespace {
 
@@ -168,10 +165,8 @@ void TForm1::PaintBox1Paint(QImage &image)
 
 void TForm1::Button_SetupClick()
 {
-#ifdef ROOM_HAS_SETUP_DIALOG
     TForm2 dialog(FRoom, PaintBox1, FPrompts, FPrinter, this);
     dialog.exec();
-#endif
 }
 
 void TForm1::Button_OpenClick()

@@ -26,6 +26,7 @@
 #include "platform/TPaintBox.h"
 #include "platform/TRxSpinEdit.h"
 #include "platform/WindowBitmap.h"
+#include "room/TForm1.h"
 #include "room/TFrame3.h"
 
 namespace
@@ -654,4 +655,46 @@ TEST_F(SetupDialog, CloseEndsTheDialogAndLeavesTheEditsInTheRecords)
     dialog.reset();
     QTest::qWait(300);
     EXPECT_EQ(counter.paints, 0);
+}
+
+TEST(SetupFromMainWindow, ShowsTheDialogModallyAndDestroysItWhenItCloses)
+{
+    RoomState room;
+    ScriptedPrompts prompts;
+    PdfFormPrinter printer{QString()};
+    TForm1 form(room, prompts, printer);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    PaintCounter counter;
+    form.PaintBox1->installEventFilter(&counter);
+
+    bool seen = false;
+    int paintsAfterAdd = 0;
+    QTimer::singleShot(0, &form, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<TForm2 *>(modal);
+        if (!dialog) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        seen = true;
+        EXPECT_EQ(dialog->parentWidget(), &form);
+        EXPECT_EQ(dialog->Frames().size(), 5u);
+        QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
+        paintsAfterAdd = counter.paints; // the plot behind follows at once
+        QTest::mouseClick(dialog->Button_Close, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.Button_Setup, Qt::LeftButton);
+
+    ASSERT_TRUE(seen) << "Setup showed no modal setup dialog";
+    EXPECT_GE(paintsAfterAdd, 1);
+    EXPECT_TRUE(form.findChildren<TForm2 *>().isEmpty()); // destroyed when it closed
+    EXPECT_EQ(room.RadiatorList.size(), 6u);
+    // The added radiator is unsaved work, so closing asks.
+    prompts.answers.push_back(PromptAnswer::Cancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Question), 1);
+    form.PaintBox1->removeEventFilter(&counter);
 }
