@@ -188,9 +188,8 @@ void TIniFile::SetText(QString text)
 {
     store_ = std::move(text);
     textEnd_ = std::int32_t(store_.size());
-    // New lines follow the file's own line ends. A file without any gets LF:
-    // the design fixes the lines of a new file, not their ends, and LF is what
-    // text files end lines with on this platform; the readers take both.
+    // New lines follow the file's own line ends. A file without any gets LF,
+    // the line end of text files on this platform; every reader takes both.
     const qsizetype firstBreak = QStringView(store_).indexOf(u'\n');
     eol_ = firstBreak > 0 && store_[firstBreak - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
     Parse();
