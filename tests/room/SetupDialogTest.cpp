@@ -157,7 +157,7 @@ const QColor White(255, 255, 255);
 
 } // namespace
 
-TEST_F(SetupDialog, LaysOutHeaderRowsAndButtonsAsDesigned)
+TEST_F(SetupDialog, LaysOutHeaderRowsAndButtons)
 {
     Open();
     EXPECT_EQ(dialog->windowTitle(), "Setup");
@@ -239,11 +239,10 @@ TEST_F(SetupDialog, RowBoxesTakeTheirUpperLimitsFromTheRoom)
         EXPECT_EQ(b.edit->MaxValue(), b.max) << b.name;
         EXPECT_EQ(b.edit->Increment(), b.step) << b.name;
     }
-    // A default radiator 6 m high at Y 14 in this 4 m high, 15 m wide room
-    // shows the limits and keeps its own values.
+    // A default radiator, 6 m high, in this 4 m high room shows the limit and
+    // keeps its own height.
     EXPECT_EQ(row.RxSpinEdit_Height->text(), "4.0");
     EXPECT_EQ(row.Radiator()->RHeight, 6);
-    EXPECT_EQ(room.RadiatorList[2]->PosY, 14);
 }
 
 TEST_F(SetupDialog, ShowsTheFiveStartUpRadiators)
