@@ -243,12 +243,18 @@ void TForm_Delaymate::ApplyTexts()
     const QString buttonText = FTexts.Text("Form_Delaymate_Button_CalculateDelaySwitch");
     Button_Calculate->SetText1(buttonText);
     Button_Calculate->SetText2(buttonText);
-    Label_MaxLength->setText(
+    SetMaxLengthLabel(
         MaxLengthLabelText(FTexts.Text("Form_Delaymate_Label_MaxCableLength"), Edit_CableDelayPerMeter->text()));
-    Label_MaxLength->adjustSize();
     InitCableGrids();
     FTexts.AdaptFonts(this);
-    Label_MaxLength->adjustSize();
+    SetMaxLengthLabel(Label_MaxLength->text()); // the font pass changed its width
+}
+
+void TForm_Delaymate::SetMaxLengthLabel(const QString &text)
+{
+    // The width follows the text; the height stays as laid out.
+    Label_MaxLength->setText(text);
+    Label_MaxLength->resize(Label_MaxLength->sizeHint().width(), 23);
 }
 
 void TForm_Delaymate::InitCableGrids()
@@ -292,8 +298,7 @@ void TForm_Delaymate::Edit_CableDelayPerMeterExit()
     const QString corrected = CorrectedDelayText(text);
     if (corrected != text)
         Edit_CableDelayPerMeter->setText(corrected);
-    Label_MaxLength->setText(MaxLengthLabelText(FTexts.Text("Form_Delaymate_Label_MaxCableLength"), corrected));
-    Label_MaxLength->adjustSize();
+    SetMaxLengthLabel(MaxLengthLabelText(FTexts.Text("Form_Delaymate_Label_MaxCableLength"), corrected));
 }
 
 void TForm_Delaymate::LabeledEdit_CableLengthFromMasterToSlaveKeyPress(QChar &key)

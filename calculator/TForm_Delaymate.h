@@ -89,6 +89,7 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void ShowWarning(const char *messageKey, QWidget *focus);
+    void SetMaxLengthLabel(const QString &text);
 
     DisplayText &FTexts;
     Prompts &FPrompts;

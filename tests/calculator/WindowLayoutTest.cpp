@@ -110,6 +110,7 @@ TEST_F(DelaymateWindow, ControlsWhereTheLayoutPutsThem)
     }
     // The maximum-length label follows its text; the caption sits 3 pixels above its field.
     EXPECT_EQ(form->Label_MaxLength->pos(), QPoint(16, 44));
+    EXPECT_EQ(form->Label_MaxLength->height(), 23);
     EXPECT_EQ(form->Label_MaxLength->width(), form->Label_MaxLength->sizeHint().width());
     const QLabel *caption = form->LabeledEdit_CableLengthFromMasterToSlave->EditLabel();
     EXPECT_EQ(caption->parentWidget(), form->AutoPanel_Slave);
