@@ -112,7 +112,15 @@ TForm1::TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent)
     PaintBox1->OnPaint = [this](QImage &image) { PaintBox1Paint(image); };
 }
 
-TForm1::~TForm1() = default; // RadiatorList owns and frees its records
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::FormDestroy()
+{
+    RadiatorList.clear(); // the list owns its records
+}
 
 void TForm1::FormCreate()
 {

@@ -49,6 +49,7 @@ public:
     int Channels = 1;
 
     void FormCreate();
+    void FormDestroy();
     void RxSpinEdit_HeightChange();
     void Timer_RefreshTimer();
     void Button_PrintClick();
