@@ -17,7 +17,7 @@ PACKAGES=(
 for group in "$@"; do
   case "$group" in
     fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
-    screenshots) PACKAGES+=(imagemagick x11-utils) ;;
+    screenshots) PACKAGES+=(imagemagick x11-utils xdotool) ;;
     *) echo "Unknown package group '$group' (fuzz, screenshots)" >&2; exit 2 ;;
   esac
 done

@@ -21,6 +21,16 @@ shoot() { # program, client width, client height, output PNG
 
 shoot beamspot 1016 741 docs/beamspot.png
 shoot roomspan 1016 741 docs/roomspan.png
+
+# The setup dialog over the room plot: click Setup, take the whole screen.
+xvfb-run -a -s "-screen 0 1100x820x24" bash -c "
+  '$build/bin/roomspan' & pid=\$!
+  sleep 3
+  xdotool mousemove 495 67 click 1
+  sleep 2
+  import -window root 'docs/roomspan-setup.png'
+  kill \$pid" 2>/dev/null
+echo "wrote docs/roomspan-setup.png"
 if [ -x "$build/bin/delaymate" ]; then
   shoot delaymate 1016 734 docs/delaymate.png
 fi
