@@ -3,6 +3,7 @@
 // programs they keep their initial values.
 
 #include <cstdint>
+#include <functional>
 
 #include <QImage>
 #include <QList>
@@ -31,3 +32,8 @@ using TLinkedPages = QList<TLinkedPage>;
 // When true the focused button outlines its shape.
 inline bool ShowFocusFrame = false;
 inline TProjectInfo ProjectInfo;
+
+// Host hook of the device export: the index of a sub-page by its name.
+// Without one, every button exports sub-page index 0.
+using TResolveSubPage = std::function<std::uint8_t(const QString &name)>;
+inline TResolveSubPage ResolveSubPage;

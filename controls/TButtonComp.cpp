@@ -399,6 +399,9 @@ void TButtonComp::SetCaption(const QString &value)
 
 void TButtonComp::CMTextChanged()
 {
+    // While a record is read the texts come from the record alone.
+    if (FLoading)
+        return;
     SetTextFor(FIsDown, FCaption);
     if (FSameSetup)
         SetTextFor(!FIsDown, FCaption);

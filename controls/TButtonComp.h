@@ -157,6 +157,8 @@ protected:
 
 private:
     void Repaint();
+    // Paints at once: on screen when shown, else into a scratch surface.
+    void PaintNow();
     void CMTextChanged();
     void AutoSizePicture();
     void RebuildFace();
