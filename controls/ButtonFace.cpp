@@ -1,6 +1,7 @@
 #include "controls/ButtonFace.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -174,30 +175,36 @@ void PaintShadedShape(QImage &face, const TShadedShapeInput &in)
 
 TRect PlacePicture(const TPictureInput &in)
 {
-    int inset = in.FrameWidth;
+    // Offsets and sizes read from a record may be any integer: work in 64 bits.
+    long long inset = in.FrameWidth;
     if (in.BorderStyle != TButtonBorderStyle::bs2D && !in.TransParent)
         inset += std::min(5, in.BorderWidth1);
-    const int w = in.PictureWidth;
-    const int h = in.PictureHeight;
-    int x = 0;
+    const long long W = in.Width;
+    const long long H = in.Height;
+    const long long w = in.PictureWidth;
+    const long long h = in.PictureHeight;
+    long long x = 0;
     switch (in.HAlign) {
     case THAlign::haLeft: x = inset; break;
-    case THAlign::haCenter: x = (in.Width - w) / 2; break;
-    case THAlign::haRight: x = in.Width - w - inset; break;
+    case THAlign::haCenter: x = (W - w) / 2; break;
+    case THAlign::haRight: x = W - w - inset; break;
     case THAlign::haCustom: x = inset + in.Left; break;
     }
-    int y = 0;
+    long long y = 0;
     switch (in.VAlign) {
     case TVAlign::vaTop: y = inset; break;
-    case TVAlign::vaCenter: y = (in.Height - h) / 2; break;
-    case TVAlign::vaBottom: y = in.Height - h - inset; break;
+    case TVAlign::vaCenter: y = (H - h) / 2; break;
+    case TVAlign::vaBottom: y = H - h - inset; break;
     case TVAlign::vaCustom: y = inset + in.Top; break;
     }
-    TRect r{std::max(x, inset), std::max(y, inset), std::min(x + w, in.Width - inset),
-            std::min(y + h, in.Height - inset)};
-    r.Right = std::max(r.Right, r.Left);
-    r.Bottom = std::max(r.Bottom, r.Top);
-    return r;
+    const long long left = std::max(x, inset);
+    const long long top = std::max(y, inset);
+    const long long right = std::max(std::min(x + w, W - inset), left);
+    const long long bottom = std::max(std::min(y + h, H - inset), top);
+    const auto fit = [](long long v) {
+        return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    return {fit(left), fit(top), fit(right), fit(bottom)};
 }
 
 void PaintPicture(QImage &face, const TBitmap &picture, const TRect &r, bool transparent)

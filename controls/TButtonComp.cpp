@@ -17,6 +17,13 @@
 
 namespace {
 
+// Corners read from a record are stored as they come; drawing treats any
+// corner beyond this as this, which no button can tell apart.
+int DrawableCorner(int corner)
+{
+    return std::clamp(corner, -PixelLimit, PixelLimit);
+}
+
 // Shared by all buttons: a press within the gate of the last accepted press
 // on any button is ignored, and so is its click.
 bool GateClickAccepted = false;
@@ -514,8 +521,8 @@ void TButtonComp::RebuildFace()
     shape.IsDown = FIsDown;
     shape.BorderContrast = FBorderContrast;
     shape.BorderWidth = BorderWidth(FIsDown);
-    shape.XCorner = FXCorner;
-    shape.YCorner = FYCorner;
+    shape.XCorner = DrawableCorner(FXCorner);
+    shape.YCorner = DrawableCorner(FYCorner);
     shape.FrameWidth = FFrameWidth;
     shape.FrameColor = FFrameColor;
     shape.TransParent = FTransParent;
@@ -645,7 +652,8 @@ void TButtonComp::PaintFocusFrame(QPainter &canvas)
             canvas.drawEllipse(box);
             break;
         case TButtonShape::shRoundRect:
-            canvas.drawRoundedRect(box, std::max(FXCorner - x, 0) / 2.0, std::max(FYCorner - y, 0) / 2.0);
+            canvas.drawRoundedRect(box, std::max(DrawableCorner(FXCorner) - x, 0) / 2.0,
+                                   std::max(DrawableCorner(FYCorner) - y, 0) / 2.0);
             break;
         }
     }

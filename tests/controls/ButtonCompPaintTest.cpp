@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "controls/ButtonFace.h"
 #include "controls/TButtonComp.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -446,4 +448,32 @@ TEST(ButtonLook, FocusFrameOnlyWhileShown)
         EXPECT_TRUE(c == qRgb(0, 0, 0) || c == qRgb(255, 255, 255)) << p.x() << "," << p.y();
     }
     EXPECT_EQ(framed.pixel(9, 20), qRgb(225, 225, 225));
+}
+
+TEST(ButtonLook, ExtremeStoredValuesStillPaint)
+{
+    TPictureInput in;
+    in.Width = 80;
+    in.Height = 40;
+    in.PictureWidth = std::numeric_limits<int>::max();
+    in.PictureHeight = std::numeric_limits<int>::min();
+    in.HAlign = THAlign::haCustom;
+    in.VAlign = TVAlign::vaCenter;
+    in.Left = std::numeric_limits<int>::max();
+    const TRect r = PlacePicture(in);
+    EXPECT_EQ(r.Width(), 0);
+    EXPECT_EQ(r.Height(), 0);
+
+    SystemScope system(osWinxp);
+    TShadedShapeInput shape;
+    shape.Width = 30;
+    shape.Height = 20;
+    shape.Shape = TButtonShape::shRoundRect;
+    shape.XCorner = 1 << 20;
+    shape.YCorner = -(1 << 20);
+    shape.OSVersion = osWinxp;
+    QImage face(30, 20, QImage::Format_RGB32);
+    PaintShadedShape(face, shape);
+    EXPECT_EQ(face.pixel(15, 0), qRgb(0, 0, 0)) << "a negative corner draws square";
+    EXPECT_EQ(face.pixel(0, 0), qRgb(0, 0, 0));
 }
