@@ -14,7 +14,7 @@ BUILD ?= build
 CMAKE_FLAGS += -DSAN=OFF
 endif
 
-.PHONY: all deps configure build run test bench fuzz screenshots clean
+.PHONY: all deps configure build run test bench fuzz screenshots package clean
 
 all: build
 
@@ -52,6 +52,10 @@ fuzz:
 	@set -e; for f in build-fuzz/bin/fuzz_*; do \
 	  echo "== $$f ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus/$$(basename $$f) 2>&1 | tail -3; done
+
+# A Debian package of the suite in build/ (ir-planning-suite_<version>_<arch>.deb).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-san build-fuzz

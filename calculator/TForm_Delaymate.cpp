@@ -229,7 +229,9 @@ void TForm_Delaymate::FormClose()
 
 void TForm_Delaymate::ApplyTexts()
 {
-    QGuiApplication::setApplicationDisplayName(FTexts.Text("AppTitle"));
+    // The application's title (task bar, message boxes). Not Qt's display
+    // name: that would be appended to every window caption.
+    QCoreApplication::setApplicationName(FTexts.Text("AppTitle"));
     setWindowTitle(FTexts.Text("Form_Delaymate_Caption"));
     Label_CableDelayPerMeter->setText(FTexts.Text("Form_Delaymate_Label_CableDelayPerMeter"));
     RadioGroup_Transmitter->setTitle(FTexts.Text("Form_Delaymate_RadioGroup_Transmitter"));

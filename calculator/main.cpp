@@ -5,6 +5,7 @@
 #include "calculator/DisplayText.h"
 #include "calculator/TForm_Delaymate.h"
 
+#include "platform/AppIcon.h"
 #include "platform/Prompts.h"
 #include "platform/SuiteFonts.h"
 
@@ -13,10 +14,10 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("delaymate"));
     LoadSuiteFonts();
-    QApplication::setApplicationName(QStringLiteral("delaymate"));
+    QApplication::setWindowIcon(LoadAppIcon(QStringLiteral(":/icons/delaymate.svg")));
     DisplayText texts(QCoreApplication::applicationDirPath());
-    QApplication::setApplicationDisplayName(texts.Text("AppTitle"));
     QtPrompts prompts;
     TForm_Delaymate form(texts, prompts);
     form.show();

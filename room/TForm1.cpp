@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
@@ -107,6 +108,11 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     connect(Button_SaveAs, &QPushButton::clicked, this, &TForm1::Button_SaveAsClick);
     connect(Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
     PaintBox1->OnPaint = [this](QImage &image) { PaintBox1Paint(image); };
+
+    // The shortcuts desktop users expect; each does what its button does.
+    new QShortcut(QKeySequence::Open, this, this, &TForm1::Button_OpenClick);
+    new QShortcut(QKeySequence::Save, this, this, [this] { Button_SaveClick(); });
+    new QShortcut(QKeySequence::Print, this, this, &TForm1::Button_PrintClick);
 }
 
 TForm1::~TForm1()

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "platform/AppIcon.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
 #include "platform/SuiteFonts.h"
@@ -11,7 +12,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Room)"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("roomspan"));
     LoadSuiteFonts();
+    QApplication::setWindowIcon(LoadAppIcon(QStringLiteral(":/icons/roomspan.svg")));
 
     RoomState room;
     QtPrompts prompts;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "platform/AppIcon.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
 #include "platform/SuiteFonts.h"
@@ -11,7 +12,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The title the task bar shows; it really lacks the closing parenthesis.
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("beamspot"));
     LoadSuiteFonts();
+    QApplication::setWindowIcon(LoadAppIcon(QStringLiteral(":/icons/beamspot.svg")));
 
     QtPrompts prompts;
     DefaultFormPrinter printer;

@@ -266,3 +266,19 @@ TEST_F(RoomWindow, PanelKeepsItsDistanceToTheEdges)
     EXPECT_EQ(form->PaintBox1->size(), QSize(1201, 777));
     EXPECT_EQ(form->Button_Close->x(), 1128);
 }
+
+TEST_F(RoomWindow, KeyboardShortcutsDoWhatTheirButtonsDo)
+{
+    form->activateWindow();
+    form->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier); // cancelled open
+    EXPECT_EQ(prompts.Count(Asked::OpenFile), 1);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier); // cancelled save
+    EXPECT_EQ(prompts.Count(Asked::SaveFile), 1);
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printer.pages, 1);
+    QTest::keyClick(form.get(), Qt::Key_Escape); // does nothing
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(room.RadiatorList.size(), 5u);
+    EXPECT_TRUE(room.ParamsSaved);
+}
