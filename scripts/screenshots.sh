@@ -31,6 +31,4 @@ xvfb-run -a -s "-screen 0 1100x820x24" bash -c "
   import -window root 'docs/roomspan-setup.png'
   kill \$pid" 2>/dev/null
 echo "wrote docs/roomspan-setup.png"
-if [ -x "$build/bin/delaymate" ]; then
-  shoot delaymate 1016 734 docs/delaymate.png
-fi
+# delaymate's pictures are drawn by its own target: delaymate_pictures docs
