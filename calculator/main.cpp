@@ -5,21 +5,18 @@
 #include "calculator/DisplayText.h"
 #include "calculator/TForm_Delaymate.h"
 
-#include "platform/AppIcon.h"
+#include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
-#include "platform/SuiteFonts.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("delaymate"));
-    LoadSuiteFonts();
-    QApplication::setWindowIcon(LoadAppIcon(QStringLiteral(":/icons/delaymate.svg")));
+    PrepareProgram(QStringLiteral("delaymate"));
     DisplayText texts(QCoreApplication::applicationDirPath());
     QtPrompts prompts;
     TForm_Delaymate form(texts, prompts);
-    form.show();
+    ShowCentred(form);
     return app.exec();
 }

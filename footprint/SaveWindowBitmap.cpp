@@ -1,7 +1,6 @@
 #include "footprint/SaveWindowBitmap.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QWidget>
 
 #include "platform/Prompts.h"
@@ -16,9 +15,7 @@ bool SaveWindowBitmap(QWidget *window, QWidget *paintBox, Prompts &prompts)
     const auto chosen = prompts.SaveFileName(window, options);
     if (!chosen || chosen->isEmpty())
         return false;
-    QString fileName = *chosen;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".bmp");
+    const QString fileName = ApplyDefaultSuffix(*chosen, options.defaultSuffix);
 
     if (paintBox)
         paintBox->repaint();

@@ -68,6 +68,19 @@ TRxSpinEdit::TRxSpinEdit(QWidget *parent)
     ShowText(FormatValue(Clamp(0)));
 }
 
+TRxSpinEdit *TRxSpinEdit::Create(QWidget *parent, QRect place, TValueType type, int decimals, double min,
+                                 double max, double increment)
+{
+    auto *edit = new TRxSpinEdit(parent);
+    edit->setGeometry(place);
+    edit->SetValueType(type);
+    edit->SetDecimal(decimals);
+    edit->SetMinValue(min);
+    edit->SetMaxValue(max);
+    edit->SetIncrement(increment);
+    return edit;
+}
+
 double TRxSpinEdit::Value() const
 {
     double v = 0;

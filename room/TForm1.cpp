@@ -22,10 +22,20 @@
 
 namespace {
 
-const QString ProjectFilter = QStringLiteral("Ini File|*.Ini");
 const QString QuestionCaption = QStringLiteral("Prompt");
 const QString QuestionText = QStringLiteral("Params has been changed, do you want to save?");
 const QString ApplicationTitle = QStringLiteral("Coverplot (For One Room)");
+
+// The project file dialogs: INI files, proposing the last file used.
+FileDialogOptions ProjectDialogOptions(const QString &fileName, bool confirmOverwrite)
+{
+    FileDialogOptions options;
+    options.filter = QStringLiteral("Ini File|*.Ini");
+    options.defaultSuffix = QStringLiteral("Ini");
+    options.confirmOverwrite = confirmOverwrite;
+    options.fileName = fileName;
+    return options;
+}
 
 QLabel *MakeLabel(QWidget *parent, const char *text, int left)
 {
@@ -33,19 +43,6 @@ QLabel *MakeLabel(QWidget *parent, const char *text, int left)
     label->move(left, 4);
     label->adjustSize();
     return label;
-}
-
-TRxSpinEdit *MakeSpinEdit(QWidget *parent, int left, TRxSpinEdit::TValueType type, double min, double max,
-                          double step)
-{
-    auto *edit = new TRxSpinEdit(parent);
-    edit->setGeometry(left, 24, 81, 24);
-    edit->SetValueType(type);
-    edit->SetDecimal(type == TRxSpinEdit::vtFloat ? 1 : 0);
-    edit->SetMinValue(min);
-    edit->SetMaxValue(max);
-    edit->SetIncrement(step);
-    return edit;
 }
 
 QPushButton *MakeButton(QWidget *parent, const char *text, int left, int width = 75)
@@ -74,10 +71,10 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     Label_Length = MakeLabel(this, "Room Length", 104);
     Label_Width = MakeLabel(this, "Room Width", 208);
     Label_Height = MakeLabel(this, "Room Height", 304);
-    RxSpinEdit_Channels = MakeSpinEdit(this, 8, TRxSpinEdit::vtInteger, 1, 32, 1);
-    RxSpinEdit_Length = MakeSpinEdit(this, 104, TRxSpinEdit::vtFloat, 2, 200, 0.5);
-    RxSpinEdit_Width = MakeSpinEdit(this, 208, TRxSpinEdit::vtFloat, 2, 200, 0.5);
-    RxSpinEdit_Height = MakeSpinEdit(this, 304, TRxSpinEdit::vtFloat, 2, 50, 0.5);
+    RxSpinEdit_Channels = TRxSpinEdit::Create(this, {8, 24, 81, 24}, TRxSpinEdit::vtInteger, 0, 1, 32, 1);
+    RxSpinEdit_Length = TRxSpinEdit::Create(this, {104, 24, 81, 24}, TRxSpinEdit::vtFloat, 1, 2, 200, 0.5);
+    RxSpinEdit_Width = TRxSpinEdit::Create(this, {208, 24, 81, 24}, TRxSpinEdit::vtFloat, 1, 2, 200, 0.5);
+    RxSpinEdit_Height = TRxSpinEdit::Create(this, {304, 24, 81, 24}, TRxSpinEdit::vtFloat, 1, 2, 50, 0.5);
     Button_Setup = MakeButton(this, "Setup", 416);
     Button_Open = MakeButton(this, "Open", 504);
     Button_Save = MakeButton(this, "Save", 592);
@@ -180,12 +177,7 @@ void TForm1::Button_OpenClick()
     // Unsaved work is not thrown away without asking.
     if (!SettleUnsavedChanges())
         return;
-    FileDialogOptions options;
-    options.filter = ProjectFilter;
-    options.defaultSuffix = QStringLiteral("Ini");
-    options.confirmOverwrite = false;
-    options.fileName = FProjectFileName;
-    const auto chosen = FPrompts.OpenFileName(this, options);
+    const auto chosen = FPrompts.OpenFileName(this, ProjectDialogOptions(FProjectFileName, false));
     if (!chosen || chosen->isEmpty())
         return;
 
@@ -212,17 +204,10 @@ void TForm1::Button_OpenClick()
 
 bool TForm1::Button_SaveClick()
 {
-    FileDialogOptions options;
-    options.filter = ProjectFilter;
-    options.defaultSuffix = QStringLiteral("Ini");
-    options.confirmOverwrite = true;
-    options.fileName = FProjectFileName;
-    const auto chosen = FPrompts.SaveFileName(this, options);
+    const auto chosen = FPrompts.SaveFileName(this, ProjectDialogOptions(FProjectFileName, true));
     if (!chosen || chosen->isEmpty())
         return false;
-    QString fileName = *chosen;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".Ini");
+    const QString fileName = ApplyDefaultSuffix(*chosen, QStringLiteral("Ini"));
 
     QString error;
     if (!WriteProjectFile(fileName, FRoom, &error)) {

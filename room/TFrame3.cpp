@@ -11,19 +11,6 @@ namespace {
 
 constexpr double RadiansPerDegree = std::numbers::pi / 180;
 
-TRxSpinEdit *MakeSpinEdit(QWidget *parent, int left, TRxSpinEdit::TValueType type, double min, double max,
-                          double step)
-{
-    auto *edit = new TRxSpinEdit(parent);
-    edit->setGeometry(left, 8, 65, 24);
-    edit->SetValueType(type);
-    edit->SetDecimal(type == TRxSpinEdit::vtFloat ? 1 : 0);
-    edit->SetMinValue(min);
-    edit->SetMaxValue(max);
-    edit->SetIncrement(step);
-    return edit;
-}
-
 } // namespace
 
 bool LimitRadiatorByRoom(TRadiatorInfo &radiator, const RoomState &room)
@@ -53,11 +40,11 @@ TFrame3::TFrame3(RoomState &room, QWidget *mainPaintBox, QWidget *parent)
     // Created left to right, which is also the keyboard order.
     ComboBox_Type = new QComboBox(this);
     ComboBox_Type->setGeometry(40, 8, 121, 24);
-    RxSpinEdit_Height = MakeSpinEdit(this, 176, TRxSpinEdit::vtFloat, 0, FRoom.RoomHeight, 0.1);
-    RxSpinEdit_X = MakeSpinEdit(this, 264, TRxSpinEdit::vtFloat, 0, FRoom.RoomLength, 0.5);
-    RxSpinEdit_Y = MakeSpinEdit(this, 352, TRxSpinEdit::vtFloat, 0, FRoom.RoomWidth, 0.5);
-    RxSpinEdit_b = MakeSpinEdit(this, 440, TRxSpinEdit::vtInteger, 0, 90, 1);
-    RxSpinEdit_a = MakeSpinEdit(this, 528, TRxSpinEdit::vtInteger, -180, 180, 5);
+    RxSpinEdit_Height = TRxSpinEdit::Create(this, {176, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, FRoom.RoomHeight, 0.1);
+    RxSpinEdit_X = TRxSpinEdit::Create(this, {264, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, FRoom.RoomLength, 0.5);
+    RxSpinEdit_Y = TRxSpinEdit::Create(this, {352, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, FRoom.RoomWidth, 0.5);
+    RxSpinEdit_b = TRxSpinEdit::Create(this, {440, 8, 65, 24}, TRxSpinEdit::vtInteger, 0, 0, 90, 1);
+    RxSpinEdit_a = TRxSpinEdit::Create(this, {528, 8, 65, 24}, TRxSpinEdit::vtInteger, 0, -180, 180, 5);
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setInterval(RefreshInterval);

@@ -31,4 +31,9 @@ xvfb-run -a -s "-screen 0 1100x820x24" bash -c "
   import -window root 'docs/roomspan-setup.png'
   kill \$pid" 2>/dev/null
 echo "wrote docs/roomspan-setup.png"
-# delaymate's pictures are drawn by its own target: delaymate_pictures docs
+# delaymate's window and its Calculate button up and down are drawn offscreen
+# by their own programs.
+cmake --build "$build" --target delaymate_pictures controls_pictures >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bin/delaymate_pictures" docs
+QT_QPA_PLATFORM=offscreen "$build/bin/controls_pictures" docs
+echo "wrote delaymate's pictures and the Calculate button's"

@@ -28,20 +28,6 @@ QLabel *MakeLabel(QWidget *parent, const char *text, int left, int top)
     return label;
 }
 
-TRxSpinEdit *MakeSpinEdit(QWidget *parent, QRect place, TRxSpinEdit::TValueType type, int decimals, double min,
-                          double max, double step, double value)
-{
-    auto *edit = new TRxSpinEdit(parent);
-    edit->setGeometry(place);
-    edit->SetValueType(type);
-    edit->SetDecimal(decimals);
-    edit->SetMinValue(min);
-    edit->SetMaxValue(max);
-    edit->SetIncrement(step);
-    edit->SetValue(value);
-    return edit;
-}
-
 QPushButton *MakeButton(QWidget *parent, const char *text, QRect place)
 {
     auto *button = new QPushButton(QString::fromLatin1(text), parent);
@@ -65,14 +51,17 @@ TForm1::TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent)
     setAutoFillBackground(true);
 
     Label4 = MakeLabel(this, "Channels", 8, 4);
-    RxSpinEdit_Channels = MakeSpinEdit(this, {8, 24, 65, 24}, TRxSpinEdit::vtInteger, 0, 1, 32, 1, 1);
+    RxSpinEdit_Channels = TRxSpinEdit::Create(this, {8, 24, 65, 24}, TRxSpinEdit::vtInteger, 0, 1, 32, 1);
+    RxSpinEdit_Channels->SetValue(1);
     Label3 = MakeLabel(this, "Radiator Model", 88, 4);
     ComboBox_Type = new QComboBox(this);
     ComboBox_Type->setGeometry(88, 24, 121, 24);
     Label1 = MakeLabel(this, "Height", 224, 4);
-    RxSpinEdit_Height = MakeSpinEdit(this, {224, 24, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, 25, 0.5, 6);
+    RxSpinEdit_Height = TRxSpinEdit::Create(this, {224, 24, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, 25, 0.5);
+    RxSpinEdit_Height->SetValue(6);
     Label2 = MakeLabel(this, "Angle", 304, 4);
-    RxSpinEdit_a = MakeSpinEdit(this, {304, 24, 65, 24}, TRxSpinEdit::vtInteger, 0, 0, 90, 1, 30);
+    RxSpinEdit_a = TRxSpinEdit::Create(this, {304, 24, 65, 24}, TRxSpinEdit::vtInteger, 0, 0, 90, 1);
+    RxSpinEdit_a->SetValue(30);
     Button_Print = MakeButton(this, "Print", {416, 16, 75, 25});
     Button_Save = MakeButton(this, "Save to bmp", {512, 16, 105, 25});
     Button_Close = MakeButton(this, "Close", {925, 16, 75, 25});

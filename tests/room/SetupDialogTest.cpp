@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/support/PaintCounter.h"
+
 #include <memory>
 #include <numbers>
 
@@ -51,18 +53,6 @@ QColor Colour(int number)
 {
     return ToQColor(RadiatorColor(number));
 }
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // The dialog beside a stand-in for the main window: a white panel with the
 // room's plot, which keeps the image of its last paint.

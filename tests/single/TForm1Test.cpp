@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/PaintCounter.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -16,18 +18,6 @@
 #include "single/TForm1.h"
 
 namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 class BeamspotWindow : public ::testing::Test
 {
