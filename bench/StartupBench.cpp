@@ -6,27 +6,48 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-void Launch(benchmark::State &state, const char *program)
+double LaunchMs(const QString &program)
 {
-    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(program);
-    for (auto _ : state) {
-        QProcess process;
-        process.start(path, {});
-        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-            state.SkipWithError("harness did not finish");
-            break;
-        }
-    }
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(program, {});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
 }
 
-void BM_LaunchBareWindow(benchmark::State &state) { Launch(state, "startup_bare"); }
-void BM_LaunchBeamspot(benchmark::State &state) { Launch(state, "startup_beamspot"); }
-BENCHMARK(BM_LaunchBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_LaunchBeamspot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+// Each iteration starts the bare window and then beamspot, so that whatever
+// else the machine does falls on both alike; the ratio is of the medians.
+void BM_LaunchBareThenBeamspot(benchmark::State &state)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    std::vector<double> bare, beamspot;
+    for (auto _ : state) {
+        const double a = LaunchMs(folder + QLatin1String("startup_bare"));
+        const double b = LaunchMs(folder + QLatin1String("startup_beamspot"));
+        if (a < 0 || b < 0) {
+            state.SkipWithError("a harness program did not finish");
+            return;
+        }
+        bare.push_back(a);
+        beamspot.push_back(b);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["bare_ms"] = median(bare);
+    state.counters["beamspot_ms"] = median(beamspot);
+    state.counters["ratio"] = median(beamspot) / median(bare);
+}
+BENCHMARK(BM_LaunchBareThenBeamspot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 } // namespace
 

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "platform/SuiteFonts.h"
 #ifndef BARE_WINDOW
 #include "platform/FormPrinter.h"
+#include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
 #include "platform/TPaintBox.h"
 #include "single/TForm1.h"
@@ -38,13 +38,14 @@ int main(int argc, char *argv[])
     label.installEventFilter(&quit);
     window.show();
 #else
+    // As beamspot's main does it.
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
-    LoadSuiteFonts();
+    PrepareProgram(QStringLiteral("beamspot"));
     QtPrompts prompts;
     DefaultFormPrinter printer;
     TForm1 window(prompts, printer);
     window.PaintBox1->installEventFilter(&quit);
-    window.show();
+    ShowCentred(window);
 #endif
     return app.exec();
 }

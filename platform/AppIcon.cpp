@@ -10,13 +10,13 @@ QIcon LoadAppIcon(const QString &resource)
     QIcon icon;
     if (!renderer.isValid())
         return icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    // One size at start-up; the window system scales it. The desktop menu
+    // takes the SVG itself.
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    icon.addPixmap(pixmap);
     return icon;
 }
