@@ -49,9 +49,15 @@ fuzz:
 	@cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DBUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@set -e; for f in build-fuzz/bin/fuzz_*; do \
-	  echo "== $$f ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus/$$(basename $$f) 2>&1 | tail -3; done
+	@for f in build-fuzz/bin/fuzz_*; do \
+	  name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name; \
+	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus/$$name \
+	       > build-fuzz/$$name.log 2>&1; then \
+	    echo "$$name: $$(grep -o 'Done .*' build-fuzz/$$name.log)"; \
+	  else \
+	    tail -40 build-fuzz/$$name.log; echo "$$name FAILED (whole log: build-fuzz/$$name.log)" >&2; exit 1; \
+	  fi; \
+	done
 
 # A Debian package of the suite in build/ (ir-planning-suite_<version>_<arch>.deb).
 package: build
