@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SequentialBytes.h"
+
 #include <QBuffer>
 
 #include "controls/BmpFile.h"
@@ -50,30 +52,6 @@ QByteArray Bmp(std::uint32_t fileSize, std::uint32_t offset, std::int32_t w, std
            + Le16(1) + Le16(std::uint32_t(bpp)) + Le32(compression) + Le32(0) + Le32(0) + Le32(0) + Le32(colorsUsed)
            + Le32(0) + rest;
 }
-
-// A pipe-like stream that records its largest single read.
-class Pipe : public QIODevice
-{
-public:
-    explicit Pipe(QByteArray bytes) : FBytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 LargestRead = 0;
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        LargestRead = std::max(LargestRead, maxSize);
-        const qint64 n = std::min<qint64>(maxSize, FBytes.size() - FPos);
-        std::memcpy(data, FBytes.constData() + FPos, size_t(n));
-        FPos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray FBytes;
-    qint64 FPos = 0;
-};
 
 } // namespace
 
@@ -175,7 +153,7 @@ TEST(BmpFile, AHostileFileSizeCostsOnlyWhatTheStreamHolds)
 {
     QByteArray file = EncodeBmp(Sample(24));
     file.replace(2, 4, Le32(0x7FFFFFFF));
-    Pipe pipe(file);
+    SequentialBytes pipe(file);
     EXPECT_THROW(ReadBmp(pipe), EStreamError);
     EXPECT_LE(pipe.LargestRead, 64 * 1024);
 }
