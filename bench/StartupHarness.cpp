@@ -1,7 +1,11 @@
 // A program started by bench_startup: it starts like beamspot (or, built as
 // the bare variant, like a window with one widget) and quits as soon as the
-// first paint of its plot (or widget) has finished.
+// first paint of its plot (or widget) has finished, printing its peak
+// resident memory in KiB.
+#include <sys/resource.h>
+
 #include <QApplication>
+#include <cstdio>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
@@ -47,5 +51,10 @@ int main(int argc, char *argv[])
     window.PaintBox1->installEventFilter(&quit);
     ShowCentred(window);
 #endif
-    return app.exec();
+    const int result = app.exec();
+    // Peak memory, for the benchmark that started this program.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+    return result;
 }
