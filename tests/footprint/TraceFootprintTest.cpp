@@ -170,6 +170,21 @@ TEST(TraceFootprint, JoiningRule)
     }
 }
 
+TEST(TraceFootprint, ARunOfOnlyTheFirstColumnEmitsNothing)
+{
+    // Circle of 5.713 m around X = -2.8: the first column (i0 = 28, 5.6 m
+    // right of the radiator) still cuts it, the next (5.8 m) no longer does.
+    const PlotFrame frame{0, 300, 10};
+    TRadiatorInfo r = Radiator(6, 90);
+    r.PosX = -2.8;
+    const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 400);
+    EXPECT_TRUE(trace.Runs.empty());
+    EXPECT_GT(trace.Columns, 1);
+    // One column further left and the run is two columns long: drawn.
+    r.PosX = -2.7;
+    EXPECT_FALSE(TraceFootprintRuns(r, 1, frame, 400).Runs.empty());
+}
+
 TEST(TraceFootprint, ARunInsideThePlotIsClosedAtBothEnds)
 {
     const PlotFrame frame{200, 384, 18};
