@@ -45,6 +45,7 @@ int main(int argc, char *argv[])
     // As beamspot's main does it.
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
     PrepareProgram(QStringLiteral("beamspot"));
+    QApplication::setFont(TForm1::WindowFont());
     QtPrompts prompts;
     DefaultFormPrinter printer;
     TForm1 window(prompts, printer);

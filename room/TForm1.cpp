@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -58,10 +59,7 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     : QWidget(parent), FRoom(room), FPrompts(prompts), FPrinter(printer)
 {
     setWindowTitle(QStringLiteral("Coverplot  (For one Room) 1.0 "));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    setFont(font);
+    setFont(WindowFont());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(clBtnFace));
     setPalette(pal);
@@ -115,6 +113,14 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
 TForm1::~TForm1()
 {
     FormDestroy();
+}
+
+QFont TForm1::WindowFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
 }
 
 void TForm1::FormCreate()

@@ -10,6 +10,7 @@
 #include "room/RoomState.h"
 
 class QCloseEvent;
+class QFont;
 class QImage;
 class QLabel;
 class QPushButton;
@@ -25,6 +26,10 @@ class TForm1 : public QWidget
 public:
     TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // The window's font. The programs make it the application's font too, so
+    // that their dialogs match the window and no second font is loaded.
+    static QFont WindowFont();
 
     static constexpr int DesignClientWidth = 1016;
     static constexpr int DesignClientHeight = 741;

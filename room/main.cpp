@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Room)"));
     PrepareProgram(QStringLiteral("roomspan"));
+    QApplication::setFont(TForm1::WindowFont());
 
     RoomState room;
     QtPrompts prompts;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QFont>
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
@@ -41,10 +42,7 @@ TForm1::TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent)
     : QWidget(parent), FPrompts(prompts), FPrinter(printer)
 {
     setWindowTitle(QStringLiteral("Coverplot  (For One Radiator) 1.0"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    setFont(font);
+    setFont(WindowFont());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(clBtnFace));
     setPalette(pal);
@@ -109,6 +107,14 @@ TForm1::~TForm1()
 void TForm1::FormDestroy()
 {
     RadiatorList.clear(); // the list owns its records
+}
+
+QFont TForm1::WindowFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
 }
 
 void TForm1::FormCreate()

@@ -8,6 +8,7 @@
 #include "footprint/TRadiatorInfo.h"
 
 class QComboBox;
+class QFont;
 class QLabel;
 class QImage;
 class QPushButton;
@@ -27,6 +28,10 @@ public:
     // Caption, borders and frame of the window at design time, for platforms
     // that report no frame around the client area.
     static constexpr int DesignFrameHeight = 27;
+    // The window's font. The programs make it the application's font too, so
+    // that their dialogs match the window and no second font is loaded.
+    static QFont WindowFont();
+
     static constexpr int DesignClientWidth = 1016;
     static constexpr int DesignClientHeight = 741;
 

@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     // The title the task bar shows; it really lacks the closing parenthesis.
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
     PrepareProgram(QStringLiteral("beamspot"));
+    QApplication::setFont(TForm1::WindowFont());
 
     QtPrompts prompts;
     DefaultFormPrinter printer;
