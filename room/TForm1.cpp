@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "footprint/PlotDrawing.h"
+#include "footprint/PlotPanel.h"
 #include "footprint/SaveWindowBitmap.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
@@ -80,12 +81,9 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     Button_SaveAs = MakeButton(this, "Save to bmp", 792, 105);
     Button_Close = MakeButton(this, "Close", 928);
 
-    Panel1 = new QWidget(this);
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel1->setPalette(white);
-    Panel1->setAutoFillBackground(true);
-    PaintBox1 = new TPaintBox(Panel1);
+    const PlotPanel plot = MakePlotPanel(this);
+    Panel1 = plot.Panel;
+    PaintBox1 = plot.PaintBox;
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setInterval(200);
@@ -272,7 +270,6 @@ void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Panel1 keeps its distance to all four edges, Button_Close to the right.
-    Panel1->setGeometry(8, 56, std::max(0, width() - 8 - 7), std::max(0, height() - 56 - 8));
-    PaintBox1->setGeometry(0, 0, Panel1->width(), Panel1->height());
+    LayOutPlotPanel({Panel1, PaintBox1}, this);
     Button_Close->move(width() - 13 - Button_Close->width(), Button_Close->y());
 }
