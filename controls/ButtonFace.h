@@ -46,7 +46,9 @@ QImage &GradientImage();
 
 void PaintShadedShape(QImage &face, const TShadedShapeInput &in);
 
-struct TPictureInput
+// The face's size and the frame and border around its inside, which both the
+// picture and the text are placed within.
+struct TFaceFrame
 {
     int Width = 0;
     int Height = 0;
@@ -54,6 +56,10 @@ struct TPictureInput
     TButtonBorderStyle BorderStyle = TButtonBorderStyle::bsShaded;
     bool TransParent = false;
     int BorderWidth1 = 6;
+};
+
+struct TPictureInput : TFaceFrame
+{
     int PictureWidth = 0;  // effective width and height of the picture
     int PictureHeight = 0;
     THAlign HAlign = THAlign::haCenter;
@@ -67,14 +73,8 @@ TRect PlacePicture(const TPictureInput &in);
 // colour is left out. No pixel inside r stays see-through white afterwards.
 void PaintPicture(QImage &face, const TBitmap &picture, const TRect &r, bool transparent);
 
-struct TTextInput
+struct TTextInput : TFaceFrame
 {
-    int Width = 0;
-    int Height = 0;
-    int FrameWidth = 1;
-    TButtonBorderStyle BorderStyle = TButtonBorderStyle::bsShaded;
-    bool TransParent = false;
-    int BorderWidth1 = 6;
     THAlign Horz = THAlign::haCenter;
     TVAlign Vert = TVAlign::vaCenter;
     bool IsDown = false;

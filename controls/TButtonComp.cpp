@@ -531,15 +531,11 @@ void TButtonComp::RebuildFace()
     shape.ProjectMode = ProjectInfo.ProjectMode;
     PaintShadedShape(FFace, shape);
 
+    const TFaceFrame frame{W, H, FFrameWidth, FBorderStyle, FTransParent, FBorderWidth1};
     const TBitmap &picture = Bitmap(FIsDown);
     if (!picture.Empty()) {
         TPictureInput place;
-        place.Width = W;
-        place.Height = H;
-        place.FrameWidth = FFrameWidth;
-        place.BorderStyle = FBorderStyle;
-        place.TransParent = FTransParent;
-        place.BorderWidth1 = FBorderWidth1;
+        static_cast<TFaceFrame &>(place) = frame;
         place.PictureWidth = BitmapWidth();
         place.PictureHeight = BitmapHeight();
         place.HAlign = FBitmapHAlign;
@@ -551,12 +547,7 @@ void TButtonComp::RebuildFace()
     }
 
     TTextInput text;
-    text.Width = W;
-    text.Height = H;
-    text.FrameWidth = FFrameWidth;
-    text.BorderStyle = FBorderStyle;
-    text.TransParent = FTransParent;
-    text.BorderWidth1 = FBorderWidth1;
+    static_cast<TFaceFrame &>(text) = frame;
     text.Horz = FTextHorz;
     text.Vert = FTextVert;
     text.IsDown = FIsDown;
