@@ -41,11 +41,18 @@ QString FormatProjectReal(double value, QChar decimalSeparator)
 
 QString FormatProjectReal(double value)
 {
+    // Other separators (the Arabic one, U+066B) would not read back elsewhere.
     const QString separator = QLocale().decimalPoint();
-    return FormatProjectReal(value, separator.isEmpty() ? QChar(u'.') : separator.front());
+    return FormatProjectReal(value, separator == QStringLiteral(",") ? u',' : u'.');
 }
 
 std::optional<double> ParseProjectReal(QStringView text)
+{
+    const QString regional = QLocale().decimalPoint();
+    return ParseProjectReal(text, regional);
+}
+
+std::optional<double> ParseProjectReal(QStringView text, QStringView regionalSeparator)
 {
     text = text.trimmed();
     bool negative = false;
@@ -73,9 +80,10 @@ std::optional<double> ParseProjectReal(QStringView text)
         return i - start;
     };
     qsizetype mantissaDigits = digits();
-    if (i < body.size() && (body[i] == u'.' || body[i] == u',')) {
+    const bool regional = !regionalSeparator.isEmpty() && body.sliced(i).startsWith(regionalSeparator);
+    if (i < body.size() && (body[i] == u'.' || body[i] == u',' || regional)) {
         ascii += '.';
-        ++i;
+        i += body[i] == u'.' || body[i] == u',' ? 1 : regionalSeparator.size();
         mantissaDigits += digits();
     }
     if (mantissaDigits == 0)

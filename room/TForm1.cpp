@@ -196,7 +196,12 @@ void TForm1::Button_OpenClick()
                            .arg(QFileInfo(*chosen).fileName())
                            .arg(MaxProjectRadiators));
         return;
+    case ProjectReadResult::NotAProject:
+        FPrompts.Error(this, ApplicationTitle,
+                       QStringLiteral("\"%1\" is not a room project.").arg(QFileInfo(*chosen).fileName()));
+        return;
     case ProjectReadResult::CannotRead:
+        // Missing or unreadable: the room and its unsaved state stay.
         FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(*chosen, error));
         return;
     }
