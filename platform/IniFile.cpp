@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/FileAccess.h"
+#include "platform/NumberText.h"
 
 #include <QHashFunctions>
 #include <QStringDecoder>
@@ -59,49 +60,6 @@ bool HasLineBreak(QStringView text)
 }
 
 } // namespace
-
-std::optional<std::int32_t> ParseIniInteger(QStringView text)
-{
-    text = text.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
-    }
-    int base = 10;
-    if (text.startsWith(u'$')) {
-        base = 16;
-        text = text.mid(1);
-    } else if (text.startsWith(u"0x") || text.startsWith(u"0X")) {
-        base = 16;
-        text = text.mid(2);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-
-    // Hexadecimal reaches 32 bits as two's complement; decimal must fit the
-    // int range as written, so the limit applies to the magnitude.
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
-    std::uint64_t value = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            return std::nullopt;
-        value = value * std::uint64_t(base) + std::uint64_t(digit);
-        if (value > limit)
-            return std::nullopt;
-    }
-    const std::uint32_t bits = std::uint32_t(value);
-    const std::uint32_t result = negative ? std::uint32_t(0u - bits) : bits;
-    return std::int32_t(result);
-}
 
 TIniFile::TIniFile()
     : seed_(QHashSeed::globalSeed())

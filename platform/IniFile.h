@@ -21,16 +21,13 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "platform/NumberText.h" // ParseIniInteger, the rule of ReadInteger
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
-// Profile-function integers: decimal, or hexadecimal after "$", "0x" or "0X",
-// each with an optional sign; blanks around the number are ignored. Hexadecimal
-// takes up to 32 bits as two's complement ("$FFFFFFFF" is -1); anything else,
-// decimal outside the int range included, has no value.
-std::optional<std::int32_t> ParseIniInteger(QStringView text);
 
 class TIniFile
 {

@@ -1,6 +1,6 @@
 #include "room/ProjectFile.h"
 
-#include "platform/ProjectReal.h"
+#include "platform/NumberText.h"
 
 #include <QLocale>
 
