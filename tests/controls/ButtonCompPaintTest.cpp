@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "controls/ButtonFace.h"
+#include "controls/Overlays.h"
 #include "controls/TButtonComp.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -430,6 +431,46 @@ TEST(ButtonLook, Overlays)
     const QImage locked = GrabArgb(*b);
     EXPECT_EQ(locked.pixel(37, 25), qRgb(0, 0, 0)) << "padlock body";
     EXPECT_EQ(locked.pixel(35, 25), qRgb(255, 255, 255)) << "its white outline";
+}
+
+TEST(ButtonLook, LinkedPagesShowTheNumbersRaisedByTheirOffset)
+{
+    // Each page gets the numbers at the button's place, raised by its offset
+    // unless the number is 0.
+    struct Case { const char *label; int control; int feedback; int offset; int shownControl; int shownFeedback; };
+    const Case cases[] = {
+        {"both raised", 42, 7, 100, 142, 107},
+        {"zero stays zero", 0, 7, 100, 0, 107},
+        {"negative offset", 42, 0, -40, 2, 0},
+    };
+    SystemScope system(osWinxp, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget parent;
+        auto *b = new TButtonComp(&parent);
+        b->move(30, 20);
+        b->ControlNumber = c.control;
+        b->FeedbackAddress = c.feedback;
+        QImage page(200, 100, QImage::Format_RGB32);
+        page.fill(qRgb(0, 255, 0));
+        QImage blank = page;
+        TLinkedPages pages{{&page, c.offset}};
+        b->LinkedPages = &pages;
+        b->SetShowNumbers(true);
+        GrabArgb(*b);
+
+        const auto drawn = [&blank](int control, int feedback) {
+            QImage expected = blank;
+            QPainter canvas(&expected);
+            DrawNumberRight(canvas, 30, 20, 80, 40, control, clBlue, false);
+            DrawNumberLeft(canvas, 30, 20, 80, 40, feedback, clBlue);
+            return expected;
+        };
+        EXPECT_EQ(page, drawn(c.shownControl, c.shownFeedback));
+        if (c.shownControl != c.control || c.shownFeedback != c.feedback) {
+            EXPECT_NE(page, drawn(c.control, c.feedback)) << "the page must not show the plain numbers";
+        }
+    }
 }
 
 TEST(ButtonLook, FocusFrameOnlyWhileShown)
