@@ -164,7 +164,9 @@ TBitmap ReadBmp(QIODevice &stream)
     const std::uint32_t size = Get32(header, 2);
     if (size < FileHeaderSize + InfoHeaderSize)
         Damaged("file size below its headers");
-    return DecodeBmp(header + ReadExact(stream, qint64(size) - FileHeaderSize));
+    QByteArray file = header;
+    AppendExact(stream, qint64(size) - FileHeaderSize, file);
+    return DecodeBmp(file);
 }
 
 TBitmap DecodeBmp(const QByteArray &file)

@@ -38,18 +38,31 @@ constexpr std::uint16_t StyleStrikeOut = 8;
 
 } // namespace
 
-QByteArray ReadExact(QIODevice &stream, qint64 n)
+void AppendExact(QIODevice &stream, qint64 n, QByteArray &into)
 {
     if (n < 0)
         throw EStreamError("negative read length");
-    QByteArray result;
-    while (result.size() < n) {
-        const qint64 want = std::min(ReadChunk, n - result.size());
-        const QByteArray chunk = stream.read(want);
-        if (chunk.isEmpty())
+    const qint64 start = into.size();
+    qint64 have = 0;
+    while (have < n) {
+        const qint64 want = std::min(ReadChunk, n - have);
+        // Grow geometrically for speed, but only with what has arrived: a
+        // hostile length costs at most twice what the stream really holds.
+        if (into.size() < start + have + want)
+            into.resize(qsizetype(start + std::min(n, std::max(have + want, 2 * have))));
+        const qint64 got = stream.read(into.data() + start + have, want);
+        if (got <= 0) {
+            into.resize(qsizetype(start));
             throw EStreamError("stream ended early");
-        result += chunk;
+        }
+        have += got;
     }
+}
+
+QByteArray ReadExact(QIODevice &stream, qint64 n)
+{
+    QByteArray result;
+    AppendExact(stream, n, result);
     return result;
 }
 

@@ -22,6 +22,8 @@ public:
 // Reads exactly n bytes, in bounded chunks so that a hostile length costs no
 // more memory than the stream really holds.
 QByteArray ReadExact(QIODevice &stream, qint64 n);
+// The same, appended to into.
+void AppendExact(QIODevice &stream, qint64 n, QByteArray &into);
 void WriteExact(QIODevice &stream, const char *data, qint64 n);
 inline void WriteExact(QIODevice &stream, const QByteArray &bytes) { WriteExact(stream, bytes.constData(), bytes.size()); }
 

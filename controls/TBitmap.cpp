@@ -44,8 +44,10 @@ TBitmap::TBitmap(const QImage &image, int bitsPerPixel)
         if (image.format() == QImage::Format_Mono && image.colorCount() <= 2 && FBitsPerPixel == 1) {
             QList<QRgb> table = image.colorTable();
             table.resize(2, qRgb(0, 0, 0));
+            table = Opaque(table);
             FImage = image;
-            FImage.setColorTable(Opaque(table));
+            if (FImage.colorTable() != table)
+                FImage.setColorTable(table); // copies the pixels of a shared image
             break;
         }
         QImage indexed = image.format() == QImage::Format_Indexed8
