@@ -211,6 +211,38 @@ TEST(ButtonLook, PictureKeepsNoSeeThroughWhite)
     EXPECT_EQ(b.Face().pixel(42, 30), qRgb(251, 251, 251));
 }
 
+TEST(ButtonLook, StretchedPictureFollowsEveryChangeOfPictureOrSize)
+{
+    // The stretched picture is kept between paints; it must never outlive
+    // the picture or the size it was made for.
+    SystemScope system(osUnknown); // every paint rebuilds the face
+    TButtonComp b;
+    b.SetText1(QString());
+    const auto filled = [](QRgb color) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(color);
+        return TBitmap(image);
+    };
+    const auto centre = [&b] {
+        const QImage shown = GrabArgb(b);
+        const TRect r = b.PictureRect();
+        return shown.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2) | 0xFF000000u;
+    };
+    b.SetBitmap1(filled(qRgb(200, 0, 0)));
+    EXPECT_EQ(centre(), qRgb(200, 0, 0));
+    EXPECT_EQ(centre(), qRgb(200, 0, 0)) << "a repaint";
+    b.SetBitmap1(filled(qRgb(0, 0, 200)));
+    EXPECT_EQ(centre(), qRgb(0, 0, 200)) << "another picture of the same size";
+    b.SetBitmapWidth(4);
+    EXPECT_EQ(centre(), qRgb(0, 0, 200));
+    EXPECT_EQ(b.PictureRect().Width(), 4) << "stretched to the new size";
+    b.SetIsDown(true);
+    b.SetBitmap2(filled(qRgb(0, 200, 0)));
+    EXPECT_EQ(centre(), qRgb(0, 200, 0)) << "each state its own picture";
+    b.SetIsDown(false);
+    EXPECT_EQ(centre(), qRgb(0, 0, 200));
+}
+
 TEST(ButtonLook, PicturePlacement)
 {
     TPictureInput in;
