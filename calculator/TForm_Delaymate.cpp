@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
 
 namespace {
 
@@ -397,17 +396,4 @@ void TForm_Delaymate::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-void TForm_Delaymate::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (FCentred)
-        return;
-    FCentred = true;
-    if (const QScreen *screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QRect frame = frameGeometry();
-        move(available.center() - QPoint(frame.width() / 2, frame.height() / 2) + (pos() - frame.topLeft()));
-    }
 }
