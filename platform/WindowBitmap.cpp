@@ -25,6 +25,16 @@ QImage GrabClientArea(QWidget *window)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+QString WindowBitmapFilter()
+{
+    return QStringLiteral("Bitmap|*.bmp|PNG image|*.png");
+}
+
+QByteArray ImageFormatFor(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 ? "png" : "bmp";
+}
+
 bool WriteBmpFile(const QImage &image, const QString &fileName, QString *error)
 {
     QString reason;
@@ -40,7 +50,7 @@ bool WriteBmpFile(const QImage &image, const QString &fileName, QString *error)
         if (!file.open(QIODevice::WriteOnly)) {
             reason = file.errorString();
         } else {
-            QImageWriter writer(&file, "bmp");
+            QImageWriter writer(&file, ImageFormatFor(fileName));
             if (!writer.write(image)) {
                 reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
                 file.cancelWriting();
