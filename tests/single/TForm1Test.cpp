@@ -334,7 +334,7 @@ TEST_F(BeamspotWindow, SavedBitmapHoldsTheWindowsPixels)
     EXPECT_EQ(a.pixelColor(origin - QPoint(4, 0)), Red);
 }
 
-TEST(BeamspotPrinting, PrintsThroughTheSeamOrReportsTheMissingPrinter)
+TEST(BeamspotPrinting, PrintsThroughTheSeamOrSavesAPdfWithoutAPrinter)
 {
     QTemporaryDir dir;
     ScriptedPrompts prompts;
@@ -347,15 +347,32 @@ TEST(BeamspotPrinting, PrintsThroughTheSeamOrReportsTheMissingPrinter)
         EXPECT_EQ(pdf.lastSettings.orientation, PrintOrientation::Current);
         EXPECT_EQ(pdf.lastSettings.scale, PrintScale::Proportional);
         EXPECT_GT(QFile(dir.filePath("page.pdf")).size(), 1000);
+        EXPECT_TRUE(prompts.asked.empty());
     }
+    // The programs' own printer on a machine without any: the page goes to
+    // the PDF file chosen, and the window is left as it was.
     NoFormPrinter none;
     TForm1 form(prompts, none);
     form.show();
     const double height = form.RadiatorList.front()->RHeight;
+    prompts.fileNames.push_back(dir.filePath("saved"));
     QTest::mouseClick(form.Button_Print, Qt::LeftButton);
-    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
+    ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);
+    EXPECT_EQ(prompts.asked.front().options.title, SaveAsPdfTitle());
+    QFile saved(dir.filePath("saved.pdf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Width " + QByteArray::number(form.width()))) << "no image of the window";
     EXPECT_EQ(form.RadiatorList.front()->RHeight, height);
     EXPECT_TRUE(form.isVisible());
+
+    // Cancelled: nothing written, nothing said.
+    QTest::mouseClick(form.Button_Print, Qt::LeftButton);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 2);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.pdf", "saved.pdf"}));
 }
 
 namespace {
