@@ -18,6 +18,8 @@
 #include "tests/support/PaintCounter.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <numbers>
 
 #include "footprint/PlotDrawing.h"
@@ -105,8 +107,22 @@ protected:
             room.RadiatorList.push_back(MakeDefaultRadiator(i));
     }
 
-    TFrame3 &Row(int number) { return *dialog->Frames().at(std::size_t(number - 1)); }
-    QRadioButton &Radio(int number) { return *dialog->RadioButtons().at(std::size_t(number - 1)); }
+    // Only rows in or next to the view exist as widgets; reaching another one
+    // is a failure of the test that asks for it.
+    TFrame3 &Row(int number)
+    {
+        TFrame3 *row = dialog->FrameAt(number - 1);
+        if (!row)
+            throw std::out_of_range("row " + std::to_string(number) + " has no widgets");
+        return *row;
+    }
+    QRadioButton &Radio(int number)
+    {
+        QRadioButton *radio = dialog->RadioButtonAt(number - 1);
+        if (!radio)
+            throw std::out_of_range("radio button " + std::to_string(number) + " has no widget");
+        return *radio;
+    }
 
     void Type(QWidget *edit, const QString &text)
     {
@@ -119,6 +135,8 @@ protected:
     // The row's rectangle lies wholly inside the scroll box's visible part.
     bool InView(int number)
     {
+        if (!dialog->FrameAt(number - 1))
+            return false;
         QWidget *viewport = dialog->ScrollBox1->viewport();
         const QRect row(Row(number).mapTo(viewport, QPoint(0, 0)), Row(number).size());
         return viewport->rect().contains(row);
@@ -238,8 +256,8 @@ TEST_F(SetupDialog, RowBoxesTakeTheirUpperLimitsFromTheRoom)
 TEST_F(SetupDialog, ShowsTheFiveStartUpRadiators)
 {
     Open();
-    ASSERT_EQ(dialog->Frames().size(), 5u);
-    ASSERT_EQ(dialog->RadioButtons().size(), 5u);
+    ASSERT_EQ(dialog->RowCount(), 5);
+    EXPECT_EQ(dialog->FrameAt(5), nullptr);
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
         const TFrame3 &row = Row(n);
@@ -324,7 +342,7 @@ TEST_F(SetupDialog, AddAppendsTheDefaultRadiatorAndDrawsItAtOnce)
     EXPECT_EQ(added.PosY, 10);
     EXPECT_EQ(added.Alpha, 0);
     EXPECT_DOUBLE_EQ(added.Beta, Deg(30));
-    ASSERT_EQ(dialog->Frames().size(), 6u);
+    ASSERT_EQ(dialog->RowCount(), 6);
     EXPECT_EQ(Row(6).Radiator(), &added);
     EXPECT_EQ(Row(6).RxSpinEdit_Y->text(), "10.0");
     EXPECT_EQ(Radio(6).text(), "6");
@@ -344,7 +362,7 @@ TEST_F(SetupDialog, AddScrollsTheNewRowIntoView)
         SetRadiators(before);
         Open();
         QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
-        ASSERT_EQ(int(dialog->Frames().size()), before + 1);
+        ASSERT_EQ(dialog->RowCount(), before + 1);
         EXPECT_TRUE(InView(before + 1));
         EXPECT_EQ(dialog->ScrollBox1->height(), 460);
     }
@@ -389,7 +407,8 @@ TEST_F(SetupDialog, DeleteRemovesTheSelectedRadiatorAndRenumbersTheRest)
         EXPECT_FALSE(Radio(n).isChecked());
     }
     EXPECT_EQ(Row(2).RxSpinEdit_Y->text(), "14.0");
-    EXPECT_EQ(dialog->RadioButtons().size(), 4u);
+    EXPECT_EQ(dialog->RowCount(), 4);
+    EXPECT_EQ(dialog->RadioButtonAt(4), nullptr);
     EXPECT_EQ(dialog->size(), QSize(635, 38 * 4 + 4 + 74));
 
     // Repainted at once: Y 12 is empty, the former 3 at Y 14 is now number 2.
@@ -420,7 +439,8 @@ TEST_F(SetupDialog, EveryRadiatorCanBeDeletedTheLastOneToo)
         QTest::mouseClick(&Radio(left), Qt::LeftButton);
         QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
         EXPECT_EQ(int(room.RadiatorList.size()), left - 1);
-        EXPECT_EQ(int(dialog->Frames().size()), left - 1);
+        EXPECT_EQ(dialog->RowCount(), left - 1);
+        EXPECT_EQ(dialog->FrameAt(left - 1), nullptr);
     }
     EXPECT_EQ(counter.paints, 5);
     EXPECT_EQ(dialog->ScrollBox1->height(), 4);
@@ -670,7 +690,7 @@ TEST(SetupFromMainWindow, ShowsTheDialogModallyAndDestroysItWhenItCloses)
         }
         seen = true;
         EXPECT_EQ(dialog->parentWidget(), &form);
-        EXPECT_EQ(dialog->Frames().size(), 5u);
+        EXPECT_EQ(dialog->RowCount(), 5);
         QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
         paintsAfterAdd = counter.paints; // the plot behind follows at once
         QTest::mouseClick(dialog->Button_Close, Qt::LeftButton);
