@@ -55,8 +55,8 @@ struct Column {
 };
 
 constexpr Column Columns[] = {
-    {"No.", 0.08, true},       {"Model", 0.24, false},     {"Height (m)", 0.12, true}, {"X (m)", 0.11, true},
-    {"Y (m)", 0.11, true},     {"Horiz. (\u00b0)", 0.17, true}, {"Vert. (\u00b0)", 0.17, true},
+    {"No.", 0.08, true}, {"Model", 0.28, false}, {"Height", 0.12, true},   {"X", 0.11, true},
+    {"Y", 0.11, true},   {"Horiz.", 0.15, true}, {"Vert.", 0.15, true},
 };
 
 class ReportPainter
@@ -220,9 +220,17 @@ bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QStrin
 
     // First page: the plot on the left, the figures and the first rows right.
     double top = report.Header(1, pages);
-    const double plotWidth = page.width() * 0.58;
-    const double plotHeight = page.bottom() - top;
-    const QSize pixels(1400, std::max(200, int(1400 * plotHeight / plotWidth)));
+    const double plotWidth = page.width() * 0.56;
+    // About the window's own plot size, so its labels print at a readable
+    // size; no taller than the room needs, no taller than the page allows.
+    constexpr int PlotPixels = 900;
+    const double roomAspect = room.RoomWidth / room.RoomLength;
+    const double fitHeight = std::isfinite(roomAspect) && roomAspect > 0
+                                 ? (PlotPixels - RoomLayout.MarginX) * roomAspect + RoomLayout.MarginY
+                                 : PlotPixels;
+    const double pageHeight = (page.bottom() - top) / plotWidth * PlotPixels;
+    const QSize pixels(PlotPixels, int(std::clamp(fitHeight, 200.0, std::max(200.0, pageHeight))));
+    const double plotHeight = plotWidth * pixels.height() / PlotPixels;
     const QImage plot = PlotImage(room, pixels);
     painter.drawImage(QRectF(page.left(), top, plotWidth, plotHeight), plot);
 
@@ -236,6 +244,7 @@ bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QStrin
                             .arg(Fixed(room.RoomLength, 2), Fixed(room.RoomWidth, 2), Fixed(room.RoomHeight, 2)));
     y = report.TextLine(x, y, width, QStringLiteral("Channels: %1").arg(room.Channels));
     y = report.TextLine(x, y, width, QStringLiteral("Radiators: %1").arg(rows.size()));
+    y = report.TextLine(x, y, width, QStringLiteral("Heights and positions in metres, angles in degrees."));
     y += line * 0.6;
 
     std::size_t next = 0;
