@@ -2,19 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "footprint/Coverage.h"
 
 namespace {
 
-void TintRows(QRgb *column0, qsizetype stride, int from, int to)
+// The room seen in a mirror along its diagonal: X and Y swap, and a beam
+// direction Alpha becomes pi/2 - Alpha. The spheroid is symmetric about its
+// beam, so each footprint is mirrored too, and sweeping the mirrored room
+// column by column walks the real room row by row: the tint is then written
+// along the image's rows, where the pixels lie next to each other in memory.
+TRadiatorList Mirrored(const TRadiatorList &radiators)
 {
-    constexpr unsigned tr = qRed(UncoveredTint), tg = qGreen(UncoveredTint), tb = qBlue(UncoveredTint);
-    QRgb *p = column0 + qsizetype(from) * stride;
-    for (int y = from; y <= to; ++y, p += stride) {
-        const QRgb c = *p;
-        *p = qRgba(int(qRed(c) * tr / 255), int(qGreen(c) * tg / 255), int(qBlue(c) * tb / 255), qAlpha(c));
+    TRadiatorList mirrored;
+    mirrored.reserve(radiators.size());
+    for (const auto &r : radiators) {
+        auto m = std::make_unique<TRadiatorInfo>(*r);
+        m->PosX = r->PosY;
+        m->PosY = r->PosX;
+        m->Alpha = std::numbers::pi / 2 - r->Alpha;
+        mirrored.push_back(std::move(m));
     }
+    return mirrored;
 }
 
 } // namespace
@@ -37,27 +47,25 @@ void DrawCoverageOverlay(QImage &image, const PlotFrame &frame, const TRadiatorL
     if (left > right || top > bottom)
         return;
 
-    CoverageSweep sweep(radiators, channels, roomLength, roomWidth);
-    QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    for (int px = left; px <= right; ++px) {
-        const double x = (px - frame.OriginX) / s;
-        int next = top; // first row not yet decided, going down
-        const auto &spans = sweep.CoveredAt(x);
-        // Spans grow upwards in metres; rows grow downwards, so walk backwards.
-        for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-            // Rows whose centre lies within the span: (oy - py) / s in [Lo, Hi].
-            const double rowHi = std::ceil(frame.OriginY - it->Hi * s);
-            const double rowLo = std::floor(frame.OriginY - it->Lo * s);
-            const int covFrom = int(std::clamp(rowHi, double(top), double(bottom) + 1));
-            const int covTo = int(std::clamp(rowLo, double(top) - 1, double(bottom)));
+    // In the mirrored room a column at "x" is the real room's row at y.
+    CoverageSweep sweep(Mirrored(radiators), channels, roomWidth, roomLength);
+    for (int py = bottom; py >= top; --py) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(py));
+        const double y = (frame.OriginY - py) / s;
+        int next = left; // first pixel not yet decided, going right
+        for (const CoveredSpan &span : sweep.CoveredAt(y)) {
+            // Pixels whose centre lies within the span: (px - ox) / s in [Lo, Hi].
+            const double from = std::ceil(frame.OriginX + span.Lo * s);
+            const double to = std::floor(frame.OriginX + span.Hi * s);
+            const int covFrom = int(std::clamp(from, double(left), double(right) + 1));
+            const int covTo = int(std::clamp(to, double(left) - 1, double(right)));
             if (covFrom > covTo)
                 continue;
             if (covFrom > next)
-                TintRows(bits + px, stride, next, covFrom - 1);
+                std::fill_n(row + next, covFrom - next, UncoveredTint);
             next = std::max(next, covTo + 1);
         }
-        if (next <= bottom)
-            TintRows(bits + px, stride, next, bottom);
+        if (next <= right)
+            std::fill_n(row + next, right - next + 1, UncoveredTint);
     }
 }

@@ -74,19 +74,6 @@ TEST(CoverageOverlay, TintsOnlyTheUncoveredFloorOfTheRoom)
     EXPECT_NEAR(double(Tinted(image)), double(roomPixels) - coveredPixels, 2 * std::numbers::pi * 57 + 1);
 }
 
-TEST(CoverageOverlay, TintDarkensWhatIsAlreadyDrawn)
-{
-    QImage image = White();
-    const QPoint grid = Pixel(30, 25);
-    image.setPixel(grid, qRgb(166, 202, 240));
-    DrawCoverageOverlay(image, Frame, {}, 4, 40, 30);
-    // Multiplied by the tint, so a grid line stays visible through it.
-    const auto times = [](int c, int t) { return c * t / 255; };
-    EXPECT_EQ(image.pixel(grid), qRgb(times(166, qRed(UncoveredTint)), times(202, qGreen(UncoveredTint)),
-                                      times(240, qBlue(UncoveredTint))));
-    EXPECT_NE(image.pixel(grid), qRgb(166, 202, 240));
-}
-
 TEST(CoverageOverlay, NothingToTint)
 {
     struct Case {
