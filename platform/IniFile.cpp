@@ -1,9 +1,10 @@
 #include "platform/IniFile.h"
 
-#include <QFile>
+#include "platform/FileAccess.h"
+
 #include <QHashFunctions>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <limits>
@@ -12,6 +13,13 @@ namespace
 {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
+const QByteArray Utf16LeBom("\xFF\xFE");
+const QByteArray Utf16BeBom("\xFE\xFF");
+
+QString TooLarge()
+{
+    return QStringLiteral("The file is larger than %1 MB").arg(TIniFile::MaxFileBytes / (1024 * 1024));
+}
 
 // Names and values added by writes share the loaded text's store; offsets are
 // 32-bit, so the store stops growing well before that limit.
@@ -35,6 +43,14 @@ bool FoldedEquals(QStringView a, QStringView b)
             return false;
     }
     return true;
+}
+
+// The value without one pair of matching quotes around it.
+QStringView Unquoted(QStringView value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.sliced(1, value.size() - 2);
+    return value;
 }
 
 bool HasLineBreak(QStringView text)
@@ -98,28 +114,15 @@ TIniFile::TIniFile(const QString &fileName, Codec codec)
     fileName_ = fileName;
     codec_ = std::move(codec);
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        status_ = file.exists() ? LoadStatus::Failed : LoadStatus::Missing;
-        loadError_ = file.errorString();
-        return;
-    }
-    // Read in pieces: a device file reports no size and may never end.
     QByteArray bytes;
-    for (;;) {
-        const QByteArray piece = file.read(1 << 16);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-        if (bytes.size() > MaxFileBytes) {
-            status_ = LoadStatus::Failed;
-            loadError_ = QStringLiteral("The file is too large.");
-            return;
-        }
-    }
-    if (file.error() != QFileDevice::NoError) {
+    switch (ReadRegularFile(fileName, MaxFileBytes, &bytes, &loadError_)) {
+    case FileReadStatus::Read:
+        break;
+    case FileReadStatus::Missing:
+        status_ = LoadStatus::Missing;
+        return;
+    case FileReadStatus::Failed:
         status_ = LoadStatus::Failed;
-        loadError_ = file.errorString();
         return;
     }
     Load(std::move(bytes));
@@ -135,7 +138,7 @@ TIniFile TIniFile::FromText(const QString &text)
     }
     if (body.size() > MaxFileBytes) {
         ini.status_ = LoadStatus::Failed;
-        ini.loadError_ = QStringLiteral("The file is too large.");
+        ini.loadError_ = TooLarge();
         return ini;
     }
     ini.SetText(std::move(body));
@@ -148,7 +151,7 @@ TIniFile TIniFile::FromBytes(const QByteArray &bytes, Codec codec)
     ini.codec_ = std::move(codec);
     if (bytes.size() > MaxFileBytes) {
         ini.status_ = LoadStatus::Failed;
-        ini.loadError_ = QStringLiteral("The file is too large.");
+        ini.loadError_ = TooLarge();
         return ini;
     }
     ini.Load(bytes);
@@ -158,12 +161,28 @@ TIniFile TIniFile::FromBytes(const QByteArray &bytes, Codec codec)
 void TIniFile::Load(QByteArray bytes)
 {
     QByteArrayView body(bytes);
-    if (body.startsWith(Utf8Bom)) {
+    QString text;
+    const bool utf16le = body.startsWith(Utf16LeBom);
+    if (utf16le || body.startsWith(Utf16BeBom)) {
+        // The mark names the encoding whatever codec the caller expects.
+        // Bytes that are no UTF-16 fall through to Latin-1, which keeps them.
+        QStringDecoder decoder(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        const QByteArrayView units = body.sliced(2);
+        text = decoder.decode(units);
+        if (units.size() % 2 == 0 && !decoder.hasError()) {
+            encoding_ = utf16le ? Encoding::Utf16Le : Encoding::Utf16Be;
+            bom_ = true;
+            body = {};
+        }
+    }
+    if (encoding_ == Encoding::Utf8 && body.startsWith(Utf8Bom)) {
         bom_ = true;
         body = body.sliced(Utf8Bom.size());
     }
-    QString text;
-    if (codec_.decode) {
+    if (encoding_ != Encoding::Utf8) {
+        // decoded above
+    } else if (codec_.decode) {
         text = codec_.decode(body.toByteArray());
     } else {
         // A second mark after the first is content and must come back on writing.
@@ -171,14 +190,14 @@ void TIniFile::Load(QByteArray bytes)
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(body);
         if (decoder.hasError()) {
-            latin1_ = true;
+            encoding_ = Encoding::Latin1;
             text = QString::fromLatin1(body);
         }
     }
     bytes = QByteArray(); // only the text is needed from here on
     if (text.size() > MaxFileBytes) {
         status_ = LoadStatus::Failed;
-        loadError_ = QStringLiteral("The file is too large.");
+        loadError_ = TooLarge();
         return;
     }
     SetText(std::move(text));
@@ -377,7 +396,7 @@ bool TIniFile::Append(QStringView text, Span &span)
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const std::int32_t k = FindKey(FindSection(QStringView(section).trimmed()), QStringView(key).trimmed());
-    return k == NotFound ? defaultValue : View(keys_[k].value).toString();
+    return k == NotFound ? defaultValue : Unquoted(View(keys_[k].value)).toString();
 }
 
 std::int32_t TIniFile::ReadInteger(const QString &section, const QString &key, std::int32_t defaultValue) const
@@ -385,7 +404,7 @@ std::int32_t TIniFile::ReadInteger(const QString &section, const QString &key, s
     const std::int32_t k = FindKey(FindSection(QStringView(section).trimmed()), QStringView(key).trimmed());
     if (k == NotFound)
         return defaultValue;
-    return ParseIniInteger(View(keys_[k].value)).value_or(defaultValue);
+    return ParseIniInteger(Unquoted(View(keys_[k].value))).value_or(defaultValue);
 }
 
 bool TIniFile::SectionExists(const QString &section) const
@@ -527,13 +546,20 @@ QString TIniFile::ToText() const
 QByteArray TIniFile::ToBytes() const
 {
     const QString text = ToText();
+    switch (encoding_) {
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        const bool le = encoding_ == Encoding::Utf16Le;
+        QStringEncoder encoder(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE, QStringConverter::Flag::Stateless);
+        return (le ? Utf16LeBom : Utf16BeBom) + QByteArray(encoder.encode(text));
+    }
+    case Encoding::Latin1:
+        return (bom_ ? Utf8Bom : QByteArray()) + text.toLatin1(); // what a write added outside Latin-1 becomes "?"
+    case Encoding::Utf8:
+        break;
+    }
     QByteArray bytes = bom_ ? Utf8Bom : QByteArray();
-    if (codec_.encode)
-        bytes += codec_.encode(text);
-    else if (latin1_)
-        bytes += text.toLatin1(); // what a write added outside Latin-1 becomes "?"
-    else
-        bytes += text.toUtf8();
+    bytes += codec_.encode ? codec_.encode(text) : text.toUtf8();
     return bytes;
 }
 
@@ -550,16 +576,5 @@ bool TIniFile::UpdateFile(QString *error) const
     if (status_ == LoadStatus::Failed)
         return fail(loadError_);
 
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return WriteFileAtomically(fileName_, ToBytes(), error);
 }

@@ -10,7 +10,11 @@
 // Text is decoded as UTF-8, or as Latin-1 when the bytes are not valid UTF-8,
 // so that a file in an 8-bit code page survives an update unchanged; a caller
 // that knows the file's code page passes its own codec. A UTF-8 byte-order
-// mark is accepted and written back.
+// mark is accepted and written back. A UTF-16 byte-order mark (either byte
+// order) decides over any codec: such a file is read and written in UTF-16.
+//
+// Reading a value drops one pair of matching quotes around it ("x" or 'x'),
+// as the profile functions do.
 
 #include <QByteArray>
 #include <QString>
@@ -42,8 +46,9 @@ public:
         Failed   // exists but could not be read: reads as empty, see LoadError
     };
 
-    // Larger files are refused; offsets into the text are 32-bit.
-    static constexpr qsizetype MaxFileBytes = qsizetype(1) << 30;
+    // Larger files are refused with a sentence: nothing the suite writes comes
+    // near it (a project of 10,000 radiators is under 1 MB), and reading stays quick.
+    static constexpr qsizetype MaxFileBytes = qsizetype(64) << 20;
 
     TIniFile();
     explicit TIniFile(const QString &fileName, Codec codec = {});
@@ -128,7 +133,8 @@ private:
 
     QString fileName_;
     Codec codec_;
-    bool latin1_ = false;
+    enum class Encoding { Utf8, Latin1, Utf16Le, Utf16Be };
+    Encoding encoding_ = Encoding::Utf8; // Utf8 also stands for the caller's codec
     bool bom_ = false;
     QString eol_ = QStringLiteral("\n");
     LoadStatus status_ = LoadStatus::Loaded;

@@ -1,12 +1,13 @@
 #include "platform/WindowBitmap.h"
 
+#include "platform/FileAccess.h"
 #include "platform/Prompts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cerrno>
@@ -36,20 +37,14 @@ bool WriteBmpFile(const QImage &image, const QString &fileName, QString *error)
     if (existing.exists() && existing.isFile() && !(existing.permissions() & writable)) {
         reason = QString::fromLocal8Bit(std::strerror(EACCES));
     } else {
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
-            reason = file.errorString();
-        } else {
-            QImageWriter writer(&file, "bmp");
-            if (!writer.write(image)) {
-                reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-                file.cancelWriting();
-            } else if (!file.commit()) {
-                reason = file.errorString();
-            } else {
-                return true;
-            }
-        }
+        // Encoded whole first, so that the file is written in one checked step.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "bmp");
+        if (!writer.write(image))
+            reason = writer.errorString();
+        else if (WriteFileAtomically(fileName, buffer.data(), &reason))
+            return true;
     }
     if (error)
         *error = reason;

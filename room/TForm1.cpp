@@ -188,26 +188,31 @@ void TForm1::Button_OpenClick()
     const auto chosen = FPrompts.OpenFileName(this, ProjectDialogOptions(FProjectFileName, false));
     if (!chosen || chosen->isEmpty())
         return;
+    OpenProject(*chosen);
+}
 
+bool TForm1::OpenProject(const QString &fileName)
+{
     QString error;
-    switch (ReadProjectFile(*chosen, FRoom, &error)) {
+    switch (ReadProjectFile(fileName, FRoom, &error)) {
     case ProjectReadResult::Ok:
         break;
     case ProjectReadResult::TooManyRadiators:
         FPrompts.Error(this, ApplicationTitle,
                        QStringLiteral("\"%1\" names more radiators than this program supports (at most %2), so "
                                       "it was not opened.")
-                           .arg(QFileInfo(*chosen).fileName())
+                           .arg(QFileInfo(fileName).fileName())
                            .arg(MaxProjectRadiators));
-        return;
+        return false;
     case ProjectReadResult::CannotRead:
-        FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(*chosen, error));
-        return;
+        FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, error));
+        return false;
     }
     PaintBox1->repaint();
     FRoom.ParamsSaved = true;
     ShowRoom();
-    FProjectFileName = *chosen;
+    FProjectFileName = fileName;
+    return true;
 }
 
 bool TForm1::Button_SaveClick()

@@ -53,6 +53,9 @@ public:
     void Timer_RefreshTimer();
     void Button_SetupClick();
     void Button_OpenClick();
+    // Open without the dialog (a file named on the command line); false when
+    // the file was refused, which the user has been told.
+    bool OpenProject(const QString &fileName);
     // Returns whether the room was written (false when cancelled or failed).
     bool Button_SaveClick();
     void Button_PrintClick();

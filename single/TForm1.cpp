@@ -158,6 +158,8 @@ void TForm1::PaintBox1Paint(QImage &image)
 
 void TForm1::Button_PrintClick()
 {
+    // Proportional shrinks to the page where the resolutions' scale would not
+    // fit, rather than clipping the window on paper.
     FPrinter.Print(this, PrintSettings{PrintOrientation::Current, PrintScale::Proportional}, FPrompts);
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 
 #include "footprint/PlotDrawing.h"
@@ -11,6 +12,7 @@
 #include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
 #include "platform/Rounding.h"
+#include "tests/support/PainterPlot.h"
 
 namespace {
 
@@ -25,6 +27,16 @@ QImage WhiteImage(int w, int h)
 }
 
 QColor At(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+
+// The grid as the programs draw it, on a white image.
+QImage GridImage(int w, int h, const PlotFrame &frame, const GridOutline &outline)
+{
+    QImage image = WhiteImage(w, h);
+    PlotRaster raster(image);
+    QPainter p(&image);
+    DrawGrid(p, raster, w, h, frame, outline);
+    return image;
+}
 
 } // namespace
 
@@ -121,12 +133,8 @@ TEST(DrawRadiatorMarker, DotOfNinePixelsCentredOnThePoint)
 
 TEST(DrawGrid, OriginDotAxesAndLines)
 {
-    QImage image = WhiteImage(1001, 677);
     const PlotFrame f{200, 384, 18};
-    {
-        QPainter p(&image);
-        DrawGrid(p, 1001, 677, f, GridOutline{});
-    }
+    const QImage image = GridImage(1001, 677, f, GridOutline{});
     const QColor blue(0, 0, 255);
     const QColor sky(166, 202, 240);
     // The origin dot is 7 x 7 around (200, 384): outside the axes' band it
@@ -151,12 +159,8 @@ TEST(DrawGrid, OriginDotAxesAndLines)
 
 TEST(DrawGrid, RoomRectangleAndNoLinesInTheMargins)
 {
-    QImage image = WhiteImage(1001, 677);
     const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
-    {
-        QPainter p(&image);
-        DrawGrid(p, 1001, 677, f, GridOutline{GridOutline::Room, 40, 30});
-    }
+    const QImage image = GridImage(1001, 677, f, GridOutline{GridOutline::Room, 40, 30});
     const QColor blue(0, 0, 255);
     EXPECT_EQ(At(image, 400, 637), blue);  // bottom edge
     EXPECT_EQ(At(image, 400, 67), blue);   // top edge
@@ -184,8 +188,8 @@ TEST(PaintPlot, RasterOutlinesFollowThePaintersTwoPixelStroke)
     const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
     const GridOutline room{GridOutline::Room, 40, 30};
     QImage raster = WhiteImage(1001, 677), painter = WhiteImage(1001, 677);
-    PaintPlot(raster, f, room, QFont(), list, 4, OutlineDrawing::Raster);
-    PaintPlot(painter, f, room, QFont(), list, 4, OutlineDrawing::PainterSegments);
+    PaintPlot(raster, f, room, QFont(), list, 4);
+    PainterPlot(painter, f, room, QFont(), list, 4);
 
     // Every pixel one way draws has the same colour within two pixels the
     // other way: the same outlines, up to where a rasteriser puts a diagonal
@@ -205,18 +209,30 @@ TEST(PaintPlot, RasterOutlinesFollowThePaintersTwoPixelStroke)
                 return true;
         return false;
     };
-    int strays = 0, differing = 0;
+    int strays = 0;
+    std::map<QRgb, int> rasterOutline, painterOutline;
     for (int y = 0; y < 677; ++y)
-        for (int x = 0; x < 1001; ++x)
-            if (raster.pixel(x, y) != painter.pixel(x, y)) {
-                ++differing;
-                if (outline(raster.pixel(x, y)))
-                    strays += !nearby(painter, x, y, raster.pixel(x, y));
-                if (outline(painter.pixel(x, y)))
-                    strays += !nearby(raster, x, y, painter.pixel(x, y));
+        for (int x = 0; x < 1001; ++x) {
+            const QRgb a = raster.pixel(x, y), b = painter.pixel(x, y);
+            if (outline(a))
+                ++rasterOutline[a];
+            if (outline(b))
+                ++painterOutline[b];
+            if (a != b) {
+                if (outline(a))
+                    strays += !nearby(painter, x, y, a);
+                if (outline(b))
+                    strays += !nearby(raster, x, y, b);
             }
-    EXPECT_GT(differing, 0); // two rasterisers: they do differ somewhere ...
-    EXPECT_EQ(strays, 0);    // ... but never by more than two pixels
+        }
+    EXPECT_EQ(strays, 0);
+    // Both drew every colour's outline, in about the same number of pixels:
+    // a missing or doubled outline is not "within two pixels".
+    for (int i = 1; i <= 10; ++i) {
+        const QRgb colour = ToQColor(RadiatorColor(i)).rgb();
+        EXPECT_GT(rasterOutline[colour], 100) << i;
+        EXPECT_NEAR(rasterOutline[colour], painterOutline[colour], 0.15 * painterOutline[colour]) << i;
+    }
 }
 
 TEST(PaintPlot, HostileValuesPaintWithoutFault)
@@ -235,10 +251,8 @@ TEST(PaintPlot, HostileValuesPaintWithoutFault)
     }
     for (double room : {NaN, Inf, 0.0, -5.0, 1e308, 1e-300}) {
         const PlotFrame f = ComputePlotFrame(1001, 677, room, room, RoomLayout);
-        for (auto drawing : {OutlineDrawing::Raster, OutlineDrawing::PainterSegments}) {
-            QImage image = WhiteImage(1001, 677);
-            PaintPlot(image, f, GridOutline{GridOutline::Room, room, room}, QFont(), list, 4, drawing);
-        }
+        QImage image = WhiteImage(1001, 677);
+        PaintPlot(image, f, GridOutline{GridOutline::Room, room, room}, QFont(), list, 4);
         EXPECT_GE(f.PixelsPerMetre, 1);
     }
 }
@@ -253,15 +267,11 @@ TEST(DrawGrid, RasterLinesMatchThePaintersPixelForPixel)
         {1888, 1000, {40, 960, 30}, GridOutline{GridOutline::Room, 40, 30}},
     };
     for (const Case &c : cases) {
-        QImage direct = WhiteImage(c.w, c.h), painted = WhiteImage(c.w, c.h);
-        {
-            PlotRaster raster(direct);
-            QPainter p(&direct);
-            DrawGrid(p, c.w, c.h, c.frame, c.outline, &raster);
-        }
+        const QImage direct = GridImage(c.w, c.h, c.frame, c.outline);
+        QImage painted = WhiteImage(c.w, c.h);
         {
             QPainter p(&painted);
-            DrawGrid(p, c.w, c.h, c.frame, c.outline);
+            PainterGrid(p, c.w, c.h, c.frame, c.outline);
         }
         int differing = 0;
         for (int y = 0; y < c.h; ++y)

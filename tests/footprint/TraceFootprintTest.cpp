@@ -7,6 +7,7 @@
 
 #include "footprint/ModelCoefficients.h"
 #include "footprint/TraceFootprint.h"
+#include "tests/support/PainterPlot.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(TraceFootprint, TouchingHeightGivesAStrokeAndAboveItNothing)
 TEST(TraceFootprint, ChannelCountsOfOneGroupGiveTheSameOutline)
 {
     const PlotFrame frame{200, 384, 18};
-    auto segments = [&](int channels) { return TraceFootprint(Radiator(6, 30), channels, frame, 1001); };
+    auto segments = [&](int channels) { return OutlineSegments(TraceFootprintRuns(Radiator(6, 30), channels, frame, 1001)); };
     auto same = [](const auto &a, const auto &b) {
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](const OutlineSegment &s, const OutlineSegment &t) {
@@ -162,7 +163,7 @@ TEST(TraceFootprint, JoiningRule)
     EXPECT_DOUBLE_EQ(run.Lower.back().Y, run.Upper.back().Y);
 
     // Segments come per column as lower then upper, each continuing the last.
-    const auto segments = TraceFootprint(r, 1, frame, 400);
+    const auto segments = OutlineSegments(trace);
     ASSERT_EQ(segments.size(), 2 * (run.Lower.size() - 1));
     for (std::size_t k = 2; k < segments.size(); ++k) {
         EXPECT_DOUBLE_EQ(segments[k].P1.X, segments[k - 2].P2.X);
@@ -179,7 +180,6 @@ TEST(TraceFootprint, ARunOfOnlyTheFirstColumnEmitsNothing)
     r.PosX = -2.8;
     const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 400);
     EXPECT_TRUE(trace.Runs.empty());
-    EXPECT_GT(trace.Columns, 1);
     // One column further left and the run is two columns long: drawn.
     r.PosX = -2.7;
     EXPECT_FALSE(TraceFootprintRuns(r, 1, frame, 400).Runs.empty());
@@ -200,11 +200,10 @@ TEST(TraceFootprint, EmptySweeps)
     const PlotFrame frame{200, 384, 18};
     // nearest(-PosX * s) beyond W div 2.
     EXPECT_TRUE(TraceFootprintRuns(Radiator(6, 30, 0, -40), 1, frame, 1001).Runs.empty());
-    EXPECT_EQ(TraceFootprintRuns(Radiator(6, 30, 0, -40), 1, frame, 1001).Columns, 0);
     // A type without a model row draws nothing.
     TRadiatorInfo unknown = Radiator(6, 30);
     unknown.RType = 7;
-    EXPECT_TRUE(TraceFootprint(unknown, 1, frame, 1001).empty());
+    EXPECT_TRUE(TraceFootprintRuns(unknown, 1, frame, 1001).Runs.empty());
 }
 
 TEST(TraceFootprint, HostileRecordsNeitherCrashNorSweepLong)
@@ -219,10 +218,13 @@ TEST(TraceFootprint, HostileRecordsNeitherCrashNorSweepLong)
                 double *fields[] = {&r.RHeight, &r.PosX, &r.PosY, &r.Alpha, &r.Beta};
                 *fields[field] = v;
                 const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 1888);
-                EXPECT_LE(trace.Columns, 1888 / 2 + 10) << field << " " << v;
-                for (const auto &run : trace.Runs)
+                std::size_t columns = 0;
+                for (const auto &run : trace.Runs) {
+                    columns += run.Lower.size();
                     for (const auto &p : run.Lower)
                         EXPECT_FALSE(std::isnan(p.X)) << field << " " << v;
+                }
+                EXPECT_LE(columns, 1888u / 2 + 10) << field << " " << v;
             }
         }
     }

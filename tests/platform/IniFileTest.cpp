@@ -1,12 +1,18 @@
 #include "platform/IniFile.h"
 
+#include "../support/FailingDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -83,7 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TextAfterHeader", "[A] trailing\nk=1\n", "A", "k", "1"},
         ReadCase{"EmptySectionName", "[]\nk=1\n", "", "k", "1"},
         ReadCase{"LoneCrInsideLine", "[A]\nk=a\rb=c\n", "A", "k", "a\rb=c"},
-        ReadCase{"LoneCrAtEndTrimmed", "[A]\nk=v\r\r\n", "A", "k", "v"}),
+        ReadCase{"LoneCrAtEndTrimmed", "[A]\nk=v\r\r\n", "A", "k", "v"},
+        ReadCase{"DoubleQuotesDropped", "[General Option]\nLanguage=\"Deutsch\"\n", "General Option", "Language", "Deutsch"},
+        ReadCase{"SingleQuotesDropped", "[A]\nk='a b'\n", "A", "k", "a b"},
+        ReadCase{"BlanksInsideQuotesKept", "[A]\nk = \"  a  \" \n", "A", "k", "  a  "},
+        ReadCase{"OnlyOnePairDropped", "[A]\nk=\"\"x\"\"\n", "A", "k", "\"x\""},
+        ReadCase{"EmptyQuotes", "[A]\nk=\"\"\n", "A", "k", ""},
+        ReadCase{"MismatchedQuotesKept", "[A]\nk=\"x'\n", "A", "k", "\"x'"},
+        ReadCase{"LoneQuoteKept", "[A]\nk=\"\n", "A", "k", "\""},
+        ReadCase{"QuoteOnOneSideKept", "[A]\nk=\"x\n", "A", "k", "\"x"},
+        ReadCase{"InnerQuotesKept", "[A]\nk=a \"b\" c\n", "A", "k", "a \"b\" c"}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 TEST(IniFile, ListsSectionsAndKeysOnceInFileOrder)
@@ -144,7 +159,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniInteger,
                                          IntegerCase{"12a", std::nullopt}, IntegerCase{"1.5", std::nullopt},
                                          IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1g", std::nullopt},
                                          IntegerCase{"1 2", std::nullopt}, IntegerCase{"--1", std::nullopt},
-                                         IntegerCase{"x10", std::nullopt}, IntegerCase{"١٢", std::nullopt}));
+                                         IntegerCase{"x10", std::nullopt}, IntegerCase{"١٢", std::nullopt}),
+                         [](const testing::TestParamInfo<IntegerCase> &info) {
+                             // Case names allow only letters, digits and "_".
+                             std::string name = std::to_string(info.index) + "_";
+                             for (const char c : std::string(info.param.text))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(IniFile, QuotedIntegerReads)
+{
+    const TIniFile ini = TIniFile::FromText(QStringLiteral("[S]\na=\"12\"\nb='$10'\nc=\"12\n"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), -1), 12);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("b"), -1), 16);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("c"), -1), -1);
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -358,6 +388,118 @@ TEST(IniFile, FailedWriteReportsReasonAndKeepsOldFile)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
     EXPECT_FALSE(TIniFile::FromText(QStringLiteral("[A]\n")).UpdateFile(&error));
+}
+
+struct Utf16Case {
+    const char *name;
+    QStringConverter::Encoding encoding;
+    QByteArray mark;
+};
+
+class IniUtf16 : public testing::TestWithParam<Utf16Case>
+{
+};
+
+TEST_P(IniUtf16, ReadAndUpdatedInItsOwnEncoding)
+{
+    const Utf16Case &c = GetParam();
+    const auto encode = [&](const QString &text) {
+        QStringEncoder encoder(c.encoding);
+        return c.mark + QByteArray(encoder.encode(text));
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("room.ini"));
+    ASSERT_TRUE(WriteBytes(path, encode(QStringLiteral("; Küche\r\n[Room]\r\nRoomLength=40,5\r\nName=\"Saal 1\"\r\n"))));
+
+    TIniFile ini(path);
+    ASSERT_EQ(ini.Status(), TIniFile::LoadStatus::Loaded);
+    EXPECT_TRUE(ini.HasByteOrderMark());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("room"), QStringLiteral("RoomLength"), QString()), QStringLiteral("40,5"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Room"), QStringLiteral("Name"), QString()), QStringLiteral("Saal 1"));
+
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Room"), QStringLiteral("RoomLength"), QStringLiteral("12")));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Radiators"), QStringLiteral("RType1"), QStringLiteral("2")));
+    QString error;
+    ASSERT_TRUE(ini.UpdateFile(&error)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(path),
+              encode(QStringLiteral("; Küche\r\n[Room]\r\nRoomLength=12\r\nName=\"Saal 1\"\r\n[Radiators]\r\nRType1=2\r\n")));
+
+    // The mark decides even where the caller expects an 8-bit code page.
+    TIniFile::Codec latin1{[](const QByteArray &b) { return QString::fromLatin1(b); },
+                           [](const QString &s) { return s.toLatin1(); }};
+    EXPECT_EQ(TIniFile(path, latin1).ReadInteger(QStringLiteral("Radiators"), QStringLiteral("RType1"), 0), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, IniUtf16,
+                         testing::Values(Utf16Case{"LittleEndian", QStringConverter::Utf16LE, "\xFF\xFE"},
+                                         Utf16Case{"BigEndian", QStringConverter::Utf16BE, "\xFE\xFF"}),
+                         [](const testing::TestParamInfo<Utf16Case> &info) { return std::string(info.param.name); });
+
+TEST(IniFile, BrokenUtf16IsKeptByteForByte)
+{
+    // An odd byte count or a lone surrogate: not UTF-16 after all, so the
+    // bytes are kept as 8-bit text rather than changed on the next save.
+    for (const QByteArray &bytes : {QByteArray("\xFF\xFE[\0A\0]\0\n"), QByteArray("\xFF\xFE[\0\x00\xD8]\0", 7)}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        TIniFile ini = TIniFile::FromBytes(bytes);
+        EXPECT_EQ(ini.ToBytes(), bytes);
+        ASSERT_TRUE(ini.WriteInteger(QStringLiteral("B"), QStringLiteral("k"), 1));
+        EXPECT_TRUE(ini.ToBytes().startsWith(bytes));
+    }
+}
+
+class IniFailedUpdate : public testing::TestWithParam<FailingDisk::Step>
+{
+};
+
+TEST_P(IniFailedUpdate, KeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    const QByteArray old("[General Option]\r\nLanguage=English\r\n");
+    ASSERT_TRUE(WriteBytes(path, old));
+
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("General Option"), QStringLiteral("Language"), QStringLiteral("Deutsch")));
+    FailingDisk disk(GetParam());
+    QString error;
+    EXPECT_FALSE(ini.UpdateFile(&error));
+    EXPECT_EQ(error, QStringLiteral("No space left on device"));
+    EXPECT_EQ(ReadBytes(path), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, IniFailedUpdate, testing::ValuesIn(AllFailingSteps),
+                         [](const testing::TestParamInfo<FailingDisk::Step> &info) {
+                             return std::string(FailingDisk::Name(info.param));
+                         });
+
+TEST(IniFile, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("x.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString large = dir.filePath(QStringLiteral("large.ini"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(TIniFile::MaxFileBytes + 1)); // sparse: no disk space taken
+    }
+    for (const QString &path : {fifo, zero, large}) {
+        SCOPED_TRACE(path.toStdString());
+        TIniFile ini(path);
+        EXPECT_EQ(ini.Status(), TIniFile::LoadStatus::Failed);
+        EXPECT_FALSE(ini.LoadError().isEmpty());
+        // What could not be read is never written over.
+        ASSERT_TRUE(ini.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 1));
+        EXPECT_FALSE(ini.UpdateFile());
+    }
+    EXPECT_EQ(QFileInfo(large).size(), TIniFile::MaxFileBytes + 1);
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
 
 // ---------------------------------------------------------------- hostile input

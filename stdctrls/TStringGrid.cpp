@@ -1,6 +1,6 @@
-#include "calculator/TStringGrid.h"
+#include "stdctrls/TStringGrid.h"
 
-#include "calculator/KeyText.h"
+#include "stdctrls/KeyText.h"
 #include "platform/TColor.h"
 
 #include <QHeaderView>

@@ -1,0 +1,66 @@
+#pragma once
+// Whole-file reading and writing for every file the suite opens or saves.
+//
+// Writing goes to a new file beside the target, is flushed to the disk and
+// only then renamed over the target, checking every step: a full disk, a
+// short write or a failed flush or close leaves the old file byte for byte
+// and reports the system's reason. The system calls go through a seam so that
+// tests can make any step fail without relying on permissions (they run as
+// root, which permissions do not stop).
+//
+// Reading takes only regular files up to a size limit: a FIFO, a device or a
+// link to one would block or never end.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// The system calls a write goes through. Each returns what the call of the
+// same name returns and sets errno on failure.
+class FileSystemCalls
+{
+public:
+    virtual ~FileSystemCalls() = default;
+    virtual int Open(const char *path, int flags, mode_t mode);
+    virtual ssize_t Write(int fd, const void *data, size_t size);
+    virtual int Sync(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char *from, const char *to);
+    virtual int Unlink(const char *path);
+};
+
+// The calls in use: the system's, unless a ScopedFileSystem put others in.
+FileSystemCalls &CurrentFileSystem();
+
+// Puts other calls in place for its lifetime (tests: a failing disk).
+class ScopedFileSystem
+{
+public:
+    explicit ScopedFileSystem(FileSystemCalls &calls);
+    ~ScopedFileSystem();
+    ScopedFileSystem(const ScopedFileSystem &) = delete;
+    ScopedFileSystem &operator=(const ScopedFileSystem &) = delete;
+
+private:
+    FileSystemCalls *previous_;
+};
+
+// Replaces the file with the bytes, or leaves it as it was and returns false
+// with the system's reason in *error. A symbolic link stays and its target is
+// replaced; the new file keeps the old one's permissions.
+bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);
+
+enum class FileReadStatus {
+    Read,
+    Missing, // no such file
+    Failed   // not a regular file, too large, or a read error: see *error
+};
+
+// The whole content of a regular file of at most maxBytes; never blocks on a
+// FIFO or device and never reads more than maxBytes + 1 bytes.
+FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray *bytes,
+                               QString *error = nullptr);
+
+// The system's text for an errno value ("No space left on device").
+QString SystemErrorText(int error);
