@@ -10,8 +10,8 @@
 // Text is decoded as UTF-8, or as Latin-1 when the bytes are not valid UTF-8,
 // so that a file in an 8-bit code page survives an update unchanged; a caller
 // that knows the file's code page passes its own codec. A UTF-8 byte-order
-// mark is accepted and written back. A UTF-16 byte-order mark (either byte
-// order) decides over any codec: such a file is read and written in UTF-16.
+// mark is accepted and written back. Without a codec, a UTF-16 byte-order
+// mark (either byte order) makes the file read and written in UTF-16.
 //
 // Reading a value drops one pair of matching quotes around it ("x" or 'x'),
 // as the profile functions do.
