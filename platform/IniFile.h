@@ -76,7 +76,7 @@ public:
     QString ToText() const;     // the whole file as text, without the byte-order mark
     QByteArray ToBytes() const; // the bytes UpdateFile writes
 
-    // Writes the file through QSaveFile: afterwards the file is either the old
+    // Writes the file through WriteFileAtomically: afterwards it is either the old
     // one or the complete new one. On failure returns false and puts the
     // system's reason into *error.
     bool UpdateFile(QString *error = nullptr) const;
