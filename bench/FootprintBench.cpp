@@ -1,5 +1,6 @@
 // Tracing cost per column, and a full paint of the plot as radiators grow,
-// drawn as polylines and as one line per segment.
+// drawn as the programs draw it and, for comparison, by the painter one
+// segment at a time.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include "footprint/PlotDrawing.h"
 #include "footprint/TraceFootprint.h"
 #include "platform/SuiteFonts.h"
+#include "tests/support/PainterPlot.h"
 
 namespace {
 
@@ -35,10 +37,15 @@ void BM_TraceFootprint(benchmark::State &state)
     r.RHeight = 6;
     r.Beta = std::numbers::pi / 6;
     const PlotFrame frame{200, 384, 18};
+    // The sweep stops a few columns beyond the outline, so the outline's
+    // columns stand for those evaluated.
+    long perTrace = 0;
+    for (const FootprintRun &run : TraceFootprintRuns(r, 1, frame, 1001).Runs)
+        perTrace += long(run.Lower.size());
     long columns = 0;
     for (auto _ : state) {
         const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 1001);
-        columns += trace.Columns;
+        columns += perTrace;
         benchmark::DoNotOptimize(trace.Runs.data());
     }
     state.counters["ns_per_column"] =
@@ -47,7 +54,10 @@ void BM_TraceFootprint(benchmark::State &state)
 }
 BENCHMARK(BM_TraceFootprint);
 
-void Paint(benchmark::State &state, OutlineDrawing drawing, int width, int height)
+using PaintFunction = void (*)(QImage &, const PlotFrame &, const GridOutline &, const QFont &,
+                               const TRadiatorList &, int);
+
+void Paint(benchmark::State &state, PaintFunction paint, int width, int height)
 {
     const TRadiatorList list = Room(int(state.range(0)));
     QImage image(width, height, QImage::Format_RGB32);
@@ -57,14 +67,14 @@ void Paint(benchmark::State &state, OutlineDrawing drawing, int width, int heigh
     font.setBold(true);
     for (auto _ : state) {
         image.fill(Qt::white);
-        PaintPlot(image, frame, GridOutline{GridOutline::Room, 40, 30}, font, list, 4, drawing);
+        paint(image, frame, GridOutline{GridOutline::Room, 40, 30}, font, list, 4);
     }
     state.counters["radiators"] = double(list.size());
 }
 
-void BM_PaintRaster(benchmark::State &state) { Paint(state, OutlineDrawing::Raster, 1888, 1000); }
-void BM_PaintPainterSegments(benchmark::State &state) { Paint(state, OutlineDrawing::PainterSegments, 1888, 1000); }
-void BM_PaintDesignSize(benchmark::State &state) { Paint(state, OutlineDrawing::Raster, 1001, 677); }
+void BM_PaintRaster(benchmark::State &state) { Paint(state, PaintPlot, 1888, 1000); }
+void BM_PaintPainterSegments(benchmark::State &state) { Paint(state, PainterPlot, 1888, 1000); }
+void BM_PaintDesignSize(benchmark::State &state) { Paint(state, PaintPlot, 1001, 677); }
 BENCHMARK(BM_PaintRaster)->Arg(5)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintPainterSegments)->Arg(5)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintDesignSize)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();

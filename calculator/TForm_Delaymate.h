@@ -5,12 +5,12 @@
 // DelaySwitchInput, ComputeDelaySwitches turns it into settings, and the
 // handler writes them into column 2 of the grids in use.
 
-#include "calculator/TBevel.h"
-#include "calculator/TEdit.h"
-#include "calculator/TImage.h"
-#include "calculator/TLabeledEdit.h"
-#include "calculator/TRadioGroup.h"
-#include "calculator/TStringGrid.h"
+#include "stdctrls/TBevel.h"
+#include "stdctrls/TEdit.h"
+#include "stdctrls/TImage.h"
+#include "stdctrls/TLabeledEdit.h"
+#include "stdctrls/TRadioGroup.h"
+#include "stdctrls/TStringGrid.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -82,7 +82,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateControls();
@@ -94,5 +93,4 @@ private:
     DisplayText &FTexts;
     Prompts &FPrompts;
     std::array<TStringGrid *, 8> FGrids{};
-    bool FCentred = false;
 };

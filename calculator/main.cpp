@@ -5,6 +5,7 @@
 #include "calculator/DisplayText.h"
 #include "calculator/TForm_Delaymate.h"
 
+#include "platform/CommandLine.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
 
@@ -12,6 +13,14 @@
 
 int main(int argc, char **argv)
 {
+    CommandLine commandLine(QStringLiteral("delaymate"),
+                            QStringLiteral("Computes the delay-switch setting of every infrared radiator from its "
+                                           "cable length."));
+    if (const auto status = commandLine.Parse(argc, argv))
+        return *status;
+    if (const auto status = commandLine.RequireDisplay())
+        return *status;
+
     QApplication app(argc, argv);
     PrepareProgram(QStringLiteral("delaymate"));
     DisplayText texts(QCoreApplication::applicationDirPath());

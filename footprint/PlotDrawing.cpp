@@ -4,62 +4,30 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
-#include <optional>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "footprint/ModelCoefficients.h"
 #include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
 #include "footprint/TraceFootprint.h"
 
 namespace {
 
-// Where the lines of a paint go: straight into the image's pixels when the
-// paint has a raster, otherwise through the painter with the same pixel rules.
-class LineOutput
+void BoxedText(QPainter &painter, const QFontMetrics &metrics, int x, int y, const QString &text)
 {
-public:
-    LineOutput(QPainter &painter, PlotRaster *raster) : FPainter(painter), FRaster(raster) {}
+    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), painter.brush());
+    painter.drawText(x, y + metrics.ascent(), text);
+}
 
-    void Thin(TColor color, QPoint from, QPoint to, bool dotted)
-    {
-        if (FRaster) {
-            FRaster->SetColor(ToQColor(color).rgb());
-            if (FRaster->ThinLine(from, to, dotted))
-                return;
-        }
-        // Thin lines leave out their end pixel; dots are one pixel on, two off.
-        QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setCosmetic(true);
-        if (dotted)
-            pen.setDashPattern({1, 2});
-        FPainter.setPen(pen);
-        DrawLine(FPainter, from.x(), from.y(), to.x(), to.y());
-    }
+} // namespace
 
-    // A 2-pixel line: the thin line traced at the four offsets of a 2 x 2
-    // brush, so that it covers the same pixels either way.
-    void Wide(TColor color, QPoint from, QPoint to)
-    {
-        if (FRaster) {
-            FRaster->SetColor(ToQColor(color).rgb());
-            FRaster->Line(from, to);
-            return;
-        }
-        QPen pen(ToQColor(color), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-        pen.setCosmetic(true);
-        FPainter.setPen(pen);
-        for (const QPoint o : {QPoint(-1, -1), QPoint(0, -1), QPoint(-1, 0), QPoint(0, 0)})
-            FPainter.drawLine(from + o, to + o);
-    }
-
-private:
-    QPainter &FPainter;
-    PlotRaster *FRaster;
-};
-
-// A filled disc of size x size pixels with its top-left at (left, top): the
-// pixels whose centres lie within the inscribed circle; sizes are odd, so the
-// dot is exactly symmetric about its centre pixel.
+// The pixels whose centres lie within the inscribed circle; sizes are odd, so
+// the dot is exactly symmetric about its centre pixel.
 void FillDot(QPainter &painter, int left, int top, int size, TColor color)
 {
     const QColor c = ToQColor(color);
@@ -75,26 +43,13 @@ void FillDot(QPainter &painter, int left, int top, int size, TColor color)
     }
 }
 
-void BoxedText(QPainter &painter, const QFontMetrics &metrics, int x, int y, const QString &text)
-{
-    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), painter.brush());
-    painter.drawText(x, y + metrics.ascent(), text);
-}
-
-} // namespace
-
-void DrawLine(QPainter &painter, int x1, int y1, int x2, int y2)
-{
-    painter.drawLine(x1, y1, x2, y2);
-}
-
 void DrawBoxedText(QPainter &painter, int x, int y, const QString &text)
 {
     BoxedText(painter, QFontMetrics(painter.font()), x, y, text);
 }
 
-void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline,
-              PlotRaster *raster)
+void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, const PlotFrame &frame,
+              const GridOutline &outline)
 {
     const int W = width;
     const int H = height;
@@ -102,7 +57,6 @@ void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, 
     const int oy = frame.OriginY;
     const int s = frame.PixelsPerMetre < 1 ? 1 : frame.PixelsPerMetre;
     const QFontMetrics metrics(painter.font());
-    LineOutput lines(painter, raster);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::white);
@@ -114,6 +68,7 @@ void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, 
         painter.setPen(Qt::black);
         BoxedText(painter, metrics, x, y, QString::number(metres));
     };
+    raster.SetColor(ToQColor(GridColor).rgb());
 
     const long rows = long(H / s) / step;
     for (long k = 0; k <= rows; ++k) {
@@ -122,9 +77,9 @@ void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, 
         const long yl = oy + d;
         const long yu = oy - d;
         if (yl < H - 20)
-            lines.Thin(GridColor, QPoint(0, int(yl)), QPoint(W, int(yl)), dotted);
+            raster.ThinLine(QPoint(0, int(yl)), QPoint(W, int(yl)), dotted);
         if (yu > 0)
-            lines.Thin(GridColor, QPoint(0, int(yu)), QPoint(W, int(yu)), dotted);
+            raster.ThinLine(QPoint(0, int(yu)), QPoint(W, int(yu)), dotted);
         if (yl < H - 20)
             label(0, int(yl) + 1, k * step);
         if (yu > 0)
@@ -138,9 +93,9 @@ void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, 
         const long xr = ox + d;
         const long xl = ox - d;
         if (xr < W)
-            lines.Thin(GridColor, QPoint(int(xr), 0), QPoint(int(xr), H), dotted);
+            raster.ThinLine(QPoint(int(xr), 0), QPoint(int(xr), H), dotted);
         if (xl > 20)
-            lines.Thin(GridColor, QPoint(int(xl), 0), QPoint(int(xl), H), dotted);
+            raster.ThinLine(QPoint(int(xl), 0), QPoint(int(xl), H), dotted);
         if (xr < W)
             label(int(xr) + 1, H - 20, k * step);
         if (xl > 20)
@@ -150,37 +105,24 @@ void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, 
     FillDot(painter, ox - 3, oy - 3, 7, OutlineColor);
 
     painter.setBrush(Qt::NoBrush);
+    raster.SetColor(ToQColor(OutlineColor).rgb());
     if (outline.kind == GridOutline::Axes) {
-        lines.Wide(OutlineColor, {0, oy}, {W, oy});
-        lines.Wide(OutlineColor, {ox, 0}, {ox, H});
+        raster.Line({0, oy}, {W, oy});
+        raster.Line({ox, 0}, {ox, H});
     } else {
         const int R = MapX(frame, outline.RoomLength);
         const int T = MapY(frame, outline.RoomWidth);
-        lines.Wide(OutlineColor, {ox, oy}, {R, oy});
-        lines.Wide(OutlineColor, {ox, oy}, {ox, T});
-        lines.Wide(OutlineColor, {ox, T}, {R, T});
-        lines.Wide(OutlineColor, {R, oy}, {R, T});
+        raster.Line({ox, oy}, {R, oy});
+        raster.Line({ox, oy}, {ox, T});
+        raster.Line({ox, T}, {R, T});
+        raster.Line({R, oy}, {R, T});
     }
 }
 
-void DrawFootprint(QPainter &painter, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame)
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(ToQColor(RadiatorColor(number)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    for (const OutlineSegment &seg : TraceFootprint(radiator, channels, frame, width)) {
-        DrawLine(painter, MapX(frame, seg.P1.X), MapY(frame, seg.P1.Y), MapX(frame, seg.P2.X),
-                 MapY(frame, seg.P2.Y));
-    }
-}
+namespace {
 
-void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame)
+void DrawTrace(PlotRaster &raster, const FootprintTrace &trace, const PlotFrame &frame, std::vector<QPoint> &points)
 {
-    raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
-    const FootprintTrace trace = TraceFootprintRuns(radiator, channels, frame, width);
-    std::vector<QPoint> points;
     for (const FootprintRun &run : trace.Runs) {
         for (const auto *edge : {&run.Lower, &run.Upper}) {
             points.clear();
@@ -190,6 +132,34 @@ void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator,
             raster.Polyline(points.data(), int(points.size()));
         }
     }
+}
+
+} // namespace
+
+void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
+                   const PlotFrame &frame)
+{
+    raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
+    std::vector<QPoint> points;
+    DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
+}
+
+bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height)
+{
+    const auto axes = ComputeCoverageAxes(radiator.RType, channels);
+    if (!axes)
+        return false;
+    // The outline lies within the spheroid's shadow: across Y no farther from
+    // the radiator than the centre's offset plus the half extent, whatever
+    // the signs of the angles. NaN fails every test below and is traced (to
+    // nothing) as before.
+    const double cy = std::sin(radiator.Alpha) * std::cos(radiator.Beta);
+    const double reach = std::fabs(axes->b * cy) + std::sqrt(axes->b * axes->b * cy * cy + axes->a * axes->a * (1 - cy * cy));
+    // Pixels, with the 2-pixel pen and rounding to spare.
+    const double s = frame.PixelsPerMetre;
+    const double top = frame.OriginY - (radiator.PosY + reach) * s - 3;
+    const double bottom = frame.OriginY - (radiator.PosY - reach) * s + 3;
+    return !(bottom < 0 || top > height);
 }
 
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame)
@@ -204,26 +174,77 @@ void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int nu
     DrawBoxedText(painter, cx + 2, cy + 2, QString::number(number));
 }
 
-void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-               const TRadiatorList &radiators, int channels, OutlineDrawing drawing)
+namespace {
+
+// Bits of a record: two radiators with the same bits have the same outline.
+struct RecordBits {
+    std::int32_t Type;
+    std::array<std::uint64_t, 5> Values;
+    bool operator==(const RecordBits &) const = default;
+};
+
+struct RecordBitsHash {
+    std::size_t operator()(const RecordBits &r) const
+    {
+        std::size_t h = std::hash<std::int32_t>()(r.Type);
+        for (std::uint64_t v : r.Values)
+            h = h * 0x9E3779B97F4A7C15ull + std::hash<std::uint64_t>()(v);
+        return h;
+    }
+};
+
+RecordBits BitsOf(const TRadiatorInfo &r)
+{
+    return {r.RType, {std::bit_cast<std::uint64_t>(r.RHeight), std::bit_cast<std::uint64_t>(r.PosX),
+                      std::bit_cast<std::uint64_t>(r.PosY), std::bit_cast<std::uint64_t>(r.Alpha),
+                      std::bit_cast<std::uint64_t>(r.Beta)}};
+}
+
+void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+                    const TRadiatorList &radiators, int channels)
 {
     const int width = image.width();
     const int height = image.height();
-    const bool direct = drawing == OutlineDrawing::Raster && PlotRaster::Supports(image);
     // The raster takes the image's memory before the painter begins: the
     // painter draws into that same memory, so both can take turns.
-    std::optional<PlotRaster> raster;
-    if (direct)
-        raster.emplace(image);
+    PlotRaster raster(image);
     QPainter painter(&image);
     painter.setFont(font);
-    DrawGrid(painter, width, height, frame, outline, direct ? &*raster : nullptr);
+    DrawGrid(painter, raster, width, height, frame, outline);
+
+    // A radiator with the same record as a later one has the same outline,
+    // which the later one draws over in its own colour: trace it once.
+    std::unordered_map<RecordBits, std::size_t, RecordBitsHash> last;
+    if (radiators.size() > 1) {
+        last.reserve(radiators.size());
+        for (std::size_t i = 0; i < radiators.size(); ++i)
+            last[BitsOf(*radiators[i])] = i;
+    }
+    std::vector<QPoint> points;
     for (std::size_t i = 0; i < radiators.size(); ++i) {
-        if (direct)
-            DrawFootprint(*raster, width, *radiators[i], int(i) + 1, channels, frame);
-        else
-            DrawFootprint(painter, width, *radiators[i], int(i) + 1, channels, frame);
+        const TRadiatorInfo &radiator = *radiators[i];
+        if (radiators.size() > 1 && last[BitsOf(radiator)] != i)
+            continue;
+        if (!FootprintCanReach(radiator, channels, frame, height))
+            continue;
+        raster.SetColor(ToQColor(RadiatorColor(int(i) + 1)).rgb());
+        DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
     }
     for (std::size_t i = 0; i < radiators.size(); ++i)
         DrawRadiatorMarker(painter, *radiators[i], int(i) + 1, frame);
+}
+
+} // namespace
+
+void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+               const TRadiatorList &radiators, int channels)
+{
+    if (PlotRaster::Supports(image)) {
+        PaintSupported(image, frame, outline, font, radiators, channels);
+        return;
+    }
+    // The paint box hands over 32-bit images; any other goes through a copy.
+    QImage copy = image.convertToFormat(QImage::Format_RGB32);
+    PaintSupported(copy, frame, outline, font, radiators, channels);
+    image = copy.convertToFormat(image.format());
 }

@@ -1,12 +1,14 @@
 #pragma once
-// Drawing of the footprint plot on a painter: grid with labels, origin and
-// axes or room outline, footprint outlines and radiator markers. Both
-// footprint tools call PaintPlot with their own frame and outline.
+// Drawing of the footprint plot: grid with labels, origin and axes or room
+// outline, footprint outlines and radiator markers. Lines are written straight
+// into the image's pixels (PlotRaster); text and dots go through the painter.
+// Both footprint tools call PaintPlot with their own frame and outline.
 
 #include <QString>
 
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
+#include "platform/TColor.h"
 
 class QFont;
 class QImage;
@@ -20,33 +22,28 @@ struct GridOutline {
     double RoomWidth = 0;
 };
 
-// A line from (x1, y1) to (x2, y2) with the painter's pen; the end pixel of a
-// thin line is not set.
-void DrawLine(QPainter &painter, int x1, int y1, int x2, int y2);
-
 // Text on an opaque box of the brush colour, top-left at (x, y).
 void DrawBoxedText(QPainter &painter, int x, int y, const QString &text);
 
-// Grid lines with labels, origin dot, axes or room outline. With a raster the
-// lines are written straight into its image (which the painter paints too).
-void DrawGrid(QPainter &painter, int width, int height, const PlotFrame &frame, const GridOutline &outline,
-              PlotRaster *raster = nullptr);
+// A filled disc of size x size pixels with its top-left at (left, top).
+void FillDot(QPainter &painter, int left, int top, int size, TColor color);
 
-// A radiator's outline with a 2-pixel pen, one line per traced segment.
-void DrawFootprint(QPainter &painter, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame);
-// The same outline written straight into the image's pixels.
+// Grid lines with labels, origin dot, axes or room outline. The lines go into
+// the raster's image, which the painter paints on too.
+void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, const PlotFrame &frame,
+              const GridOutline &outline);
+
+// A radiator's outline, 2 pixels wide, in the radiator's colour.
 void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame);
 
-void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);
+// Whether any of a radiator's outline can fall within a paint box of that
+// height; false only where none can (the sweep keeps to the box's width).
+bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height);
 
-// How lines reach the image: written as pixels, or drawn by the painter, the
-// outlines segment by segment with a round 2-pixel pen (kept to measure one
-// against the other).
-enum class OutlineDrawing { Raster, PainterSegments };
+void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);
 
 // The whole plot on an image the size of the paint box, which holds the
 // panel's white: grid, then every footprint, then every marker on top.
 void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-               const TRadiatorList &radiators, int channels, OutlineDrawing drawing = OutlineDrawing::Raster);
+               const TRadiatorList &radiators, int channels);

@@ -72,12 +72,13 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
     const long double shift = static_cast<long double>(radiator.PosX) * s; // pixel of sample i is 2i + shift
     long double first = RoundHalfEven(-shift);
     long double last = paintWidth / 2;
-    // Only the columns that land on the paint box (and a margin) are swept.
+    // Narrower than sweeping from nearest(-PosX * s) to W div 2, on purpose:
+    // the same picture, while a radiator far outside (or a hostile scale)
+    // never makes the sweep long.
     first = std::max(first, std::floor((-shift) / 2) - EdgeColumns);
     last = std::min(last, std::ceil((paintWidth - shift) / 2) + EdgeColumns);
-    // Nor need columns beyond the spheroid's own extent along X be evaluated:
-    // none of them cuts, so the outline is the same with a column to spare on
-    // each side for the points where a run starts and ends.
+    // Beyond the spheroid's extent along X no column cuts; one column to
+    // spare on each side keeps the points where a run starts and ends.
     {
         const double cx = std::cos(radiator.Alpha) * std::cos(radiator.Beta);
         const double centre = axes->b * cx;
@@ -120,19 +121,5 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
         prev = cur;
         prevDx = dx;
     }
-    trace.Columns = iLast - i0 + 1;
     return trace;
-}
-
-std::vector<OutlineSegment> TraceFootprint(const TRadiatorInfo &radiator, int channels,
-                                           const PlotFrame &frame, int paintWidth)
-{
-    std::vector<OutlineSegment> segments;
-    for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, paintWidth).Runs) {
-        for (std::size_t k = 1; k < run.Lower.size(); ++k) {
-            segments.push_back({run.Lower[k - 1], run.Lower[k]});
-            segments.push_back({run.Upper[k - 1], run.Upper[k]});
-        }
-    }
-    return segments;
 }

@@ -19,6 +19,7 @@ class TPaintBox;
 class TRxSpinEdit;
 class Prompts;
 class FormPrinter;
+class CoverageView;
 
 class TForm1 : public QWidget
 {
@@ -42,6 +43,7 @@ public:
     QWidget *Panel1;
     TPaintBox *PaintBox1;
     QTimer *Timer_Refresh;
+    CoverageView *Coverage; // the uncovered floor, the figure and the plan report
 
     void FormCreate();
     void FormDestroy();
@@ -51,6 +53,9 @@ public:
     void Timer_RefreshTimer();
     void Button_SetupClick();
     void Button_OpenClick();
+    // Open without the dialog (a file named on the command line); false when
+    // the file was refused, which the user has been told.
+    bool OpenProject(const QString &fileName);
     // Returns whether the room was written (false when cancelled or failed).
     bool Button_SaveClick();
     void Button_PrintClick();

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/CommandLine.h"
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
@@ -7,6 +8,14 @@
 
 int main(int argc, char *argv[])
 {
+    CommandLine commandLine(QStringLiteral("beamspot"),
+                            QStringLiteral("Shows the footprint of one infrared radiator for its model, channel "
+                                           "count, mounting height and tilt."));
+    if (const auto status = commandLine.Parse(argc, argv))
+        return *status;
+    if (const auto status = commandLine.RequireDisplay())
+        return *status;
+
     QApplication app(argc, argv);
     // The title the task bar shows; it really lacks the closing parenthesis.
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));

@@ -1,5 +1,5 @@
 #include "calculator/JpegDecoder.h"
-#include "calculator/TImage.h"
+#include "stdctrls/TImage.h"
 #include "calculator/TransmitterPicture.h"
 
 #include <QBuffer>

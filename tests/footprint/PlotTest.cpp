@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 
 #include "footprint/PlotDrawing.h"
@@ -11,6 +12,7 @@
 #include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
 #include "platform/Rounding.h"
+#include "tests/support/PainterPlot.h"
 
 namespace {
 
@@ -25,6 +27,47 @@ QImage WhiteImage(int w, int h)
 }
 
 QColor At(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+
+QFont LabelFont()
+{
+    QFont font;
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
+// The grid as the programs draw it, on a white image.
+QImage GridImage(int w, int h, const PlotFrame &frame, const GridOutline &outline)
+{
+    QImage image = WhiteImage(w, h);
+    PlotRaster raster(image);
+    QPainter p(&image);
+    p.setFont(LabelFont());
+    DrawGrid(p, raster, w, h, frame, outline);
+    return image;
+}
+
+// Whether the image shows exactly the text in the colour on an opaque box of
+// the background with its top left at (x, y).
+bool ShowsText(const QImage &image, int x, int y, const QString &text, QColor colour, QColor background)
+{
+    const QFontMetrics metrics(LabelFont());
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(background);
+    {
+        QPainter p(&expected);
+        p.setFont(LabelFont());
+        p.setPen(colour);
+        p.drawText(0, metrics.ascent(), text);
+    }
+    // A label at the right or bottom edge is cut off there.
+    for (int v = 0; v < size.height(); ++v)
+        for (int u = 0; u < size.width(); ++u)
+            if (image.rect().contains(x + u, y + v) && image.pixel(x + u, y + v) != expected.pixel(u, v))
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -119,14 +162,61 @@ TEST(DrawRadiatorMarker, DotOfNinePixelsCentredOnThePoint)
     EXPECT_EQ(At(image, 291, 336), QColor(Qt::white));
 }
 
+TEST(DrawRadiatorMarker, NumberInTheRadiatorsColourOnLightGrey)
+{
+    struct Case { int number; QColor colour; };
+    for (auto c : {Case{1, QColor(255, 0, 0)}, Case{7, QColor(68, 204, 204)}, Case{12, QColor(255, 136, 0)}}) {
+        QImage image = WhiteImage(400, 400);
+        {
+            QPainter p(&image);
+            p.setFont(LabelFont());
+            TRadiatorInfo r;
+            r.PosX = 5;
+            r.PosY = 3;
+            DrawRadiatorMarker(p, r, c.number, PlotFrame{200, 384, 18});
+        }
+        // The dot centred on (290, 330), the number's box at (292, 332).
+        EXPECT_EQ(At(image, 290, 330), c.colour) << c.number;
+        EXPECT_TRUE(ShowsText(image, 292, 332, QString::number(c.number), c.colour, QColor(224, 224, 224)))
+            << c.number;
+    }
+}
+
+TEST(DrawGrid, LabelsSayTheMetresFromTheOriginWhereTheLinesAre)
+{
+    // 18 px per metre, a line every 2 m (36 px): labels 1 px below a row's
+    // line at the left edge, 1 px right of a column's line in the bottom strip.
+    const QImage image = GridImage(1001, 677, PlotFrame{200, 384, 18}, GridOutline{});
+    struct Case { int x, y; const char *text; };
+    const Case shown[] = {
+        {0, 657, "m"},
+        {0, 385, "0"}, {0, 421, "2"}, {0, 349, "2"}, {0, 565, "10"}, {0, 205, "10"},
+        {0, 25, "20"},   // the top row: line at 24 > 0
+        {0, 637, "14"},  // the lowest row: line at 636 < 657
+        {201, 657, "0"}, {237, 657, "2"}, {165, 657, "2"}, {381, 657, "10"}, {993, 657, "44"},
+        {57, 657, "8"},  // the last column left of the origin: line at 56 > 20
+    };
+    for (const Case &c : shown)
+        EXPECT_TRUE(ShowsText(image, c.x, c.y, c.text, Qt::black, Qt::white)) << c.text << " at " << c.x << "," << c.y;
+
+    // No label where the line would fall in the label strips: 10 m left of
+    // the origin (x 20), 8 m below it (y 672).
+    auto anyBlack = [&](QRect r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.rect().contains(x, y) && At(image, x, y) == QColor(Qt::black))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(anyBlack(QRect(21, 657, 16, 20)));
+    EXPECT_FALSE(anyBlack(QRect(0, 25 - 36, 16, 10)));
+    EXPECT_FALSE(anyBlack(QRect(0, 673, 16, 4)));
+}
+
 TEST(DrawGrid, OriginDotAxesAndLines)
 {
-    QImage image = WhiteImage(1001, 677);
     const PlotFrame f{200, 384, 18};
-    {
-        QPainter p(&image);
-        DrawGrid(p, 1001, 677, f, GridOutline{});
-    }
+    const QImage image = GridImage(1001, 677, f, GridOutline{});
     const QColor blue(0, 0, 255);
     const QColor sky(166, 202, 240);
     // The origin dot is 7 x 7 around (200, 384): outside the axes' band it
@@ -151,12 +241,8 @@ TEST(DrawGrid, OriginDotAxesAndLines)
 
 TEST(DrawGrid, RoomRectangleAndNoLinesInTheMargins)
 {
-    QImage image = WhiteImage(1001, 677);
     const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
-    {
-        QPainter p(&image);
-        DrawGrid(p, 1001, 677, f, GridOutline{GridOutline::Room, 40, 30});
-    }
+    const QImage image = GridImage(1001, 677, f, GridOutline{GridOutline::Room, 40, 30});
     const QColor blue(0, 0, 255);
     EXPECT_EQ(At(image, 400, 637), blue);  // bottom edge
     EXPECT_EQ(At(image, 400, 67), blue);   // top edge
@@ -184,8 +270,8 @@ TEST(PaintPlot, RasterOutlinesFollowThePaintersTwoPixelStroke)
     const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
     const GridOutline room{GridOutline::Room, 40, 30};
     QImage raster = WhiteImage(1001, 677), painter = WhiteImage(1001, 677);
-    PaintPlot(raster, f, room, QFont(), list, 4, OutlineDrawing::Raster);
-    PaintPlot(painter, f, room, QFont(), list, 4, OutlineDrawing::PainterSegments);
+    PaintPlot(raster, f, room, QFont(), list, 4);
+    PainterPlot(painter, f, room, QFont(), list, 4);
 
     // Every pixel one way draws has the same colour within two pixels the
     // other way: the same outlines, up to where a rasteriser puts a diagonal
@@ -205,21 +291,33 @@ TEST(PaintPlot, RasterOutlinesFollowThePaintersTwoPixelStroke)
                 return true;
         return false;
     };
-    int strays = 0, differing = 0;
+    int strays = 0;
+    std::map<QRgb, int> rasterOutline, painterOutline;
     for (int y = 0; y < 677; ++y)
-        for (int x = 0; x < 1001; ++x)
-            if (raster.pixel(x, y) != painter.pixel(x, y)) {
-                ++differing;
-                if (outline(raster.pixel(x, y)))
-                    strays += !nearby(painter, x, y, raster.pixel(x, y));
-                if (outline(painter.pixel(x, y)))
-                    strays += !nearby(raster, x, y, painter.pixel(x, y));
+        for (int x = 0; x < 1001; ++x) {
+            const QRgb a = raster.pixel(x, y), b = painter.pixel(x, y);
+            if (outline(a))
+                ++rasterOutline[a];
+            if (outline(b))
+                ++painterOutline[b];
+            if (a != b) {
+                if (outline(a))
+                    strays += !nearby(painter, x, y, a);
+                if (outline(b))
+                    strays += !nearby(raster, x, y, b);
             }
-    EXPECT_GT(differing, 0); // two rasterisers: they do differ somewhere ...
-    EXPECT_EQ(strays, 0);    // ... but never by more than two pixels
+        }
+    EXPECT_EQ(strays, 0);
+    // Both drew every colour's outline, in about the same number of pixels:
+    // a missing or doubled outline is not "within two pixels".
+    for (int i = 1; i <= 10; ++i) {
+        const QRgb colour = ToQColor(RadiatorColor(i)).rgb();
+        EXPECT_GT(rasterOutline[colour], 100) << i;
+        EXPECT_NEAR(rasterOutline[colour], painterOutline[colour], 0.15 * painterOutline[colour]) << i;
+    }
 }
 
-TEST(PaintPlot, HostileValuesPaintWithoutFault)
+TEST(PaintPlot, HostileRecordsDrawNoOutlineAndLeaveTheGrid)
 {
     TRadiatorList list;
     for (double v : {NaN, Inf, -Inf, 1e308, -1e308}) {
@@ -233,13 +331,26 @@ TEST(PaintPlot, HostileValuesPaintWithoutFault)
         q->Beta = v;
         list.push_back(std::move(q));
     }
+    const TRadiatorList none;
     for (double room : {NaN, Inf, 0.0, -5.0, 1e308, 1e-300}) {
         const PlotFrame f = ComputePlotFrame(1001, 677, room, room, RoomLayout);
-        for (auto drawing : {OutlineDrawing::Raster, OutlineDrawing::PainterSegments}) {
-            QImage image = WhiteImage(1001, 677);
-            PaintPlot(image, f, GridOutline{GridOutline::Room, room, room}, QFont(), list, 4, drawing);
-        }
-        EXPECT_GE(f.PixelsPerMetre, 1);
+        EXPECT_GE(f.PixelsPerMetre, 1) << room;
+        const GridOutline outline{GridOutline::Room, room, room};
+        QImage image = WhiteImage(1001, 677), grid = WhiteImage(1001, 677);
+        PaintPlot(image, f, outline, LabelFont(), list, 4);
+        PaintPlot(grid, f, outline, LabelFont(), none, 4);
+        // Markers of the records land on the origin or, for NaN, on the top
+        // left corner; everything else is the grid alone: no outline, no
+        // stray line.
+        const QRect markers[] = {QRect(f.OriginX - 4, f.OriginY - 4, 40, 30), QRect(-4, -4, 40, 30)};
+        int differing = 0;
+        for (int y = 0; y < 677; ++y)
+            for (int x = 0; x < 1001; ++x) {
+                const bool marker = markers[0].contains(x, y) || markers[1].contains(x, y);
+                differing += !marker && image.pixel(x, y) != grid.pixel(x, y);
+            }
+        EXPECT_EQ(differing, 0) << room;
+        EXPECT_NE(image, grid) << "the markers are drawn";
     }
 }
 
@@ -253,15 +364,12 @@ TEST(DrawGrid, RasterLinesMatchThePaintersPixelForPixel)
         {1888, 1000, {40, 960, 30}, GridOutline{GridOutline::Room, 40, 30}},
     };
     for (const Case &c : cases) {
-        QImage direct = WhiteImage(c.w, c.h), painted = WhiteImage(c.w, c.h);
-        {
-            PlotRaster raster(direct);
-            QPainter p(&direct);
-            DrawGrid(p, c.w, c.h, c.frame, c.outline, &raster);
-        }
+        const QImage direct = GridImage(c.w, c.h, c.frame, c.outline);
+        QImage painted = WhiteImage(c.w, c.h);
         {
             QPainter p(&painted);
-            DrawGrid(p, c.w, c.h, c.frame, c.outline);
+            p.setFont(LabelFont());
+            PainterGrid(p, c.w, c.h, c.frame, c.outline);
         }
         int differing = 0;
         for (int y = 0; y < c.h; ++y)

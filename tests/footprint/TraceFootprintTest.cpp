@@ -7,6 +7,7 @@
 
 #include "footprint/ModelCoefficients.h"
 #include "footprint/TraceFootprint.h"
+#include "tests/support/PainterPlot.h"
 
 namespace {
 
@@ -88,6 +89,13 @@ TEST(TraceFootprint, ExtentsOfTheDesignFigures)
         {"level at height 0", Radiator(0, 0), 4, 0, 40, -8, 8, 20},
         {"turned to +Y", Radiator(6, 30, 90), 1, -7.555, 7.555, 0.968, 25.809, 25.809},
         {"turned to -Y", Radiator(6, 30, -90), 1, -7.555, 7.555, -25.809, -0.968, -0.968},
+        // Oblique turns: the tilted-30 ellipse (centre 13.388 m ahead, half
+        // axes 12.421 m and 7.555 m) turned about the radiator, whose extents
+        // are centre * cos, sin(Alpha) -/+ the turned half axes.
+        {"turned 30 degrees", Radiator(6, 30, 30), 1, 0.194, 22.995, -2.327, 15.715, 0},
+        {"turned 45 degrees", Radiator(6, 30, 45), 1, -0.813, 19.747, -0.813, 19.747, 0},
+        {"turned 135 degrees", Radiator(6, 30, 135), 1, -19.747, 0.813, -0.813, 19.747, 0},
+        {"turned -60 degrees", Radiator(6, 30, -60), 1, -2.327, 15.715, -22.995, -0.194, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +141,7 @@ TEST(TraceFootprint, TouchingHeightGivesAStrokeAndAboveItNothing)
 TEST(TraceFootprint, ChannelCountsOfOneGroupGiveTheSameOutline)
 {
     const PlotFrame frame{200, 384, 18};
-    auto segments = [&](int channels) { return TraceFootprint(Radiator(6, 30), channels, frame, 1001); };
+    auto segments = [&](int channels) { return OutlineSegments(TraceFootprintRuns(Radiator(6, 30), channels, frame, 1001)); };
     auto same = [](const auto &a, const auto &b) {
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](const OutlineSegment &s, const OutlineSegment &t) {
@@ -162,7 +170,7 @@ TEST(TraceFootprint, JoiningRule)
     EXPECT_DOUBLE_EQ(run.Lower.back().Y, run.Upper.back().Y);
 
     // Segments come per column as lower then upper, each continuing the last.
-    const auto segments = TraceFootprint(r, 1, frame, 400);
+    const auto segments = OutlineSegments(trace);
     ASSERT_EQ(segments.size(), 2 * (run.Lower.size() - 1));
     for (std::size_t k = 2; k < segments.size(); ++k) {
         EXPECT_DOUBLE_EQ(segments[k].P1.X, segments[k - 2].P2.X);
@@ -179,7 +187,6 @@ TEST(TraceFootprint, ARunOfOnlyTheFirstColumnEmitsNothing)
     r.PosX = -2.8;
     const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 400);
     EXPECT_TRUE(trace.Runs.empty());
-    EXPECT_GT(trace.Columns, 1);
     // One column further left and the run is two columns long: drawn.
     r.PosX = -2.7;
     EXPECT_FALSE(TraceFootprintRuns(r, 1, frame, 400).Runs.empty());
@@ -200,11 +207,10 @@ TEST(TraceFootprint, EmptySweeps)
     const PlotFrame frame{200, 384, 18};
     // nearest(-PosX * s) beyond W div 2.
     EXPECT_TRUE(TraceFootprintRuns(Radiator(6, 30, 0, -40), 1, frame, 1001).Runs.empty());
-    EXPECT_EQ(TraceFootprintRuns(Radiator(6, 30, 0, -40), 1, frame, 1001).Columns, 0);
     // A type without a model row draws nothing.
     TRadiatorInfo unknown = Radiator(6, 30);
     unknown.RType = 7;
-    EXPECT_TRUE(TraceFootprint(unknown, 1, frame, 1001).empty());
+    EXPECT_TRUE(TraceFootprintRuns(unknown, 1, frame, 1001).Runs.empty());
 }
 
 TEST(TraceFootprint, HostileRecordsNeitherCrashNorSweepLong)
@@ -219,10 +225,13 @@ TEST(TraceFootprint, HostileRecordsNeitherCrashNorSweepLong)
                 double *fields[] = {&r.RHeight, &r.PosX, &r.PosY, &r.Alpha, &r.Beta};
                 *fields[field] = v;
                 const FootprintTrace trace = TraceFootprintRuns(r, 1, frame, 1888);
-                EXPECT_LE(trace.Columns, 1888 / 2 + 10) << field << " " << v;
-                for (const auto &run : trace.Runs)
+                std::size_t columns = 0;
+                for (const auto &run : trace.Runs) {
+                    columns += run.Lower.size();
                     for (const auto &p : run.Lower)
                         EXPECT_FALSE(std::isnan(p.X)) << field << " " << v;
+                }
+                EXPECT_LE(columns, 1888u / 2 + 10) << field << " " << v;
             }
         }
     }

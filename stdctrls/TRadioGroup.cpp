@@ -1,4 +1,4 @@
-#include "calculator/TRadioGroup.h"
+#include "stdctrls/TRadioGroup.h"
 
 #include <QButtonGroup>
 #include <QEvent>

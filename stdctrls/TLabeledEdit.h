@@ -2,7 +2,7 @@
 // An edit with its caption label above it, 3 pixels apart; the label sizes
 // itself to its text and font and follows the edit when it moves.
 
-#include "calculator/TEdit.h"
+#include "stdctrls/TEdit.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "calculator/TEdit.h"
+#include "stdctrls/TEdit.h"
 
-#include "calculator/KeyText.h"
+#include "stdctrls/KeyText.h"
 
 #include <QFocusEvent>
 

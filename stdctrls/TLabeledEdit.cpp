@@ -1,4 +1,4 @@
-#include "calculator/TLabeledEdit.h"
+#include "stdctrls/TLabeledEdit.h"
 
 #include <QEvent>
 

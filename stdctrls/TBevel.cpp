@@ -1,4 +1,4 @@
-#include "calculator/TBevel.h"
+#include "stdctrls/TBevel.h"
 
 #include "platform/TColor.h"
 

@@ -1,4 +1,4 @@
-#include "calculator/KeyText.h"
+#include "stdctrls/KeyText.h"
 
 std::optional<QChar> TypedChar(const QKeyEvent *event)
 {

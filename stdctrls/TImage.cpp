@@ -1,4 +1,4 @@
-#include "calculator/TImage.h"
+#include "stdctrls/TImage.h"
 
 #include <QPainter>
 

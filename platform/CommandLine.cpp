@@ -1,0 +1,136 @@
+#include "platform/CommandLine.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#ifndef SUITE_VERSION
+#error "SUITE_VERSION must name the suite's version"
+#endif
+
+namespace {
+
+const QString HelpName = QStringLiteral("help");
+const QString VersionName = QStringLiteral("version");
+
+// Qt's help text names the executable by the application object's first
+// argument, or by this placeholder before one exists; the help names the
+// program instead, however it was started.
+const QString ExecutablePlaceholder = QStringLiteral("<executable_name>");
+
+bool PlatformHasDisplay(const QString &entry, const QProcessEnvironment &environment)
+{
+    // "xcb:option=value": the plugin's name comes before its options.
+    const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (name == QLatin1String("xcb"))
+        return !environment.value(QStringLiteral("DISPLAY")).isEmpty();
+    if (name.startsWith(QLatin1String("wayland")))
+        return !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    // offscreen and minimal need no display; framebuffer and VNC platforms
+    // are a deliberate choice we cannot check from here.
+    return !name.isEmpty();
+}
+
+} // namespace
+
+CommandLine::CommandLine(const QString &program, const QString &description)
+    : FProgram(program), FStdOut(stdout), FStdErr(stderr), FOut(&FStdOut), FErr(&FStdErr)
+{
+    FParser.setApplicationDescription(description);
+    // "-abc" is one unknown option rather than three single-letter ones.
+    FParser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    FParser.addOption(QCommandLineOption({QStringLiteral("h"), HelpName}, QStringLiteral("Show this help and exit.")));
+    FParser.addOption(
+        QCommandLineOption({QStringLiteral("v"), VersionName}, QStringLiteral("Show the version and exit.")));
+}
+
+QString CommandLine::Version()
+{
+    return QStringLiteral(SUITE_VERSION);
+}
+
+void CommandLine::AddOption(const QCommandLineOption &option)
+{
+    FParser.addOption(option);
+}
+
+void CommandLine::AddPositional(const QString &name, const QString &description, const QString &syntax)
+{
+    FParser.addPositionalArgument(name, description, syntax);
+    ++FMaxPositional;
+}
+
+void CommandLine::SetStreams(QTextStream &out, QTextStream &err)
+{
+    FOut = &out;
+    FErr = &err;
+}
+
+QString CommandLine::HelpText() const
+{
+    QString text = FParser.helpText();
+    const QString executable =
+        QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : ExecutablePlaceholder;
+    const qsizetype at = text.indexOf(executable);
+    if (!executable.isEmpty() && at >= 0 && at < text.indexOf(QLatin1Char('\n')))
+        text.replace(at, executable.size(), FProgram);
+    return text;
+}
+
+std::optional<int> CommandLine::Parse(int argc, char **argv)
+{
+    // File names come in the locale's encoding, as Qt decodes them later.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return Parse(arguments);
+}
+
+std::optional<int> CommandLine::Parse(const QStringList &arguments)
+{
+    const auto usageError = [this](const QString &what) {
+        *FErr << FProgram << ": " << what << '\n'
+              << "Try '" << FProgram << " --help' for the options." << Qt::endl;
+        return UsageError;
+    };
+
+    if (!FParser.parse(arguments))
+        return usageError(FParser.errorText());
+    if (FParser.isSet(HelpName)) {
+        *FOut << HelpText() << Qt::flush;
+        return 0;
+    }
+    if (FParser.isSet(VersionName)) {
+        *FOut << FProgram << ' ' << Version() << Qt::endl;
+        return 0;
+    }
+    const QStringList positional = FParser.positionalArguments();
+    if (positional.size() > FMaxPositional)
+        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(FMaxPositional)));
+    return std::nullopt;
+}
+
+std::optional<int> CommandLine::RequireDisplay(const QProcessEnvironment &environment)
+{
+    if (DisplayAvailable(environment))
+        return std::nullopt;
+    *FErr << FProgram
+          << ": no display found to open the window on; start it from a desktop session or set DISPLAY "
+             "(X11) or WAYLAND_DISPLAY (Wayland)."
+          << Qt::endl;
+    return NoDisplay;
+}
+
+bool DisplayAvailable(const QProcessEnvironment &environment)
+{
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM")).trimmed();
+    if (platform.isEmpty())
+        return !environment.value(QStringLiteral("DISPLAY")).isEmpty()
+               || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    const QStringList entries = platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        if (PlatformHasDisplay(entry, environment))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The user's settings of the whole suite (what the programs remember between
+// runs), one INI file in the suite's folder of the XDG config location:
+// $XDG_CONFIG_HOME/ir-planning-suite/settings.ini, ~/.config when unset.
+
+#include <QString>
+#include <QVariant>
+
+namespace UserSettings
+{
+
+// The suite's config folder; it may not exist yet.
+QString Folder();
+
+// The settings file inside Folder().
+QString FilePath();
+
+// Points the settings at another folder (tests); an empty name returns to the
+// XDG location.
+void SetFolder(const QString &folder);
+
+// The stored value of key ("Group/Name"), or fallback when there is none.
+QVariant Value(const QString &key, const QVariant &fallback = {});
+
+// Stores and writes at once, so a later crash loses nothing. A folder that
+// cannot be written leaves the settings as they were: they are a convenience,
+// never worth an error box.
+void SetValue(const QString &key, const QVariant &value);
+
+} // namespace UserSettings
