@@ -62,12 +62,12 @@ void SetTextCodePage(TCodePage codePage)
     CurrentCodePage = codePage;
 }
 
-QString DecodeText(const QByteArray &bytes)
+QString FromCodePage(const QByteArray &bytes)
 {
-    return DecodeText(bytes, CurrentCodePage);
+    return FromCodePage(bytes, CurrentCodePage);
 }
 
-QString DecodeText(const QByteArray &bytes, TCodePage codePage)
+QString FromCodePage(const QByteArray &bytes, TCodePage codePage)
 {
     if (codePage == TCodePage::Windows1252)
         return Decode1252(bytes);
@@ -77,12 +77,12 @@ QString DecodeText(const QByteArray &bytes, TCodePage codePage)
     return decoder.decode(bytes);
 }
 
-QByteArray EncodeText(const QString &text)
+QByteArray ToCodePage(const QString &text)
 {
-    return EncodeText(text, CurrentCodePage);
+    return ToCodePage(text, CurrentCodePage);
 }
 
-QByteArray EncodeText(const QString &text, TCodePage codePage)
+QByteArray ToCodePage(const QString &text, TCodePage codePage)
 {
     if (codePage == TCodePage::Windows1252)
         return Encode1252(text);
@@ -94,7 +94,7 @@ QByteArray EncodeText(const QString &text, TCodePage codePage)
 
 QByteArray StoredText(const QString &text, const QByteArray &asRead)
 {
-    if (!asRead.isNull() && DecodeText(asRead) == text)
+    if (!asRead.isNull() && FromCodePage(asRead) == text)
         return asRead;
-    return EncodeText(text);
+    return ToCodePage(text);
 }
