@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray language = split < 0 ? bytes : bytes.mid(split + 1);
     const QDir dir(folder.path());
 
-    const DecodedText decoded = FromCodePage(bytes);
-    (void)ToCodePage(decoded.text, decoded.encoding);
+    const DecodedText decoded = DecodeText(bytes);
+    (void)EncodeText(decoded.text, decoded.encoding);
 
     // Whatever Config.ini holds: read it, load what it names, write it back.
     WriteFile(dir.filePath(QStringLiteral("Config.ini")), config);
