@@ -4,6 +4,8 @@
 #include "platform/IniFile.h"
 #include "platform/TColor.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 TEST_F(DelaymateWindow, EnglishTextsWithoutConfig)
@@ -258,5 +260,78 @@ TEST_F(DelaymateWindow, TabOrder)
     PressTab();
     EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
 }
+
+} // namespace
+
+namespace {
+
+struct LanguageCase {
+    const char *label;
+    QString file; // empty: built-in English
+};
+
+class DelaymateTextsWhole : public DelaymateWindow, public ::testing::WithParamInterface<LanguageCase>
+{
+};
+
+// Widths of what is drawn, with the font the platform resolved, not the one asked for.
+int DrawnWidth(const QFont &font, const QString &line)
+{
+    const QFontInfo resolved(font);
+    EXPECT_FALSE(resolved.family().isEmpty());
+    return QFontMetrics(font).horizontalAdvance(line);
+}
+
+TEST_P(DelaymateTextsWhole, HeadingsLabelsAndItemsFitTheirPlaces)
+{
+    const LanguageCase &c = GetParam();
+    if (!c.file.isEmpty()) {
+        QFile shipped(QStringLiteral(CALCULATOR_LANGUAGE_DIR "/") + c.file + QStringLiteral(".ini"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        Write(QStringLiteral("Language/") + c.file + QStringLiteral(".ini"), shipped.readAll());
+        Write(QStringLiteral("Config.ini"), QByteArray("[General Option]\nLanguage=") + c.file.toUtf8() + "\n");
+    }
+    Open();
+    for (int g = 0; g < 8; ++g) {
+        TStringGrid *grid = form->CableGrid(g);
+        for (int col = 0; col < 3; ++col) {
+            const QString heading = grid->Cells(col, 0);
+            ASSERT_FALSE(heading.isEmpty());
+            EXPECT_LE(DrawnWidth(grid->FixedCellFont(col, 0), heading), grid->TextRoom(col))
+                << "StringGrid" << g + 1 << " heading " << heading.toStdString();
+        }
+    }
+    for (QLabel *label : {form->Label_CableDelayPerMeter, form->Label_nsPerMeter, form->Label_Master,
+                          form->Label_Slave, form->Label_MaxLength,
+                          form->LabeledEdit_CableLengthFromMasterToSlave->EditLabel()}) {
+        const QString text = label->text();
+        const int room = label->contentsRect().width();
+        // A wrapping label may break between words, never inside one.
+        const QStringList parts = label->wordWrap() ? text.split(QRegularExpression(QStringLiteral("\\s+")))
+                                                    : text.split(QLatin1Char('\n'));
+        for (const QString &part : parts)
+            EXPECT_LE(DrawnWidth(label->font(), part), room) << label->objectName().toStdString() << ": "
+                                                             << part.toStdString();
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(room), label->height()) << text.toStdString();
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        QRadioButton *button = form->RadioGroup_Transmitter->Button(i);
+        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        EXPECT_LE(button->geometry().right(), form->RadioGroup_Transmitter->contentsRect().right());
+    }
+    const QFontMetrics group(form->RadioGroup_Transmitter->font());
+    EXPECT_LE(DrawnWidth(form->RadioGroup_Transmitter->font(), form->RadioGroup_Transmitter->title()),
+              form->RadioGroup_Transmitter->width() - 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DelaymateTextsWhole,
+                         ::testing::Values(LanguageCase{"English", QString()},
+                                           LanguageCase{"German", QStringLiteral("Deutsch")},
+                                           LanguageCase{"Chinese", QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87")}),
+                         [](const ::testing::TestParamInfo<LanguageCase> &info) {
+                             return std::string(info.param.label);
+                         });
 
 } // namespace
