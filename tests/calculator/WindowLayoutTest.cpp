@@ -335,3 +335,52 @@ INSTANTIATE_TEST_SUITE_P(Languages, DelaymateTextsWhole,
                          });
 
 } // namespace
+
+namespace {
+
+int Contrast(QColor a, QColor b)
+{
+    return qAbs(qGray(a.rgb()) - qGray(b.rgb())) + qAbs(a.red() - b.red()) + qAbs(a.blue() - b.blue());
+}
+
+// The transmitter-count group as drawn: a frame that stands out from the
+// window's colour, and the caption set into its top edge, not above it.
+TEST_F(DelaymateWindow, TransmitterGroupFrameAndCaptionAsDrawn)
+{
+    Open();
+    TRadioGroup *group = form->RadioGroup_Transmitter;
+    const QImage drawn = group->grab().toImage();
+    const QColor window = ToQColor(clBackground);
+    const QRect frame = group->FrameRect();
+    const QRect caption = group->CaptionRect();
+    ASSERT_FALSE(caption.isEmpty());
+    // The caption straddles the frame's top edge.
+    EXPECT_LT(caption.top(), frame.top());
+    EXPECT_GT(caption.bottom(), frame.top());
+    EXPECT_LE(caption.right(), frame.right());
+
+    // Every edge of the frame is visible on the blue: left, bottom, right, and
+    // the top beside the caption.
+    const int midY = (frame.top() + frame.bottom()) / 2;
+    const QPoint edges[] = {{frame.left(), midY},
+                            {frame.right() - 1, midY},
+                            {frame.center().x(), frame.bottom() - 1},
+                            {caption.left() - 4, frame.top()},
+                            {caption.right() + 4, frame.top()}};
+    for (const QPoint &p : edges)
+        EXPECT_GT(Contrast(drawn.pixelColor(p), window), 120) << p.x() << "," << p.y();
+    // The line stops at the caption: its middle is the group's background or letters.
+    int letterPixels = 0;
+    for (int x = caption.left(); x <= caption.right(); ++x) {
+        for (int y = caption.top(); y <= caption.bottom(); ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (Contrast(c, Qt::white) < 60)
+                ++letterPixels;
+        }
+    }
+    EXPECT_GT(letterPixels, 20) << "white caption letters on the window's colour";
+    EXPECT_LT(Contrast(drawn.pixelColor(caption.left() + 1, frame.top()), window), 60)
+        << "no frame line through the caption's margin";
+}
+
+} // namespace
