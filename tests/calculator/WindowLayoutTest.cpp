@@ -270,6 +270,11 @@ struct LanguageCase {
     QString file; // empty: built-in English
 };
 
+void PrintTo(const LanguageCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
 class DelaymateTextsWhole : public DelaymateWindow, public ::testing::WithParamInterface<LanguageCase>
 {
 };
