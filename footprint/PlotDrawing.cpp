@@ -125,14 +125,61 @@ void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, cons
 
 namespace {
 
+// MapX and MapY for an outline's points, which are thousands a paint: the
+// same nearest pixel, worked out in line where no limit or tie can apply,
+// and by MapX and MapY themselves elsewhere.
+class PointMapper
+{
+public:
+    explicit PointMapper(const PlotFrame &frame) : FFrame(frame)
+    {
+        FInLine = std::abs(frame.OriginX) < Reach && std::abs(frame.OriginY) < Reach;
+    }
+
+    QPoint Map(const OutlinePoint &p) const
+    {
+        int x, y;
+        if (!FInLine || !Nearest(p.X, x))
+            x = MapX(FFrame, p.X);
+        else
+            x = FFrame.OriginX + x;
+        if (!FInLine || !Nearest(p.Y, y))
+            y = MapY(FFrame, p.Y);
+        else
+            y = FFrame.OriginY - y;
+        return {x, y};
+    }
+
+private:
+    // Far below the pixel limit whatever the origin's side.
+    static constexpr int Reach = 1 << 18;
+
+    bool Nearest(double v, int &out) const
+    {
+        constexpr double Shift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to a whole number
+        const double product = v * FFrame.PixelsPerMetre;
+        if (!(std::fabs(product) < Reach))
+            return false;
+        const double r = (product + Shift) - Shift;
+        if (!(std::fabs(std::fabs(product - r) - 0.5) > 1e-6))
+            return false; // near a tie: MapX decides it
+        out = int(r);
+        return true;
+    }
+
+    const PlotFrame &FFrame;
+    bool FInLine;
+};
+
 void DrawTrace(PlotRaster &raster, const FootprintTrace &trace, const PlotFrame &frame, std::vector<QPoint> &points)
 {
+    const PointMapper mapper(frame);
     for (const FootprintRun &run : trace.Runs) {
         for (const auto *edge : {&run.Lower, &run.Upper}) {
             points.clear();
             points.reserve(edge->size());
             for (const OutlinePoint &p : *edge)
-                points.push_back(QPoint(MapX(frame, p.X), MapY(frame, p.Y)));
+                points.push_back(mapper.Map(p));
             raster.Polyline(points.data(), int(points.size()));
         }
     }
@@ -143,9 +190,18 @@ void DrawTrace(PlotRaster &raster, const FootprintTrace &trace, const PlotFrame 
 void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame)
 {
+    // Point by point through MapX and MapY: the plain way, which the plot's
+    // in-line mapping must match.
     raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
     std::vector<QPoint> points;
-    DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
+    for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, width).Runs) {
+        for (const auto *edge : {&run.Lower, &run.Upper}) {
+            points.clear();
+            for (const OutlinePoint &p : *edge)
+                points.push_back(QPoint(MapX(frame, p.X), MapY(frame, p.Y)));
+            raster.Polyline(points.data(), int(points.size()));
+        }
+    }
 }
 
 bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height)
@@ -332,16 +388,17 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
 
     // A radiator with the same record as a later one has the same outline,
     // which the later one draws over in its own colour: trace it once.
-    std::unordered_map<RecordBits, std::size_t, RecordBitsHash> last;
+    std::vector<char> drawnOver(radiators.size(), 0);
     if (radiators.size() > 1) {
-        last.reserve(radiators.size());
-        for (std::size_t i = 0; i < radiators.size(); ++i)
-            last[BitsOf(*radiators[i])] = i;
+        std::unordered_map<RecordBits, std::size_t, RecordBitsHash> later;
+        later.reserve(radiators.size());
+        for (std::size_t i = radiators.size(); i-- > 0;)
+            drawnOver[i] = !later.emplace(BitsOf(*radiators[i]), i).second;
     }
     std::vector<QPoint> points;
     for (std::size_t i = 0; i < radiators.size(); ++i) {
         const TRadiatorInfo &radiator = *radiators[i];
-        if (radiators.size() > 1 && last[BitsOf(radiator)] != i)
+        if (drawnOver[i])
             continue;
         if (!FootprintCanReach(radiator, channels, frame, height))
             continue;

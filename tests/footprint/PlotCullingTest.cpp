@@ -1,7 +1,8 @@
 // The plot skips work that cannot change a pixel: footprints that cannot
 // reach the paint box, and outlines a later radiator with the same record
-// draws over; its markers skip the painter's per-call work. The picture must
-// stay exactly the one of drawing every radiator one by one.
+// draws over; outline points are mapped in line and markers skip the
+// painter's per-call work. The picture must stay exactly the one of drawing
+// every radiator one by one through DrawFootprint and DrawRadiatorMarker.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -91,6 +92,16 @@ TRadiatorList ManyNumbers()
     return list;
 }
 
+TRadiatorList HalfPixels()
+{
+    // Positions whose pixels fall on halves at the frames used, where the
+    // nearest pixel is a tie broken to even.
+    TRadiatorList list;
+    for (int i = 0; i < 40; ++i)
+        list.push_back(Radiator(0.5 + i * (1.0 / 38), 1.0 / 38 * (i + 0.5), 3 + i % 5, i * 17, 20 + i));
+    return list;
+}
+
 TRadiatorList OddRecords()
 {
     TRadiatorList list;
@@ -129,7 +140,8 @@ TEST_P(PlotCulling, PaintsExactlyWhatDrawingEveryRadiatorPaints)
 
 INSTANTIATE_TEST_SUITE_P(, PlotCulling,
                          ::testing::Values(Room{"Duplicates", Duplicates}, Room{"AroundTheBox", AroundTheBox},
-                                           Room{"OddRecords", OddRecords}, Room{"ManyNumbers", ManyNumbers}),
+                                           Room{"OddRecords", OddRecords}, Room{"ManyNumbers", ManyNumbers},
+                                           Room{"HalfPixels", HalfPixels}),
                          [](const ::testing::TestParamInfo<Room> &info) { return std::string(info.param.label); });
 
 // Where the test says no outline can reach the box, drawing it changes no
