@@ -214,7 +214,8 @@ bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFr
     // the signs of the angles. NaN fails every test below and is traced (to
     // nothing) as before.
     const double cy = std::sin(radiator.Alpha) * std::cos(radiator.Beta);
-    const double reach = std::fabs(axes->b * cy) + std::sqrt(axes->b * axes->b * cy * cy + axes->a * axes->a * (1 - cy * cy));
+    const double reach =
+        std::fabs(axes->b * cy) + std::sqrt(axes->b * axes->b * cy * cy + axes->a * axes->a * (1 - cy * cy));
     // Pixels, with the 2-pixel pen and rounding to spare.
     const double s = frame.PixelsPerMetre;
     const double top = frame.OriginY - (radiator.PosY + reach) * s - 3;

@@ -986,7 +986,8 @@ TEST_P(SetupDialogOddRoom, AnEditStoresWhatTheBoxesShow)
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(, SetupDialogOddRoom,
-                         ::testing::Values(OddRoom{"NegativeLength", -40, 30, 10}, OddRoom{"NegativeAll", -40, -30, -10},
+                         ::testing::Values(OddRoom{"NegativeLength", -40, 30, 10},
+                                           OddRoom{"NegativeAll", -40, -30, -10},
                                            OddRoom{"NaNLength", NaN, 30, 10}, OddRoom{"NaNAll", NaN, NaN, NaN},
                                            OddRoom{"ZeroAll", 0, 0, 0}),
                          [](const ::testing::TestParamInfo<OddRoom> &info) { return std::string(info.param.label); });
