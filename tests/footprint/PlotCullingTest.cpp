@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "footprint/PlotDrawing.h"
@@ -56,6 +57,11 @@ struct Room {
     const char *label;
     TRadiatorList (*make)();
 };
+
+void PrintTo(const Room &room, std::ostream *os)
+{
+    *os << room.label;
+}
 
 TRadiatorList Duplicates()
 {

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <numbers>
 
@@ -953,6 +954,11 @@ struct OddRoom
     const char *label;
     double length, width, height;
 };
+
+void PrintTo(const OddRoom &room, std::ostream *os)
+{
+    *os << room.label;
+}
 
 class SetupDialogOddRoom : public SetupDialog, public ::testing::WithParamInterface<OddRoom>
 {
