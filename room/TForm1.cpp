@@ -19,6 +19,7 @@
 #include "platform/TColor.h"
 #include "platform/TPaintBox.h"
 #include "platform/TRxSpinEdit.h"
+#include "room/CoverageView.h"
 #include "room/ProjectFile.h"
 #include "room/TForm2.h"
 
@@ -84,6 +85,8 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     const PlotPanel plot = MakePlotPanel(this);
     Panel1 = plot.Panel;
     PaintBox1 = plot.PaintBox;
+    Coverage = new CoverageView(this, FRoom, FPrompts, [this] { PaintBox1->repaint(); },
+                                [this] { return FProjectFileName; });
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setInterval(200);
@@ -166,6 +169,7 @@ void TForm1::PaintBox1Paint(QImage &image)
 {
     const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), FRoom.RoomLength, FRoom.RoomWidth,
                                              RoomLayout);
+    Coverage->Paint(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels);
 }
@@ -200,7 +204,12 @@ bool TForm1::OpenProject(const QString &fileName)
                            .arg(QFileInfo(fileName).fileName())
                            .arg(MaxProjectRadiators));
         return false;
+    case ProjectReadResult::NotAProject:
+        FPrompts.Error(this, ApplicationTitle,
+                       QStringLiteral("\"%1\" is not a room project.").arg(QFileInfo(fileName).fileName()));
+        return false;
     case ProjectReadResult::CannotRead:
+        // Missing or unreadable: the room and its unsaved state stay.
         FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, error));
         return false;
     }

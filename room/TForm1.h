@@ -19,6 +19,7 @@ class TPaintBox;
 class TRxSpinEdit;
 class Prompts;
 class FormPrinter;
+class CoverageView;
 
 class TForm1 : public QWidget
 {
@@ -42,6 +43,7 @@ public:
     QWidget *Panel1;
     TPaintBox *PaintBox1;
     QTimer *Timer_Refresh;
+    CoverageView *Coverage; // the uncovered floor, the figure and the plan report
 
     void FormCreate();
     void FormDestroy();

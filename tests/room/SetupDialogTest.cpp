@@ -615,14 +615,20 @@ TEST_F(SetupDialog, PrintsPortraitFittedToThePage)
     EXPECT_TRUE(room.ParamsSaved);
 }
 
-TEST_F(SetupDialog, PrintWithoutAPrinterSaysSo)
+TEST_F(SetupDialog, PrintWithoutAPrinterOffersAPdfFile)
 {
     NoFormPrinter none;
     TForm2 form(room, plot, prompts, none, main.get());
     form.show();
+    prompts.fileNames.push_back(dir.filePath("setup"));
     QTest::mouseClick(form.Button_Print, Qt::LeftButton);
-    ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
-    EXPECT_EQ(prompts.asked.front().text, NoPrinterText());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked.front().options.title, SaveAsPdfTitle());
+    QFile file(dir.filePath("setup.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595")) << "portrait A4, as the dialog prints";
 }
 
 TEST_F(SetupDialog, SaveToBmpWritesTheWholeClientArea)
@@ -632,7 +638,7 @@ TEST_F(SetupDialog, SaveToBmpWritesTheWholeClientArea)
     QTest::mouseClick(dialog->Button_SaveAs, Qt::LeftButton);
     ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
     const FileDialogOptions &asked = prompts.asked.front().options;
-    EXPECT_EQ(asked.filter, "Bitmap|*.bmp");
+    EXPECT_EQ(asked.filter, "Bitmap|*.bmp|PNG image|*.png");
     EXPECT_EQ(asked.defaultSuffix, "bmp");
     EXPECT_TRUE(asked.confirmOverwrite);
     EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);

@@ -1,0 +1,99 @@
+// Coverage of a room as radiators grow, and what the uncovered-floor tint
+// adds to a full paint of the plot.
+#include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <numbers>
+
+#include "footprint/Coverage.h"
+#include "footprint/CoverageOverlay.h"
+#include "footprint/PlotDrawing.h"
+#include "platform/SuiteFonts.h"
+
+namespace {
+
+// Radiators spread over the room with mixed heights, tilts and directions.
+TRadiatorList Room(int count, double length, double width)
+{
+    TRadiatorList list;
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_unique<TRadiatorInfo>();
+        r->RType = 1;
+        r->RHeight = 4 + (i % 7);
+        r->PosX = length * ((i * 37) % 101) / 100;
+        r->PosY = width * ((i * 53) % 97) / 96;
+        r->Alpha = (i * 29 % 360) * std::numbers::pi / 180;
+        r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
+        list.push_back(std::move(r));
+    }
+    return list;
+}
+
+void Coverage(benchmark::State &state, double length, double width)
+{
+    const TRadiatorList list = Room(int(state.range(0)), length, width);
+    double percent = 0;
+    for (auto _ : state) {
+        percent = ComputeCoverage(list, 4, length, width).Percent;
+        benchmark::DoNotOptimize(percent);
+    }
+    state.counters["percent"] = benchmark::Counter(percent);
+}
+
+void BM_Coverage40x30(benchmark::State &state) { Coverage(state, 40, 30); }
+void BM_Coverage200x200(benchmark::State &state) { Coverage(state, 200, 200); }
+BENCHMARK(BM_Coverage40x30)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Coverage200x200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A full paint at the window's design size, with and without the tint.
+void Paint(benchmark::State &state, bool overlay)
+{
+    const TRadiatorList list = Room(int(state.range(0)), 40, 30);
+    QImage image(1001, 677, QImage::Format_RGB32);
+    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), 40, 30, RoomLayout);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        if (overlay)
+            DrawCoverageOverlay(image, frame, list, 4, 40, 30);
+        PaintPlot(image, frame, GridOutline{GridOutline::Room, 40, 30}, font, list, 4);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The tint alone, at the same size.
+void BM_Overlay(benchmark::State &state)
+{
+    const TRadiatorList list = Room(int(state.range(0)), 40, 30);
+    QImage image(1001, 677, QImage::Format_RGB32);
+    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), 40, 30, RoomLayout);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        DrawCoverageOverlay(image, frame, list, 4, 40, 30);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Overlay)->Arg(0)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_PaintPlain(benchmark::State &state) { Paint(state, false); }
+void BM_PaintWithOverlay(benchmark::State &state) { Paint(state, true); }
+BENCHMARK(BM_PaintPlain)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintWithOverlay)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    LoadSuiteFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// How much of a room's floor the radiators cover, computed from the footprint
+// geometry rather than from drawn pixels. Each footprint is the section of its
+// radiator's spheroid by the receiver plane; the column equation gives, for
+// any X, the span of Y it covers. The union of those spans over a column,
+// integrated over X, is the covered area. Plain C++: no drawing here.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "footprint/TRadiatorInfo.h"
+
+struct RoomCoverage {
+    double CoveredArea = 0; // m² of the room's floor inside at least one footprint
+    double RoomArea = 0;    // m², RoomLength x RoomWidth (0 for a room without area)
+    double Percent = 0;     // CoveredArea / RoomArea in percent, 0 for a room without area
+};
+
+// A stretch of Y, in metres, covered in one column.
+struct CoveredSpan {
+    double Lo;
+    double Hi;
+};
+
+// The footprints of a room's radiators, prepared for sweeping the room's floor
+// column by column in increasing X. Radiators that draw no outline (a type
+// without a model, a value that is not finite) and footprints that miss the
+// room are left out.
+class CoverageSweep
+{
+public:
+    CoverageSweep(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth);
+
+    // The covered spans of the room's column at x, clipped to 0..RoomWidth,
+    // sorted and disjoint. Calls must come with x not decreasing; Restart()
+    // begins a new sweep.
+    const std::vector<CoveredSpan> &CoveredAt(double x);
+    void Restart();
+
+    // Sum of the spans' lengths at x (same ordering rule as CoveredAt).
+    double CoveredLengthAt(double x);
+
+    // X range over which any footprint touches the room; empty when First > Last.
+    double First() const { return FFirst; }
+    double Last() const { return FLast; }
+    std::size_t Footprints() const { return FEllipses.size(); }
+
+    // The area of the smallest footprint that matters at the given tolerance,
+    // in metres along X: the integration needs a few columns across each.
+    double NarrowestExtent(double areaTolerance) const;
+
+    // The area of one radiator's whole footprint (inside the room or not), in
+    // m²; 0 when it draws none. Exact: the section is an ellipse.
+    static double FootprintArea(const TRadiatorInfo &radiator, int channels);
+
+    struct Ellipse {
+        double PosX, PosY;
+        double InvQA;            // 1 / QA
+        double QB0, QB1;         // QB = QB0 + QB1 * dx
+        double D0, D1, D2;       // D = D0 + D1 * dx + D2 * dx², negative D2
+        double XStart, XEnd;     // plot X where D >= 0
+        double Area;             // m², the whole footprint
+    };
+
+private:
+    struct Active {
+        double Lo, Hi;
+        std::size_t Index;
+    };
+
+    std::vector<Ellipse> FEllipses; // by XStart
+    double FRoomWidth;
+    double FFirst, FLast;
+    std::size_t FNext = 0;       // next ellipse to enter the sweep
+    std::vector<Active> FActive; // kept sorted by Lo of the last column
+    std::vector<CoveredSpan> FSpans;
+    double FLastX;
+};
+
+// The room's covered share, to 0.01 percentage points: the union of the
+// footprints' spans is integrated over X with the column count doubled until
+// two successive doublings agree well within that accuracy.
+RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth);
+
+// "Covered: 87.34 % of 1200.00 m²": two decimals, '.' whatever the locale.
+std::string CoverageText(const RoomCoverage &coverage);

@@ -1,0 +1,17 @@
+#pragma once
+// The parts of the room no radiator covers, tinted on the plot's image. Drawn
+// first on the paint's white, before the grid and the outlines, so that they
+// all stay on top of the tint; the tint replaces what is there.
+
+#include <QImage>
+
+#include "footprint/PlotFrame.h"
+#include "footprint/TRadiatorInfo.h"
+
+// Light rose: light enough for the grid's sky blue to stand out on it.
+inline constexpr QRgb UncoveredTint = 0xFFFFD2D2u;
+
+// Tints every pixel of the room's rectangle whose centre no footprint covers.
+// The image must be 32-bit (RGB32 or ARGB32); other formats are left alone.
+void DrawCoverageOverlay(QImage &image, const PlotFrame &frame, const TRadiatorList &radiators, int channels,
+                         double roomLength, double roomWidth);

@@ -1,0 +1,99 @@
+#include "room/CoverageView.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QDate>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "footprint/Coverage.h"
+#include "footprint/CoverageOverlay.h"
+#include "platform/Prompts.h"
+#include "platform/UserSettings.h"
+#include "room/PlanReport.h"
+
+const char *const CoverageView::SettingKey = "roomspan/ShowCoverage";
+
+namespace {
+
+// The free row between the buttons (bottom at 41) and the plot panel (56).
+constexpr int RowTop = 41;
+constexpr int RowHeight = 15;
+
+} // namespace
+
+CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prompts, std::function<void()> repaint,
+                           std::function<QString()> projectName)
+    : QObject(window), FWindow(window), FRoom(room), FPrompts(prompts), FRepaint(std::move(repaint)),
+      FProjectName(std::move(projectName))
+{
+    CheckBox_Coverage = new QCheckBox(QStringLiteral("Coverage"), window);
+    CheckBox_Coverage->setGeometry(416, RowTop, 84, RowHeight);
+    CheckBox_Coverage->setToolTip(QStringLiteral("Tint the floor no radiator reaches and show the covered share"));
+    CheckBox_Coverage->setFocusPolicy(Qt::ClickFocus);
+
+    Label_Coverage = new QLabel(window);
+    Label_Coverage->setGeometry(504, RowTop, 280, RowHeight);
+
+    Button_Report = new QPushButton(QStringLiteral("Plan report..."), window);
+    Button_Report->setGeometry(792, RowTop, 105, RowHeight);
+    Button_Report->setFlat(true);
+    Button_Report->setFocusPolicy(Qt::ClickFocus);
+    Button_Report->setToolTip(QStringLiteral("Write the room's plan as a PDF (Ctrl+R)"));
+
+    Shortcut_Report = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), window);
+
+    const bool shown = UserSettings::Value(QString::fromLatin1(SettingKey), false).toBool();
+    CheckBox_Coverage->setChecked(shown);
+    Label_Coverage->setVisible(shown);
+    Button_Report->setVisible(shown);
+    Shortcut_Report->setEnabled(shown);
+
+    connect(CheckBox_Coverage, &QCheckBox::toggled, this, &CoverageView::CheckBox_CoverageClick);
+    connect(Button_Report, &QPushButton::clicked, this, &CoverageView::Button_ReportClick);
+    connect(Shortcut_Report, &QShortcut::activated, this, &CoverageView::Button_ReportClick);
+}
+
+bool CoverageView::Shown() const
+{
+    return CheckBox_Coverage->isChecked();
+}
+
+void CoverageView::CheckBox_CoverageClick(bool checked)
+{
+    UserSettings::SetValue(QString::fromLatin1(SettingKey), checked);
+    Label_Coverage->setVisible(checked);
+    Button_Report->setVisible(checked);
+    Shortcut_Report->setEnabled(checked);
+    FRepaint();
+}
+
+void CoverageView::Button_ReportClick()
+{
+    FileDialogOptions options;
+    options.title = QStringLiteral("Plan report");
+    options.filter = QStringLiteral("PDF|*.pdf");
+    options.defaultSuffix = QStringLiteral("pdf");
+    const QString project = FProjectName();
+    if (!project.isEmpty())
+        options.fileName = QFileInfo(project).completeBaseName() + QStringLiteral(".pdf");
+    const auto chosen = FPrompts.SaveFileName(FWindow, options);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QString fileName = ApplyDefaultSuffix(*chosen, QStringLiteral("pdf"));
+    QString error;
+    if (!WritePlanReport(fileName, FRoom, project, QDate::currentDate(), &error))
+        FPrompts.Error(FWindow, ApplicationCaption(), QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
+}
+
+void CoverageView::Paint(QImage &image, const PlotFrame &frame)
+{
+    if (!Shown())
+        return;
+    DrawCoverageOverlay(image, frame, FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth);
+    const RoomCoverage coverage = ComputeCoverage(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength,
+                                                  FRoom.RoomWidth);
+    Label_Coverage->setText(QString::fromStdString(CoverageText(coverage)));
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The room window's coverage view: one check box switches the tint of the
+// uncovered floor on the plot, the coverage figure beside it and the plan
+// report's button. The check box sits in the strip's free row below the
+// buttons, so none of the window's own controls moves; unchecked, the window
+// looks as it does without this view. The choice is remembered between runs.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "footprint/PlotFrame.h"
+#include "room/RoomState.h"
+
+class QCheckBox;
+class QImage;
+class QLabel;
+class QPushButton;
+class QShortcut;
+class QWidget;
+class Prompts;
+
+class CoverageView : public QObject
+{
+    Q_OBJECT
+public:
+    // The settings key of the switch.
+    static const char *const SettingKey;
+
+    // repaint asks the plot for a new paint; projectName gives the file the
+    // room was last opened from or saved to, for the report's heading.
+    CoverageView(QWidget *window, const RoomState &room, Prompts &prompts, std::function<void()> repaint,
+                 std::function<QString()> projectName);
+
+    bool Shown() const;
+
+    // Part of every paint of the plot, before anything else is drawn: the tint
+    // on the image and the figure in the strip, from the room as it is now.
+    void Paint(QImage &image, const PlotFrame &frame);
+
+    QCheckBox *CheckBox_Coverage;
+    QLabel *Label_Coverage;
+    QPushButton *Button_Report;
+    QShortcut *Shortcut_Report; // Ctrl+R, while the view is on
+
+    void CheckBox_CoverageClick(bool checked);
+    // Asks for the PDF's name and writes the plan report there.
+    void Button_ReportClick();
+
+private:
+    QWidget *FWindow;
+    const RoomState &FRoom;
+    Prompts &FPrompts;
+    std::function<void()> FRepaint;
+    std::function<QString()> FProjectName;
+};

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTest>
+#include <numbers>
+
+#include "footprint/Coverage.h"
+#include "footprint/CoverageOverlay.h"
+#include "footprint/PlotFrame.h"
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/TPaintBox.h"
+#include "platform/TRxSpinEdit.h"
+#include "platform/UserSettings.h"
+#include "room/CoverageView.h"
+#include "room/TForm1.h"
+#include "room/TForm2.h"
+#include "room/TFrame3.h"
+
+namespace {
+
+// Each test starts from settings of its own, in a folder that goes away.
+class CoverageWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserSettings::SetFolder(dir.filePath("config"));
+        Start();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        UserSettings::SetFolder(QString());
+    }
+
+    void Start()
+    {
+        form.reset();
+        form = std::make_unique<TForm1>(room, prompts, printer);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QImage Plot() { return form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The plot pixel of a point of the room, in metres.
+    QPoint At(double x, double y)
+    {
+        const PlotFrame frame = ComputePlotFrame(form->PaintBox1->width(), form->PaintBox1->height(),
+                                                 room.RoomLength, room.RoomWidth, RoomLayout);
+        return {MapX(frame, x), MapY(frame, y)};
+    }
+
+    QString Figure() const
+    {
+        return QString::fromStdString(
+            CoverageText(ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth)));
+    }
+
+    void SwitchOn() { QTest::mouseClick(form->Coverage->CheckBox_Coverage, Qt::LeftButton, {}, QPoint(6, 7)); }
+
+    QTemporaryDir dir;
+    RoomState room;
+    ScriptedPrompts prompts;
+    PdfFormPrinter printer{dir.filePath("print.pdf")};
+    std::unique_ptr<TForm1> form;
+};
+
+const QRgb White = qRgb(255, 255, 255);
+
+} // namespace
+
+TEST_F(CoverageWindow, OffAtFirstStartAndThePlotIsUntouched)
+{
+    CoverageView &view = *form->Coverage;
+    EXPECT_FALSE(view.CheckBox_Coverage->isChecked());
+    EXPECT_FALSE(view.Label_Coverage->isVisible());
+    EXPECT_FALSE(view.Button_Report->isVisible());
+    EXPECT_FALSE(view.Shortcut_Report->isEnabled());
+    // Far from every footprint the room's floor stays white.
+    EXPECT_EQ(Plot().pixel(At(35, 3)), White);
+    // The check box keeps clear of the design's controls.
+    const QRect box = view.CheckBox_Coverage->geometry();
+    for (const QWidget *w : std::initializer_list<const QWidget *>{
+             form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print, form->Button_SaveAs,
+             form->Button_Close, form->RxSpinEdit_Height, form->Panel1}) {
+        EXPECT_FALSE(box.intersects(w->geometry())) << w->objectName().toStdString();
+        EXPECT_FALSE(view.Label_Coverage->geometry().intersects(w->geometry()));
+        EXPECT_FALSE(view.Button_Report->geometry().intersects(w->geometry()));
+    }
+}
+
+TEST_F(CoverageWindow, SwitchShowsTintAndFigureAndIsRemembered)
+{
+    SwitchOn();
+    CoverageView &view = *form->Coverage;
+    ASSERT_TRUE(view.CheckBox_Coverage->isChecked());
+    EXPECT_TRUE(view.Label_Coverage->isVisible());
+    EXPECT_TRUE(view.Button_Report->isVisible());
+    EXPECT_EQ(view.Label_Coverage->text(), Figure());
+    EXPECT_TRUE(view.Label_Coverage->text().endsWith(" % of 1200.00 m\u00b2"));
+    const QImage plot = Plot();
+    EXPECT_EQ(plot.pixel(At(35, 3)), UncoveredTint);
+    // Inside the first radiator's footprint (ahead along +X, near Y 10).
+    EXPECT_EQ(plot.pixel(At(13.3, 11.3)), White);
+
+    // A new run starts as this one ended.
+    Start();
+    EXPECT_TRUE(form->Coverage->CheckBox_Coverage->isChecked());
+    EXPECT_EQ(Plot().pixel(At(35, 3)), UncoveredTint);
+    QTest::mouseClick(form->Coverage->CheckBox_Coverage, Qt::LeftButton, {}, QPoint(6, 7));
+    EXPECT_EQ(Plot().pixel(At(35, 3)), White);
+    Start();
+    EXPECT_FALSE(form->Coverage->CheckBox_Coverage->isChecked());
+}
+
+TEST_F(CoverageWindow, FollowsRoomChangesWithTheRefresh)
+{
+    SwitchOn();
+    form->RxSpinEdit_Length->setFocus();
+    form->RxSpinEdit_Length->selectAll();
+    QTest::keyClicks(form->RxSpinEdit_Length, "20");
+    ASSERT_EQ(room.RoomLength, 20);
+    // Nothing changes before the refresh timer has fired.
+    EXPECT_TRUE(form->Coverage->Label_Coverage->text().endsWith("1200.00 m\u00b2"));
+    QTest::qWait(350);
+    EXPECT_EQ(form->Coverage->Label_Coverage->text(), Figure());
+    EXPECT_TRUE(form->Coverage->Label_Coverage->text().endsWith(" of 600.00 m\u00b2"));
+}
+
+TEST_F(CoverageWindow, FollowsTheSetupDialogsEdits)
+{
+    SwitchOn();
+    const QString before = form->Coverage->Label_Coverage->text();
+    TForm2 dialog(room, form->PaintBox1, prompts, printer, form.get());
+    dialog.show();
+    ASSERT_FALSE(dialog.Frames().empty());
+    TRxSpinEdit *x = dialog.Frames()[0]->RxSpinEdit_X;
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, "30");
+    ASSERT_EQ(room.RadiatorList[0]->PosX, 30);
+    QTest::qWait(350);
+    EXPECT_EQ(form->Coverage->Label_Coverage->text(), Figure());
+    EXPECT_NE(form->Coverage->Label_Coverage->text(), before);
+    // The moved footprint now covers floor ahead of X 30 that lay bare.
+    EXPECT_EQ(Plot().pixel(At(36.7, 10.7)), White);
+}
+
+TEST_F(CoverageWindow, ReportFromTheButtonAndTheShortcut)
+{
+    SwitchOn();
+    const QString first = dir.filePath("plan");
+    prompts.fileNames.push_back(first);
+    QTest::mouseClick(form->Coverage->Button_Report, Qt::LeftButton);
+    ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
+    EXPECT_EQ(prompts.asked.back().options.filter, "PDF|*.pdf");
+    QFile pdf(first + ".pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+    const QString second = dir.filePath("second.pdf");
+    prompts.fileNames.push_back(second);
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(second));
+
+    // A file that cannot be written is reported, not passed over.
+    prompts.fileNames.push_back(dir.filePath("missing/folder/plan.pdf"));
+    form->Coverage->Button_ReportClick();
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
+
+    // Off, the shortcut does nothing.
+    QTest::mouseClick(form->Coverage->CheckBox_Coverage, Qt::LeftButton, {}, QPoint(6, 7));
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 3);
+}
