@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <cmath>
 #include <malloc.h>
 #include <numbers>
 
@@ -26,20 +27,43 @@
 
 namespace {
 
-// Radiators spread over the 40 x 30 m room of start-up, in all directions.
-void FillRoom(RoomState &room, int count)
+// How the radiators stand: packed into the 40 x 30 m room of start-up in all
+// directions (every outline crosses the plot); on a 4 m grid in a hall sized
+// for them; or all the default radiator, as Add makes them.
+enum Layout { Packed, Hall, Added };
+
+void FillRoom(RoomState &room, int count, Layout layout)
 {
     room.RadiatorList.clear();
+    const int columns = int(std::ceil(std::sqrt(count * 4.0 / 3)));
+    if (layout == Hall) {
+        room.RoomLength = 4.0 * columns;
+        room.RoomWidth = 4.0 * ((count + columns - 1) / columns);
+    }
     for (int i = 0; i < count; ++i) {
+        if (layout == Added) {
+            room.RadiatorList.push_back(MakeDefaultRadiator());
+            continue;
+        }
         auto r = std::make_unique<TRadiatorInfo>();
         r->RType = 1;
         r->RHeight = 4 + (i % 7);
-        r->PosX = 40.0 * ((i * 37) % 101) / 100;
-        r->PosY = 30.0 * ((i * 53) % 97) / 96;
         r->Alpha = (i * 29 % 360 - 180) * std::numbers::pi / 180;
         r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
+        if (layout == Packed) {
+            r->PosX = 40.0 * ((i * 37) % 101) / 100;
+            r->PosY = 30.0 * ((i * 53) % 97) / 96;
+        } else {
+            r->PosX = 2 + 4.0 * (i % columns);
+            r->PosY = 2 + 4.0 * (i / columns);
+        }
         room.RadiatorList.push_back(std::move(r));
     }
+}
+
+const char *LayoutName(std::int64_t layout)
+{
+    return layout == Packed ? "packed" : layout == Hall ? "hall" : "added";
 }
 
 // Lets every pending event run, paints included.
@@ -73,9 +97,9 @@ struct MainWindow {
     NoFormPrinter printer;
     TForm1 form{room, prompts, printer};
 
-    explicit MainWindow(int radiators)
+    explicit MainWindow(int radiators, Layout layout = Packed)
     {
-        FillRoom(room, radiators);
+        FillRoom(room, radiators, layout);
         form.show();
         Settle();
     }
@@ -102,7 +126,7 @@ void BM_SetupClickToFirstPaint(benchmark::State &state)
 struct OpenDialog : MainWindow {
     TForm2 dialog{room, form.PaintBox1, prompts, printer, &form};
 
-    explicit OpenDialog(int radiators) : MainWindow(radiators)
+    explicit OpenDialog(int radiators, Layout layout) : MainWindow(radiators, layout)
     {
         dialog.show();
         Settle();
@@ -118,7 +142,8 @@ struct OpenDialog : MainWindow {
 
 void BM_SetupAdd(benchmark::State &state)
 {
-    OpenDialog open(int(state.range(0)));
+    OpenDialog open(int(state.range(0)), Layout(state.range(1)));
+    state.SetLabel(LayoutName(state.range(1)));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -133,7 +158,8 @@ void BM_SetupAdd(benchmark::State &state)
 
 void BM_SetupDelete(benchmark::State &state)
 {
-    OpenDialog open(int(state.range(0)));
+    OpenDialog open(int(state.range(0)), Layout(state.range(1)));
+    state.SetLabel(LayoutName(state.range(1)));
     for (auto _ : state) {
         open.Select(open.dialog.RowCount() / 2);
         QElapsedTimer clock;
@@ -148,7 +174,7 @@ void BM_SetupDelete(benchmark::State &state)
 
 void BM_SetupScrollPage(benchmark::State &state)
 {
-    OpenDialog open(int(state.range(0)));
+    OpenDialog open(int(state.range(0)), Packed);
     QScrollBar &bar = open.Bar();
     int direction = 1;
     for (auto _ : state) {
@@ -185,7 +211,8 @@ void BM_SetupMemory(benchmark::State &state)
 void BM_RoomPlotFullPaint(benchmark::State &state)
 {
     RoomState room = MakeStartupRoomState();
-    FillRoom(room, int(state.range(0)));
+    FillRoom(room, int(state.range(0)), Layout(state.range(1)));
+    state.SetLabel(LayoutName(state.range(1)));
     QImage image(1888, 1000, QImage::Format_RGB32);
     const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
                                              RoomLayout);
@@ -207,11 +234,12 @@ void BM_RoomPlotFullPaint(benchmark::State &state)
 
 #define ROOM_SIZES Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SetupClickToFirstPaint)->ROOM_SIZES->UseManualTime()->Iterations(5);
-BENCHMARK(BM_SetupAdd)->ROOM_SIZES->UseManualTime()->Iterations(10);
-BENCHMARK(BM_SetupDelete)->ROOM_SIZES->UseManualTime()->Iterations(10);
+#define ROOM_LAYOUTS ArgsProduct({{100, 1000, 10000}, {Packed, Hall, Added}})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SetupAdd)->ROOM_LAYOUTS->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SetupDelete)->ROOM_LAYOUTS->UseManualTime()->Iterations(10);
 BENCHMARK(BM_SetupScrollPage)->ROOM_SIZES->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SetupMemory)->ROOM_SIZES->Iterations(1);
-BENCHMARK(BM_RoomPlotFullPaint)->ROOM_SIZES->UseRealTime();
+BENCHMARK(BM_RoomPlotFullPaint)->ROOM_LAYOUTS->UseRealTime();
 
 } // namespace
 

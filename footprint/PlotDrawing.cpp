@@ -1,9 +1,13 @@
 #include "footprint/PlotDrawing.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -121,14 +125,61 @@ void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, cons
 
 namespace {
 
+// MapX and MapY for an outline's points, which are thousands a paint: the
+// same nearest pixel, worked out in line where no limit or tie can apply,
+// and by MapX and MapY themselves elsewhere.
+class PointMapper
+{
+public:
+    explicit PointMapper(const PlotFrame &frame) : FFrame(frame)
+    {
+        FInLine = std::abs(frame.OriginX) < Reach && std::abs(frame.OriginY) < Reach;
+    }
+
+    QPoint Map(const OutlinePoint &p) const
+    {
+        int x, y;
+        if (!FInLine || !Nearest(p.X, x))
+            x = MapX(FFrame, p.X);
+        else
+            x = FFrame.OriginX + x;
+        if (!FInLine || !Nearest(p.Y, y))
+            y = MapY(FFrame, p.Y);
+        else
+            y = FFrame.OriginY - y;
+        return {x, y};
+    }
+
+private:
+    // Far below the pixel limit whatever the origin's side.
+    static constexpr int Reach = 1 << 18;
+
+    bool Nearest(double v, int &out) const
+    {
+        constexpr double Shift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to a whole number
+        const double product = v * FFrame.PixelsPerMetre;
+        if (!(std::fabs(product) < Reach))
+            return false;
+        const double r = (product + Shift) - Shift;
+        if (!(std::fabs(std::fabs(product - r) - 0.5) > 1e-6))
+            return false; // near a tie: MapX decides it
+        out = int(r);
+        return true;
+    }
+
+    const PlotFrame &FFrame;
+    bool FInLine;
+};
+
 void DrawTrace(PlotRaster &raster, const FootprintTrace &trace, const PlotFrame &frame, std::vector<QPoint> &points)
 {
+    const PointMapper mapper(frame);
     for (const FootprintRun &run : trace.Runs) {
         for (const auto *edge : {&run.Lower, &run.Upper}) {
             points.clear();
             points.reserve(edge->size());
             for (const OutlinePoint &p : *edge)
-                points.push_back(QPoint(MapX(frame, p.X), MapY(frame, p.Y)));
+                points.push_back(mapper.Map(p));
             raster.Polyline(points.data(), int(points.size()));
         }
     }
@@ -139,9 +190,18 @@ void DrawTrace(PlotRaster &raster, const FootprintTrace &trace, const PlotFrame 
 void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame)
 {
+    // Point by point through MapX and MapY: the plain way, which the plot's
+    // in-line mapping must match.
     raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
     std::vector<QPoint> points;
-    DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
+    for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, width).Runs) {
+        for (const auto *edge : {&run.Lower, &run.Upper}) {
+            points.clear();
+            for (const OutlinePoint &p : *edge)
+                points.push_back(QPoint(MapX(frame, p.X), MapY(frame, p.Y)));
+            raster.Polyline(points.data(), int(points.size()));
+        }
+    }
 }
 
 bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height)
@@ -154,7 +214,8 @@ bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFr
     // the signs of the angles. NaN fails every test below and is traced (to
     // nothing) as before.
     const double cy = std::sin(radiator.Alpha) * std::cos(radiator.Beta);
-    const double reach = std::fabs(axes->b * cy) + std::sqrt(axes->b * axes->b * cy * cy + axes->a * axes->a * (1 - cy * cy));
+    const double reach =
+        std::fabs(axes->b * cy) + std::sqrt(axes->b * axes->b * cy * cy + axes->a * axes->a * (1 - cy * cy));
     // Pixels, with the 2-pixel pen and rounding to spare.
     const double s = frame.PixelsPerMetre;
     const double top = frame.OriginY - (radiator.PosY + reach) * s - 3;
@@ -175,6 +236,120 @@ void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int nu
 }
 
 namespace {
+
+// The markers of a whole paint. Thousands of them cost mostly the painter's
+// per-call work and the shaping of each number, so the dot and the number's
+// box go straight into the pixels and the digits are drawn from glyphs looked
+// up once. Only where the font's digits add up exactly as shaped text does
+// (no kerning, whole-pixel advances) and the painter draws straight onto the
+// image; otherwise every marker is drawn as DrawRadiatorMarker draws it.
+class MarkerWriter
+{
+public:
+    MarkerWriter(QPainter &painter, QImage &image)
+        : FPainter(painter), FBits(reinterpret_cast<QRgb *>(image.bits())), FStride(image.bytesPerLine() / 4),
+          FWidth(image.width()), FHeight(image.height())
+    {
+        const QFontMetrics metrics(painter.font());
+        FAscent = metrics.ascent();
+        FTextHeight = metrics.height();
+        FFont = QRawFont::fromFont(painter.font());
+        if (!FFont.isValid() || painter.transform().type() != QTransform::TxNone)
+            return;
+        // Tabular digits laid out without kerning: the shaped text of all ten
+        // puts each digit one advance after the other.
+        const QString digits = QStringLiteral("0123456789");
+        FGlyphs = FFont.glyphIndexesForString(digits);
+        if (FGlyphs.size() != 10 || FGlyphs.contains(0u))
+            return;
+        const QList<QPointF> advances = FFont.advancesForGlyphIndexes(FGlyphs);
+        FAdvance = advances[0].x();
+        for (const QPointF &advance : advances)
+            if (advance != QPointF(FAdvance, 0))
+                return;
+        QTextLayout layout(QStringLiteral("90817263544536271809"), painter.font());
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].positions().size() != 20)
+            return;
+        const QList<QPointF> shaped = runs[0].positions();
+        for (int k = 0; k < 20; ++k)
+            if (shaped[k].x() - shaped[0].x() != k * FAdvance)
+                return;
+        for (int length = 1; length < int(FBoxWidth.size()); ++length)
+            FBoxWidth[std::size_t(length)] = metrics.horizontalAdvance(QString(length, QLatin1Char('8')));
+        FFast = true;
+    }
+
+    void Draw(const TRadiatorInfo &radiator, int number, const PlotFrame &frame)
+    {
+        if (!FFast || number <= 0 || number >= 1000000000) {
+            DrawRadiatorMarker(FPainter, radiator, number, frame);
+            return;
+        }
+        const TColor c = RadiatorColor(number);
+        const int cx = MapX(frame, radiator.PosX);
+        const int cy = MapY(frame, radiator.PosY);
+        Dot(cx - 4, cy - 4, 9, ToQColor(c).rgb());
+
+        char text[12];
+        int length = 0;
+        for (int n = number; n > 0; n /= 10)
+            text[length++] = char('0' + n % 10);
+        QList<quint32> glyphs(length);
+        QList<QPointF> positions(length);
+        for (int k = 0; k < length; ++k) {
+            glyphs[k] = FGlyphs[text[length - 1 - k] - '0'];
+            positions[k] = QPointF(k * FAdvance, 0);
+        }
+        const int width = FBoxWidth[std::size_t(length)];
+        const int x = cx + 2, y = cy + 2;
+        Fill(x, y, width, FTextHeight, ToQColor(NumberBackground).rgb());
+        QGlyphRun run;
+        run.setRawFont(FFont);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        FPainter.setPen(ToQColor(c));
+        FPainter.drawGlyphRun(QPointF(x, y + FAscent), run);
+    }
+
+private:
+    // As FillDot: the pixels whose centres lie within the inscribed circle.
+    void Dot(int left, int top, int size, QRgb colour)
+    {
+        const double centre = (size - 1) / 2.0;
+        const double r2 = size * size / 4.0;
+        for (int row = 0; row < size; ++row) {
+            const double dy = row - centre;
+            int half = 0;
+            while ((half + 1) * (half + 1) + dy * dy <= r2)
+                ++half;
+            Fill(left + int(centre) - half, top + row, 2 * half + 1, 1, colour);
+        }
+    }
+
+    void Fill(int left, int top, int width, int height, QRgb colour)
+    {
+        const long x0 = std::max<long>(left, 0), x1 = std::min<long>(long(left) + width, FWidth);
+        const long y0 = std::max<long>(top, 0), y1 = std::min<long>(long(top) + height, FHeight);
+        for (long y = y0; y < y1; ++y)
+            std::fill(FBits + y * FStride + x0, FBits + y * FStride + std::max(x0, x1), colour | 0xFF000000u);
+    }
+
+    QPainter &FPainter;
+    QRgb *FBits;
+    qsizetype FStride;
+    int FWidth, FHeight;
+    int FAscent = 0, FTextHeight = 0;
+    QRawFont FFont;
+    QList<quint32> FGlyphs;
+    double FAdvance = 0;
+    std::array<int, 10> FBoxWidth{}; // by number of digits
+    bool FFast = false;
+};
 
 // Bits of a record: two radiators with the same bits have the same outline.
 struct RecordBits {
@@ -214,24 +389,27 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
 
     // A radiator with the same record as a later one has the same outline,
     // which the later one draws over in its own colour: trace it once.
-    std::unordered_map<RecordBits, std::size_t, RecordBitsHash> last;
+    std::vector<char> drawnOver(radiators.size(), 0);
     if (radiators.size() > 1) {
-        last.reserve(radiators.size());
-        for (std::size_t i = 0; i < radiators.size(); ++i)
-            last[BitsOf(*radiators[i])] = i;
+        std::unordered_map<RecordBits, std::size_t, RecordBitsHash> later;
+        later.reserve(radiators.size());
+        for (std::size_t i = radiators.size(); i-- > 0;)
+            drawnOver[i] = !later.emplace(BitsOf(*radiators[i]), i).second;
     }
     std::vector<QPoint> points;
     for (std::size_t i = 0; i < radiators.size(); ++i) {
         const TRadiatorInfo &radiator = *radiators[i];
-        if (radiators.size() > 1 && last[BitsOf(radiator)] != i)
+        if (drawnOver[i])
             continue;
         if (!FootprintCanReach(radiator, channels, frame, height))
             continue;
         raster.SetColor(ToQColor(RadiatorColor(int(i) + 1)).rgb());
         DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
     }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    MarkerWriter markers(painter, image);
     for (std::size_t i = 0; i < radiators.size(); ++i)
-        DrawRadiatorMarker(painter, *radiators[i], int(i) + 1, frame);
+        markers.Draw(*radiators[i], int(i) + 1, frame);
 }
 
 } // namespace

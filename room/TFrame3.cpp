@@ -54,9 +54,12 @@ TFrame3::TFrame3(RoomState &room, QWidget *mainPaintBox, QWidget *parent)
     // Created left to right, which is also the keyboard order.
     ComboBox_Type = new QComboBox(this);
     ComboBox_Type->setGeometry(40, 8, 121, 24);
-    RxSpinEdit_Height = TRxSpinEdit::Create(this, {176, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomHeight, 0.1);
-    RxSpinEdit_X = TRxSpinEdit::Create(this, {264, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomLength, 0.5);
-    RxSpinEdit_Y = TRxSpinEdit::Create(this, {352, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomWidth, 0.5);
+    RxSpinEdit_Height =
+        TRxSpinEdit::Create(this, {176, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomHeight, 0.1);
+    RxSpinEdit_X =
+        TRxSpinEdit::Create(this, {264, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomLength, 0.5);
+    RxSpinEdit_Y =
+        TRxSpinEdit::Create(this, {352, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomWidth, 0.5);
     RxSpinEdit_b = TRxSpinEdit::Create(this, {440, 8, 65, 24}, TRxSpinEdit::vtInteger, 0, 0, 90, 1);
     RxSpinEdit_a = TRxSpinEdit::Create(this, {528, 8, 65, 24}, TRxSpinEdit::vtInteger, 0, -180, 180, 5);
 

@@ -1,6 +1,8 @@
 // The plot skips work that cannot change a pixel: footprints that cannot
 // reach the paint box, and outlines a later radiator with the same record
-// draws over. The picture must stay exactly the one of drawing every radiator.
+// draws over; outline points are mapped in line and markers skip the
+// painter's per-call work. The picture must stay exactly the one of drawing
+// every radiator one by one through DrawFootprint and DrawRadiatorMarker.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "footprint/PlotDrawing.h"
@@ -27,12 +30,13 @@ QImage WhiteImage(int w, int h)
 }
 
 // Every radiator drawn one by one, in list order, without skipping any.
-QImage EveryRadiator(int w, int h, const PlotFrame &frame, const GridOutline &outline, const TRadiatorList &list)
+QImage EveryRadiator(int w, int h, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+                     const TRadiatorList &list)
 {
     QImage image = WhiteImage(w, h);
     PlotRaster raster(image);
     QPainter painter(&image);
-    painter.setFont(QFont());
+    painter.setFont(font);
     DrawGrid(painter, raster, w, h, frame, outline);
     for (std::size_t i = 0; i < list.size(); ++i)
         DrawFootprint(raster, w, *list[i], int(i) + 1, 4, frame);
@@ -53,6 +57,11 @@ struct Room {
     const char *label;
     TRadiatorList (*make)();
 };
+
+void PrintTo(const Room &room, std::ostream *os)
+{
+    *os << room.label;
+}
 
 TRadiatorList Duplicates()
 {
@@ -78,6 +87,27 @@ TRadiatorList AroundTheBox()
     return list;
 }
 
+TRadiatorList ManyNumbers()
+{
+    // Numbers of one to four digits, each marker in sight, some overlapping.
+    TRadiatorList list;
+    for (int i = 0; i < 1100; ++i) {
+        auto r = Radiator(0.5 + (i % 67) * 0.6, 0.5 + (i / 67 % 50) * 0.6, 6, 0, 30, i % 97 == 0 ? 1 : 0);
+        list.push_back(std::move(r));
+    }
+    return list;
+}
+
+TRadiatorList HalfPixels()
+{
+    // Positions whose pixels fall on halves at the frames used, where the
+    // nearest pixel is a tie broken to even.
+    TRadiatorList list;
+    for (int i = 0; i < 40; ++i)
+        list.push_back(Radiator(0.5 + i * (1.0 / 38), 1.0 / 38 * (i + 0.5), 3 + i % 5, i * 17, 20 + i));
+    return list;
+}
+
 TRadiatorList OddRecords()
 {
     TRadiatorList list;
@@ -99,18 +129,25 @@ TEST_P(PlotCulling, PaintsExactlyWhatDrawingEveryRadiatorPaints)
 {
     const TRadiatorList list = GetParam().make();
     const GridOutline room{GridOutline::Room, 40, 30};
-    for (const QSize size : {QSize(1001, 677), QSize(1888, 1000), QSize(300, 200)}) {
-        SCOPED_TRACE(size.width());
-        const PlotFrame frame = ComputePlotFrame(size.width(), size.height(), 40, 30, RoomLayout);
-        QImage painted = WhiteImage(size.width(), size.height());
-        PaintPlot(painted, frame, room, QFont(), list, 4);
-        EXPECT_EQ(painted, EveryRadiator(size.width(), size.height(), frame, room, list));
-    }
+    QFont windowFont(QStringLiteral("Tahoma")); // as the room window has it
+    windowFont.setPixelSize(13);
+    windowFont.setBold(true);
+    QFont large = QFont();
+    large.setPointSizeF(17.5);
+    for (const QFont &font : {windowFont, QFont(), large})
+        for (const QSize size : {QSize(1001, 677), QSize(1888, 1000), QSize(300, 200)}) {
+            SCOPED_TRACE(font.toString().toStdString() + " " + std::to_string(size.width()));
+            const PlotFrame frame = ComputePlotFrame(size.width(), size.height(), 40, 30, RoomLayout);
+            QImage painted = WhiteImage(size.width(), size.height());
+            PaintPlot(painted, frame, room, font, list, 4);
+            EXPECT_EQ(painted, EveryRadiator(size.width(), size.height(), frame, room, font, list));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(, PlotCulling,
                          ::testing::Values(Room{"Duplicates", Duplicates}, Room{"AroundTheBox", AroundTheBox},
-                                           Room{"OddRecords", OddRecords}),
+                                           Room{"OddRecords", OddRecords}, Room{"ManyNumbers", ManyNumbers},
+                                           Room{"HalfPixels", HalfPixels}),
                          [](const ::testing::TestParamInfo<Room> &info) { return std::string(info.param.label); });
 
 // Where the test says no outline can reach the box, drawing it changes no

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <numbers>
 
@@ -960,6 +961,11 @@ struct OddRoom
     double length, width, height;
 };
 
+void PrintTo(const OddRoom &room, std::ostream *os)
+{
+    *os << room.label;
+}
+
 class SetupDialogOddRoom : public SetupDialog, public ::testing::WithParamInterface<OddRoom>
 {
 };
@@ -992,7 +998,8 @@ TEST_P(SetupDialogOddRoom, AnEditStoresWhatTheBoxesShow)
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(, SetupDialogOddRoom,
-                         ::testing::Values(OddRoom{"NegativeLength", -40, 30, 10}, OddRoom{"NegativeAll", -40, -30, -10},
+                         ::testing::Values(OddRoom{"NegativeLength", -40, 30, 10},
+                                           OddRoom{"NegativeAll", -40, -30, -10},
                                            OddRoom{"NaNLength", NaN, 30, 10}, OddRoom{"NaNAll", NaN, NaN, NaN},
                                            OddRoom{"ZeroAll", 0, 0, 0}),
                          [](const ::testing::TestParamInfo<OddRoom> &info) { return std::string(info.param.label); });
