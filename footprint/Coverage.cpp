@@ -205,7 +205,7 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
     long n = MinColumns;
     const double narrowest = sweep.NarrowestExtent(tolerance);
     if (std::isfinite(narrowest) && narrowest > 0)
-        n = std::clamp(long(std::ceil(8 * span / narrowest)), MinColumns, StartColumnsCap);
+        n = long(std::clamp(std::ceil(8 * span / narrowest), double(MinColumns), double(StartColumnsCap)));
 
     double h = span / double(n);
     double sum = 0.5 * (sweep.CoveredLengthAt(x0));
