@@ -148,21 +148,17 @@ void DisplayText::LoadLanguage()
     const QString path = LanguageFilePath();
     if (!path.isEmpty())
         file = TIniFile(path, DetectingCodec());
-    FLanguageFile = &file;
     for (int i = 0; i < TextCount; ++i) {
         const QString key = QString::fromUtf8(TextDefaults[i].key.data(), qsizetype(TextDefaults[i].key.size()));
         const QString english =
             QString::fromUtf8(TextDefaults[i].english.data(), qsizetype(TextDefaults[i].english.size()));
-        FTexts[i] = ReadText(key, english);
+        FTexts[i] = ReadText(file, key, english);
     }
-    FLanguageFile = nullptr;
 }
 
-QString DisplayText::ReadText(const QString &key, const QString &defaultText) const
+QString DisplayText::ReadText(const TIniFile &languageFile, const QString &key, const QString &defaultText)
 {
-    if (!FLanguageFile)
-        return ReplaceLineBreakCodes(defaultText);
-    return ReplaceLineBreakCodes(FLanguageFile->ReadString(LanguageSection, key, defaultText));
+    return ReplaceLineBreakCodes(languageFile.ReadString(LanguageSection, key, defaultText));
 }
 
 bool DisplayText::IsChineseLanguage() const

@@ -46,8 +46,8 @@ public:
     void ReadConfig();
     void WriteConfig() const;
     void LoadLanguage();
-    // The text of a key in the language file being loaded, or the default.
-    QString ReadText(const QString &key, const QString &defaultText) const;
+    // The text of a key in a language file, or the default.
+    static QString ReadText(const TIniFile &languageFile, const QString &key, const QString &defaultText);
     bool IsChineseLanguage() const;
     void AdaptFonts(QWidget *window) const;
 
@@ -58,5 +58,4 @@ private:
     QString FProgramFolder;
     QString FLanguageName;
     std::array<QString, TextCount> FTexts;
-    const TIniFile *FLanguageFile = nullptr; // set while LoadLanguage runs
 };

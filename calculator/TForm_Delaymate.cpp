@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
 
 namespace {
 
@@ -49,6 +48,13 @@ QLabel *MakeLabel(QWidget *parent, QRect geometry, Qt::Alignment alignment)
     label->setFont(Tahoma(19, false));
     SetColor(label, QPalette::WindowText, clWhite);
     return label;
+}
+
+// The text table breaks lines with a carriage return, as the button expects;
+// labels and radio buttons break only at a line feed.
+QString Lines(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 TAutoPanel *MakeArea(QWidget *parent, QRect geometry)
@@ -233,20 +239,21 @@ void TForm_Delaymate::ApplyTexts()
     // name: that would be appended to every window caption.
     QCoreApplication::setApplicationName(FTexts.Text("AppTitle"));
     setWindowTitle(FTexts.Text("Form_Delaymate_Caption"));
-    Label_CableDelayPerMeter->setText(FTexts.Text("Form_Delaymate_Label_CableDelayPerMeter"));
+    Label_CableDelayPerMeter->setText(Lines(FTexts.Text("Form_Delaymate_Label_CableDelayPerMeter")));
     RadioGroup_Transmitter->setTitle(FTexts.Text("Form_Delaymate_RadioGroup_Transmitter"));
-    Label_Master->setText(FTexts.Text("Form_Delaymate_Label_Master"));
-    Label_Slave->setText(FTexts.Text("Form_Delaymate_Label_Slave"));
-    LabeledEdit_CableLengthFromMasterToSlave->SetCaption(FTexts.Text("Form_Delaymate_Label_BetweenTransmitters"));
-    RadioGroup_Transmitter->SetItems({FTexts.Text("Form_Delaymate_RadioGroup_OneTransmitter"),
-                                      FTexts.Text("Form_Delaymate_RadioGroup_TwoTransmitters")});
+    Label_Master->setText(Lines(FTexts.Text("Form_Delaymate_Label_Master")));
+    Label_Slave->setText(Lines(FTexts.Text("Form_Delaymate_Label_Slave")));
+    LabeledEdit_CableLengthFromMasterToSlave->SetCaption(
+        Lines(FTexts.Text("Form_Delaymate_Label_BetweenTransmitters")));
+    RadioGroup_Transmitter->SetItems({Lines(FTexts.Text("Form_Delaymate_RadioGroup_OneTransmitter")),
+                                      Lines(FTexts.Text("Form_Delaymate_RadioGroup_TwoTransmitters"))});
     RadioGroup_Transmitter->SetItemIndex(0);
     SetTabOrder(); // the radio buttons are new
     const QString buttonText = FTexts.Text("Form_Delaymate_Button_CalculateDelaySwitch");
     Button_Calculate->SetText1(buttonText);
     Button_Calculate->SetText2(buttonText);
-    SetMaxLengthLabel(
-        MaxLengthLabelText(FTexts.Text("Form_Delaymate_Label_MaxCableLength"), Edit_CableDelayPerMeter->text()));
+    SetMaxLengthLabel(MaxLengthLabelText(Lines(FTexts.Text("Form_Delaymate_Label_MaxCableLength")),
+                                         Edit_CableDelayPerMeter->text()));
     InitCableGrids();
     FTexts.AdaptFonts(this);
     SetMaxLengthLabel(Label_MaxLength->text()); // the font pass changed its width
@@ -300,7 +307,7 @@ void TForm_Delaymate::Edit_CableDelayPerMeterExit()
     const QString corrected = CorrectedDelayText(text);
     if (corrected != text)
         Edit_CableDelayPerMeter->setText(corrected);
-    SetMaxLengthLabel(MaxLengthLabelText(FTexts.Text("Form_Delaymate_Label_MaxCableLength"), corrected));
+    SetMaxLengthLabel(MaxLengthLabelText(Lines(FTexts.Text("Form_Delaymate_Label_MaxCableLength")), corrected));
 }
 
 void TForm_Delaymate::LabeledEdit_CableLengthFromMasterToSlaveKeyPress(QChar &key)
@@ -397,17 +404,4 @@ void TForm_Delaymate::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-void TForm_Delaymate::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (FCentred)
-        return;
-    FCentred = true;
-    if (const QScreen *screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QRect frame = frameGeometry();
-        move(available.center() - QPoint(frame.width() / 2, frame.height() / 2) + (pos() - frame.topLeft()));
-    }
 }

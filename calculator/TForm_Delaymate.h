@@ -82,7 +82,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateControls();
@@ -94,5 +93,4 @@ private:
     DisplayText &FTexts;
     Prompts &FPrompts;
     std::array<TStringGrid *, 8> FGrids{};
-    bool FCentred = false;
 };

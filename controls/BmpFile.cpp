@@ -1,6 +1,7 @@
 #include "controls/BmpFile.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "controls/ControlStream.h"
 
@@ -112,14 +113,17 @@ QByteArray EncodeBmp(const TBitmap &bitmap)
         out.append(char(qRed(c)));
         out.append(char(0));
     }
+    if (bpp == 1) {
+        // Packed 1-bit rows are already laid out as a BMP stores them.
+        for (int y = h - 1; y >= 0; --y)
+            out.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(rowBytes));
+        return out;
+    }
     for (int y = h - 1; y >= 0; --y) {
         QByteArray row(qsizetype(rowBytes), '\0');
         const uchar *src = image.constScanLine(y);
         for (int x = 0; x < w; ++x) {
             switch (bpp) {
-            case 1:
-                row[x / 8] = char(row[x / 8] | ((src[x] & 1) << (7 - x % 8)));
-                break;
             case 4:
                 row[x / 2] = char(row[x / 2] | ((src[x] & 0xF) << (x % 2 ? 0 : 4)));
                 break;
@@ -160,7 +164,9 @@ TBitmap ReadBmp(QIODevice &stream)
     const std::uint32_t size = Get32(header, 2);
     if (size < FileHeaderSize + InfoHeaderSize)
         Damaged("file size below its headers");
-    return DecodeBmp(header + ReadExact(stream, qint64(size) - FileHeaderSize));
+    QByteArray file = header;
+    AppendExact(stream, qint64(size) - FileHeaderSize, file);
+    return DecodeBmp(file);
 }
 
 TBitmap DecodeBmp(const QByteArray &file)
@@ -216,7 +222,9 @@ TBitmap DecodeBmp(const QByteArray &file)
         Damaged("pixel rows cut off");
 
     QImage::Format format = QImage::Format_Indexed8;
-    if (bpp == 16)
+    if (bpp == 1)
+        format = QImage::Format_Mono;
+    else if (bpp == 16)
         format = QImage::Format_RGB16;
     else if (bpp == 24)
         format = QImage::Format_RGB888;
@@ -232,11 +240,12 @@ TBitmap DecodeBmp(const QByteArray &file)
         const int y = topDown ? row : height - 1 - row;
         const auto *src = reinterpret_cast<const std::uint8_t *>(file.constData() + offset + rowBytes * row);
         uchar *dst = image.scanLine(y);
+        if (bpp == 1) {
+            std::memcpy(dst, src, std::size_t(rowBytes)); // the same packing, row for row
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             switch (bpp) {
-            case 1:
-                dst[x] = (src[x / 8] >> (7 - x % 8)) & 1;
-                break;
             case 4:
                 dst[x] = (src[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
                 break;

@@ -211,8 +211,13 @@ void PaintPicture(QImage &face, const TBitmap &picture, const TRect &r, bool tra
 {
     if (picture.Empty() || r.Width() <= 0 || r.Height() <= 0)
         return;
-    const QImage stretched =
-        picture.ToRGB32().scaled(r.Width(), r.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    PaintStretchedPicture(face, picture.ScaledRGB32(r.Width(), r.Height()), r, transparent);
+}
+
+void PaintStretchedPicture(QImage &face, const QImage &stretched, const TRect &r, bool transparent)
+{
+    if (stretched.isNull() || stretched.size() != QSize(r.Width(), r.Height()))
+        return;
     const QRgb key = stretched.pixel(0, stretched.height() - 1);
     for (int y = 0; y < stretched.height(); ++y) {
         const int fy = r.Top + y;

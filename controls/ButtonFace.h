@@ -72,6 +72,8 @@ TRect PlacePicture(const TPictureInput &in);
 // Draws the picture stretched into r; with transparent, its bottom-left pixel's
 // colour is left out. No pixel inside r stays see-through white afterwards.
 void PaintPicture(QImage &face, const TBitmap &picture, const TRect &r, bool transparent);
+// The same with the picture already stretched to r's size (TBitmap::ScaledRGB32).
+void PaintStretchedPicture(QImage &face, const QImage &stretched, const TRect &r, bool transparent);
 
 struct TTextInput : TFaceFrame
 {

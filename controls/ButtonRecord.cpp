@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/BmpFile.h"
+#include "controls/CodePage.h"
 #include "controls/ColorMath.h"
 #include "controls/ControlLibrary.h"
 #include "controls/ControlStream.h"
@@ -12,12 +13,11 @@
 
 namespace {
 
-// Stored enumeration ordinals; anything else marks a damaged record.
+// Enumerations are stored as the record holds them, also values beyond the
+// last name; painting shows such a value as the new button's look.
 template <typename Enum>
-Enum ReadOrdinal(std::uint8_t value, Enum last)
+Enum StoredOrdinal(std::uint8_t value)
 {
-    if (value > std::uint8_t(last))
-        throw EStreamError("enumeration value out of range");
     return Enum(value);
 }
 
@@ -52,7 +52,7 @@ void TButtonComp::WriteToStream(QIODevice &stream)
         WriteInt(stream, BorderWidth(s));
         WriteInt(stream, FBorderContrast);
         WriteInt(stream, 0);
-        WriteStr(stream, Text(s));
+        WriteStrBytes(stream, StoredText(Text(s), s ? FText2AsRead : FText1AsRead));
         WriteInt(stream, TextColor(s));
         WriteByte(stream, std::uint8_t(FTextHorz));
         WriteByte(stream, std::uint8_t(FTextVert));
@@ -76,7 +76,7 @@ void TButtonComp::WriteToStream(QIODevice &stream)
     WriteInt(stream, FGroup);
     WriteBool(stream, FLock);
     WriteBool(stream, DeviceOption);
-    WriteStr(stream, SubPageLink);
+    WriteStrBytes(stream, StoredText(SubPageLink, FSubPageLinkAsRead));
     WriteBool(stream, FSameSetup);
     WriteInt(stream, 0);
     WriteByte(stream, std::uint8_t(FFrameWidth));
@@ -104,26 +104,28 @@ void TButtonComp::ReadFromStream(QIODevice &stream)
 
     for (const bool s : {false, true}) {
         SetBackColorFor(s, ReadInt(stream));
-        FBorderStyle = ReadOrdinal(std::uint8_t(ReadInt(stream) & 0xFF), TButtonBorderStyle::bsShaded);
+        FBorderStyle = StoredOrdinal<TButtonBorderStyle>(std::uint8_t(ReadInt(stream) & 0xFF));
         (s ? FBorderWidth2 : FBorderWidth1) = std::clamp(ReadInt(stream), 0, 50);
         SetBorderContrast(ReadInt(stream));
         ReadInt(stream);
-        SetTextFor(s, ReadStr(stream));
+        QByteArray &asRead = s ? FText2AsRead : FText1AsRead;
+        asRead = ReadStrBytes(stream);
+        SetTextFor(s, DecodeCodePage(asRead));
         SetTextColorFor(s, ReadInt(stream));
-        FTextHorz = ReadOrdinal(ReadByte(stream), THAlign::haCustom);
-        FTextVert = ReadOrdinal(ReadByte(stream), TVAlign::vaCustom);
+        FTextHorz = StoredOrdinal<THAlign>(ReadByte(stream));
+        FTextVert = StoredOrdinal<TVAlign>(ReadByte(stream));
         TBitmap &picture = s ? FBitmap2 : FBitmap1;
         picture = ReadBool(stream) ? TBitmap() : ReadBmp(stream);
         FBitmapLeft = ReadInt(stream);
         FBitmapTop = ReadInt(stream);
         FBitmapWidth = ReadInt(stream);
         FBitmapHeight = ReadInt(stream);
-        FBitmapHAlign = ReadOrdinal(ReadByte(stream), THAlign::haCustom);
-        FBitmapVAlign = ReadOrdinal(ReadByte(stream), TVAlign::vaCustom);
+        FBitmapHAlign = StoredOrdinal<THAlign>(ReadByte(stream));
+        FBitmapVAlign = StoredOrdinal<TVAlign>(ReadByte(stream));
         FBitmapAutoSize = ReadBool(stream);
         FBitmapTransParent = ReadBool(stream);
     }
-    FShape = ReadOrdinal(ReadByte(stream), TButtonShape::shRoundRect);
+    FShape = StoredOrdinal<TButtonShape>(ReadByte(stream));
     FXCorner = ReadInt(stream);
     FYCorner = ReadInt(stream);
     TFont font = ControlFont();
@@ -133,7 +135,8 @@ void TButtonComp::ReadFromStream(QIODevice &stream)
     FGroup = ReadInt(stream);
     FLock = ReadBool(stream);
     DeviceOption = ReadBool(stream);
-    SubPageLink = ReadStr(stream);
+    FSubPageLinkAsRead = ReadStrBytes(stream);
+    SubPageLink = DecodeCodePage(FSubPageLinkAsRead);
     FSameSetup = ReadBool(stream);
     ReadInt(stream);
     SetFrameWidth(ReadByte(stream));
@@ -164,13 +167,13 @@ void TButtonComp::PaintNow()
 void TButtonComp::WriteDeviceImage(QIODevice &stream)
 {
     const bool remembered = FIsDown;
-    const bool shaped = FShape != TButtonShape::shRectangle;
+    const bool shaped = DrawnShape() != TButtonShape::shRectangle;
+    const TButtonBorderStyle style = DrawnBorderStyle();
     const int W = width();
     const int H = height();
     QImage snapshot;
     if (shaped) {
         snapshot = QImage(std::max(W, 1), std::max(H, 1), QImage::Format_RGB16);
-        snapshot.fill(Qt::white);
     }
 
     WriteSmallint(stream, x());
@@ -178,7 +181,7 @@ void TButtonComp::WriteDeviceImage(QIODevice &stream)
     WriteSmallint(stream, W);
     WriteByte(stream, std::uint8_t(H & 0xFF));
     std::uint8_t kind = 0;
-    if (FBorderStyle == TButtonBorderStyle::bs3D && FShape == TButtonShape::shRectangle)
+    if (style == TButtonBorderStyle::bs3D && !shaped)
         kind |= 1;
     if (!FLock)
         kind |= 2;
@@ -198,7 +201,7 @@ void TButtonComp::WriteDeviceImage(QIODevice &stream)
 
     for (const bool s : {false, true}) {
         int n = 0;
-        if (!shaped && FBorderStyle != TButtonBorderStyle::bs2D)
+        if (!shaped && style != TButtonBorderStyle::bs2D)
             n = std::clamp(std::min(BorderWidth(s), std::min(W, H) / 2 - FFrameWidth), 0, 255);
         WriteByte(stream, std::uint8_t(n));
         if (n == 0)
@@ -207,13 +210,13 @@ void TButtonComp::WriteDeviceImage(QIODevice &stream)
         for (const bool lighten : {!s, s}) {
             const TColorParts edge = EdgeColor(base, lighten, FBorderContrast);
             for (int i = 0; i < n; ++i) {
-                const TColorParts c = FBorderStyle == TButtonBorderStyle::bs3D ? edge : BlendColor(edge, base, i, n);
+                const TColorParts c = style == TButtonBorderStyle::bs3D ? edge : BlendColor(edge, base, i, n);
                 WriteInt(stream, JoinRGB(c));
             }
         }
     }
 
-    const bool sameLook = FSameSetup && (!shaped || FBorderStyle == TButtonBorderStyle::bs2D);
+    const bool sameLook = FSameSetup && (!shaped || style == TButtonBorderStyle::bs2D);
     WriteBool(stream, sameLook);
 
     for (const bool s : {false, true}) {
@@ -228,10 +231,16 @@ void TButtonComp::WriteDeviceImage(QIODevice &stream)
         if (!noPicture) {
             if (shaped) {
                 WritePlace(stream, 0, 0, W, H);
-                if (PageCanvas && !PageCanvas->isNull()) {
-                    QPainter copy(&snapshot);
+                // The page under the button, then this state's face over it;
+                // the face's see-through white keeps the page outside the shape.
+                snapshot.fill(Qt::white);
+                if (FDisplay.isNull())
+                    RebuildFace(); // systems that keep no face between paints
+                QPainter copy(&snapshot);
+                if (PageCanvas && !PageCanvas->isNull())
                     copy.drawImage(QPoint(0, 0), *PageCanvas, QRect(x(), y(), W, H));
-                }
+                copy.drawImage(QPoint(0, 0), FDisplay);
+                copy.end();
                 EncodePicture(stream, TBitmap(snapshot, 16), W, H, true);
             } else {
                 WritePlace(stream, FPictureRect.Left, FPictureRect.Top, FPictureRect.Width(), FPictureRect.Height());

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "controls/CodePage.h"
+
 namespace {
 
 constexpr qint64 ReadChunk = 64 * 1024;
@@ -36,18 +38,31 @@ constexpr std::uint16_t StyleStrikeOut = 8;
 
 } // namespace
 
-QByteArray ReadExact(QIODevice &stream, qint64 n)
+void AppendExact(QIODevice &stream, qint64 n, QByteArray &into)
 {
     if (n < 0)
         throw EStreamError("negative read length");
-    QByteArray result;
-    while (result.size() < n) {
-        const qint64 want = std::min(ReadChunk, n - result.size());
-        const QByteArray chunk = stream.read(want);
-        if (chunk.isEmpty())
+    const qint64 start = into.size();
+    qint64 have = 0;
+    while (have < n) {
+        const qint64 want = std::min(ReadChunk, n - have);
+        // Grow geometrically for speed, but only with what has arrived: a
+        // hostile length costs at most twice what the stream really holds.
+        if (into.size() < start + have + want)
+            into.resize(qsizetype(start + std::min(n, std::max(have + want, 2 * have))));
+        const qint64 got = stream.read(into.data() + start + have, want);
+        if (got <= 0) {
+            into.resize(qsizetype(start));
             throw EStreamError("stream ended early");
-        result += chunk;
+        }
+        have += got;
     }
+}
+
+QByteArray ReadExact(QIODevice &stream, qint64 n)
+{
+    QByteArray result;
+    AppendExact(stream, n, result);
     return result;
 }
 
@@ -77,38 +92,57 @@ void WriteSingle(QIODevice &stream, float value)
     WriteLittle(stream, std::bit_cast<std::uint32_t>(value));
 }
 
-QString ReadStr(QIODevice &stream)
+QByteArray ReadStrBytes(QIODevice &stream)
 {
     const std::uint16_t length = ReadWord(stream);
-    const QByteArray bytes = ReadExact(stream, length);
+    QByteArray bytes = ReadExact(stream, length);
     ReadByte(stream); // the terminating 0, whatever it holds
-    return QString::fromUtf8(bytes);
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+void WriteStrBytes(QIODevice &stream, const QByteArray &bytes)
+{
+    const qsizetype n = std::min<qsizetype>(bytes.size(), MaxStrBytes);
+    WriteSmallint(stream, int(n));
+    WriteExact(stream, bytes.constData(), n);
+    WriteByte(stream, 0);
+}
+
+QString ReadStr(QIODevice &stream)
+{
+    return DecodeCodePage(ReadStrBytes(stream));
 }
 
 void WriteStr(QIODevice &stream, const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = EncodeCodePage(text);
     if (bytes.size() > MaxStrBytes) {
-        qsizetype cut = MaxStrBytes;
-        while (cut > 0 && (std::uint8_t(bytes[cut]) & 0xC0) == 0x80)
-            --cut; // never split a UTF-8 sequence
-        bytes.truncate(cut);
+        // The longest start of the text whose bytes fit: no character is split.
+        qsizetype fits = 0;
+        qsizetype tooLong = text.size();
+        while (tooLong - fits > 1) {
+            const qsizetype mid = fits + (tooLong - fits) / 2;
+            if (EncodeCodePage(text.left(mid)).size() <= MaxStrBytes)
+                fits = mid;
+            else
+                tooLong = mid;
+        }
+        if (fits > 0 && text[fits - 1].isHighSurrogate())
+            --fits;
+        bytes = EncodeCodePage(text.left(fits));
     }
-    WriteSmallint(stream, int(bytes.size()));
-    WriteExact(stream, bytes);
-    WriteByte(stream, 0);
+    WriteStrBytes(stream, bytes);
 }
 
 void ReadFont(QIODevice &stream, TFont &font)
 {
-    const QString name = ReadStr(stream);
+    const QByteArray name = ReadStrBytes(stream);
     const std::int32_t size = ReadInt(stream);
     const std::uint16_t style = ReadWord(stream);
     const TColor color = ReadInt(stream);
     const std::uint16_t charset = ReadWord(stream);
-    if (size < 1 || size > MaxFontSize)
-        throw EStreamError("font size out of range");
-    font.Font.setFamily(name);
+    font.Font.setFamily(DecodeCodePage(name));
+    font.NameAsRead = name;
     font.SetSize(size);
     font.Font.setItalic(style & StyleItalic);
     font.Font.setBold(style & StyleBold);
@@ -129,7 +163,7 @@ void WriteFont(QIODevice &stream, const TFont &font)
         style |= StyleUnderline;
     if (font.Font.strikeOut())
         style |= StyleStrikeOut;
-    WriteStr(stream, font.Font.family());
+    WriteStrBytes(stream, font.NameBytes());
     WriteInt(stream, font.Size());
     WriteSmallint(stream, style);
     WriteInt(stream, font.Color);

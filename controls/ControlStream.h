@@ -22,6 +22,8 @@ public:
 // Reads exactly n bytes, in bounded chunks so that a hostile length costs no
 // more memory than the stream really holds.
 QByteArray ReadExact(QIODevice &stream, qint64 n);
+// The same, appended to into.
+void AppendExact(QIODevice &stream, qint64 n, QByteArray &into);
 void WriteExact(QIODevice &stream, const char *data, qint64 n);
 inline void WriteExact(QIODevice &stream, const QByteArray &bytes) { WriteExact(stream, bytes.constData(), bytes.size()); }
 
@@ -37,13 +39,15 @@ void WriteInt(QIODevice &stream, std::int32_t value);
 float ReadSingle(QIODevice &stream);
 void WriteSingle(QIODevice &stream, float value);
 
-// Text is stored as UTF-8; a text longer than the 16-bit length allows is
-// cut at a character boundary, so the record stays readable.
+// Texts are 8-bit: the bytes as stored, or decoded and encoded in the
+// library's code page (CodePage.h). A text longer than the 16-bit length
+// allows is cut at a character boundary, so the record stays readable.
 constexpr int MaxStrBytes = 0xFFFF;
+QByteArray ReadStrBytes(QIODevice &stream);
+void WriteStrBytes(QIODevice &stream, const QByteArray &bytes);
 QString ReadStr(QIODevice &stream);
 void WriteStr(QIODevice &stream, const QString &text);
 
-// Font sizes outside this range in points are refused as damaged records.
-constexpr int MaxFontSize = 1000;
+// Every stored size is accepted (TFont::SetSize); the name keeps its bytes.
 void ReadFont(QIODevice &stream, TFont &font);
 void WriteFont(QIODevice &stream, const TFont &font);

@@ -9,6 +9,14 @@ enum class TButtonBorderStyle : std::uint8_t { bs2D, bs3D, bsShaded };
 enum class THAlign : std::uint8_t { haLeft, haCenter, haRight, haCustom };
 enum class TVAlign : std::uint8_t { vaTop, vaCenter, vaBottom, vaCustom };
 
+// A record may hold ordinals beyond the last name; they are kept as stored
+// and drawn as fallback.
+template <typename Enum>
+constexpr Enum KnownOr(Enum value, Enum last, Enum fallback)
+{
+    return std::uint8_t(value) <= std::uint8_t(last) ? value : fallback;
+}
+
 // A rectangle by its edges; Right and Bottom lie just outside, as the drawing
 // rules of the library count them.
 struct TRect

@@ -20,10 +20,10 @@ TBitmap StretchForDevice(const TBitmap &picture, int w, int h)
         QImage out(w, h, QImage::Format_Indexed8);
         out.setColorTable(source.colorTable());
         for (int y = 0; y < h; ++y) {
-            const uchar *src = source.constScanLine(int((long long)y * sh / h));
+            const int sy = int((long long)y * sh / h);
             uchar *dst = out.scanLine(y);
             for (int x = 0; x < w; ++x)
-                dst[x] = src[(long long)x * sw / w];
+                dst[x] = uchar(picture.IndexAt(int((long long)x * sw / w), sy));
         }
         return TBitmap(out, picture.BitsPerPixel());
     }

@@ -27,7 +27,7 @@ int DrawableCorner(int corner)
 // Shared by all buttons: a press within the gate of the last accepted press
 // on any button is ignored, and so is its click.
 bool GateClickAccepted = false;
-std::uint32_t GateLastMouseDownTick = 0;
+TPressGate PressGate(TButtonComp::PressGateMs);
 
 QChar AcceleratorOf(const QString &caption)
 {
@@ -66,12 +66,16 @@ TButtonComp::TButtonComp(QWidget *owner)
     FAccelerator = new QShortcut(this);
     FAccelerator->setContext(Qt::WindowShortcut);
     connect(FAccelerator, &QShortcut::activated, this, [this] { CMDialogChar(AcceleratorOf(FCaption)); });
+    // Qt gives a key that several buttons share to none of them; the first
+    // button of the window that handles it takes it instead.
+    connect(FAccelerator, &QShortcut::activatedAmbiguously, this,
+            [this] { DispatchDialogChar(*window(), AcceleratorOf(FCaption)); });
     SetCaption(FText1);
 }
 
 TButtonComp::~TButtonComp() = default;
 
-void TButtonComp::Repaint()
+void TButtonComp::InvalidateFace()
 {
     FFaceDirty = true;
     update();
@@ -84,7 +88,7 @@ void TButtonComp::SetIsDown(bool value)
     FIsDown = value;
     SetFontColor(TextColor(value));
     SetCaption(Text(value));
-    Repaint();
+    InvalidateFace();
     if (Inert)
         return;
     if (QWidget *parent = parentWidget()) {
@@ -111,7 +115,7 @@ void TButtonComp::SetSameSetup(bool value)
     SetTextFor(true, FText1);
     SetTextColorFor(true, FTextColor1);
     FBitmap2 = FBitmap1;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::AutoSizePicture()
@@ -132,7 +136,7 @@ void TButtonComp::SetBitmap1(const TBitmap &value)
         FBitmap2 = value;
     if (FBitmapAutoSize)
         AutoSizePicture();
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBitmap2(const TBitmap &value)
@@ -142,13 +146,13 @@ void TButtonComp::SetBitmap2(const TBitmap &value)
         FBitmap1 = value;
     if (FBitmapAutoSize)
         AutoSizePicture();
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBitmapTransParent(bool value)
 {
     FBitmapTransParent = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBitmapHAlign(THAlign value)
@@ -156,7 +160,7 @@ void TButtonComp::SetBitmapHAlign(THAlign value)
     FBitmapHAlign = value;
     if (value != THAlign::haCustom)
         FBitmapLeft = 0;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBitmapVAlign(TVAlign value)
@@ -164,7 +168,7 @@ void TButtonComp::SetBitmapVAlign(TVAlign value)
     FBitmapVAlign = value;
     if (value != TVAlign::vaCustom)
         FBitmapTop = 0;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBitmapLeft(int value)
@@ -175,7 +179,7 @@ void TButtonComp::SetBitmapLeft(int value)
     FBitmapLeft = int(std::clamp<long long>(std::max<long long>(value, 2LL - FBitmapWidth),
                                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     FBitmapHAlign = THAlign::haCustom;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBitmapTop(int value)
@@ -185,14 +189,14 @@ void TButtonComp::SetBitmapTop(int value)
     FBitmapTop = int(std::clamp<long long>(std::max<long long>(value, 2LL - FBitmapHeight),
                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     FBitmapVAlign = TVAlign::vaCustom;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBitmapAutoSize(bool value)
 {
     FBitmapAutoSize = value;
     AutoSizePicture();
-    Repaint();
+    InvalidateFace();
 }
 
 int TButtonComp::BitmapWidth() const
@@ -207,7 +211,7 @@ void TButtonComp::SetBitmapWidth(int value)
         return;
     FBitmapWidth = value;
     FBitmapAutoSize = false;
-    Repaint();
+    InvalidateFace();
 }
 
 int TButtonComp::BitmapHeight() const
@@ -222,38 +226,38 @@ void TButtonComp::SetBitmapHeight(int value)
         return;
     FBitmapHeight = value;
     FBitmapAutoSize = false;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBackColor1(TColor value)
 {
     FBackColor1 = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBackColor2(TColor value)
 {
     FBackColor2 = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBorderContrast(int value)
 {
     FBorderContrast = std::clamp(value, 0, 100);
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBorderStyle(TButtonBorderStyle value)
 {
     FBorderStyle = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBorderWidth1(int value)
 {
     FBorderWidth1 = std::clamp(value, 0, 50);
     FBorderWidth2 = RoundToIntSaturated(FBorderWidth1 * 0.5L + 0.2L);
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBorderScale(float value)
@@ -261,43 +265,43 @@ void TButtonComp::SetBorderScale(float value)
     if (std::isnan(value) || value < 0)
         value = 0;
     FBorderScale = std::min(value, 10.0f);
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetText1(const QString &value)
 {
     FText1 = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetText2(const QString &value)
 {
     FText2 = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetTextColor1(TColor value)
 {
     FTextColor1 = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetTextColor2(TColor value)
 {
     FTextColor2 = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetTextHorz(THAlign value)
 {
     FTextHorz = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetTextVert(TVAlign value)
 {
     FTextVert = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetGroup(int value)
@@ -321,37 +325,37 @@ void TButtonComp::SetShape(TButtonShape value)
     if (value == FShape)
         return;
     FShape = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetXCorner(int value)
 {
     FXCorner = std::clamp(value, 0, std::max(width(), 0));
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetYCorner(int value)
 {
     FYCorner = std::clamp(value, 0, std::max(height(), 0));
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetFrameWidth(int value)
 {
     FFrameWidth = std::clamp(value, 0, 20);
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetFrameColor(TColor value)
 {
     FFrameColor = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetTransParent(bool value)
 {
     FTransParent = value;
-    Repaint();
+    InvalidateFace();
 }
 
 void TButtonComp::SetBackColorFor(bool s, TColor color)
@@ -414,6 +418,29 @@ void TButtonComp::CMTextChanged()
         SetTextFor(!FIsDown, FCaption);
 }
 
+bool TButtonComp::DispatchDialogChar(QWidget &root, QChar key)
+{
+    // As the platform lists a parent's controls: its windowless controls
+    // first, then the windowed ones, each of which offers the key to its own.
+    QList<QWidget *> containers;
+    for (QObject *child : root.children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || !widget->isVisibleTo(&root))
+            continue;
+        if (auto *button = qobject_cast<TButtonComp *>(widget)) {
+            if (button->CMDialogChar(key))
+                return true;
+        } else if (!qobject_cast<TPanelGraphicControl *>(widget)) {
+            containers.append(widget);
+        }
+    }
+    for (QWidget *container : containers) {
+        if (DispatchDialogChar(*container, key))
+            return true;
+    }
+    return false;
+}
+
 bool TButtonComp::CMDialogChar(QChar key)
 {
     const QChar accelerator = AcceleratorOf(FCaption);
@@ -439,7 +466,7 @@ void TButtonComp::FontChanged()
 void TButtonComp::EnabledChanged()
 {
     TPanelGraphicControl::EnabledChanged();
-    Repaint();
+    InvalidateFace();
 }
 
 bool TButtonComp::ApplyFeedback(std::uint8_t kind, std::int32_t address, const QVariant &value)
@@ -457,18 +484,15 @@ bool TButtonComp::ClickAccepted()
 
 std::uint32_t TButtonComp::LastMouseDownTick()
 {
-    return GateLastMouseDownTick;
+    return PressGate.LastAccepted();
 }
 
 void TButtonComp::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
     if (!Inert) {
-        GateClickAccepted = false;
-        const std::uint32_t now = GetTickCount();
-        if (std::int32_t(now - GateLastMouseDownTick) < PressGateMs)
+        GateClickAccepted = PressGate.Accept(GetTickCount());
+        if (!GateClickAccepted)
             return;
-        GateLastMouseDownTick = now;
-        GateClickAccepted = true;
     }
     if (!Inert && button == Qt::LeftButton)
         SetIsDown(FLock ? !FIsDown : true);
@@ -515,8 +539,8 @@ void TButtonComp::RebuildFace()
     TShadedShapeInput shape;
     shape.Width = W;
     shape.Height = H;
-    shape.Shape = FShape;
-    shape.BorderStyle = FBorderStyle;
+    shape.Shape = DrawnShape();
+    shape.BorderStyle = DrawnBorderStyle();
     shape.BackColor = BackColor(FIsDown);
     shape.IsDown = FIsDown;
     shape.BorderContrast = FBorderContrast;
@@ -531,30 +555,30 @@ void TButtonComp::RebuildFace()
     shape.ProjectMode = ProjectInfo.ProjectMode;
     PaintShadedShape(FFace, shape);
 
-    const TFaceFrame frame{W, H, FFrameWidth, FBorderStyle, FTransParent, FBorderWidth1};
+    const TFaceFrame frame{W, H, FFrameWidth, DrawnBorderStyle(), FTransParent, FBorderWidth1};
     const TBitmap &picture = Bitmap(FIsDown);
     if (!picture.Empty()) {
         TPictureInput place;
         static_cast<TFaceFrame &>(place) = frame;
         place.PictureWidth = BitmapWidth();
         place.PictureHeight = BitmapHeight();
-        place.HAlign = FBitmapHAlign;
-        place.VAlign = FBitmapVAlign;
+        place.HAlign = DrawnBitmapHAlign();
+        place.VAlign = DrawnBitmapVAlign();
         place.Left = FBitmapLeft;
         place.Top = FBitmapTop;
         FPictureRect = PlacePicture(place);
-        PaintPicture(FFace, picture, FPictureRect, FBitmapTransParent);
+        PaintStretchedPicture(FFace, StretchedPicture(FIsDown, FPictureRect), FPictureRect, FBitmapTransParent);
     }
 
     TTextInput text;
     static_cast<TFaceFrame &>(text) = frame;
-    text.Horz = FTextHorz;
-    text.Vert = FTextVert;
+    text.Horz = DrawnTextHorz();
+    text.Vert = DrawnTextVert();
     text.IsDown = FIsDown;
     text.SameSetup = FSameSetup;
-    text.Shape = FShape;
+    text.Shape = DrawnShape();
     text.BorderScale = FBorderScale;
-    const int format = TextFormatFor(FTextHorz);
+    const int format = TextFormatFor(DrawnTextHorz());
     const QSize measured = MeasureText(FFace, Text(FIsDown), font(), format);
     const TTextLayout layout = LayoutText(text, measured.width(), measured.height());
     FTextRect = layout.TextRect;
@@ -563,6 +587,20 @@ void TButtonComp::RebuildFace()
     PaintText(FFace, Text(FIsDown), font(), TextColor(FIsDown), isEnabled(), layout);
 
     FDisplay = SeeThroughImage(FFace);
+}
+
+const QImage &TButtonComp::StretchedPicture(bool s, const TRect &r)
+{
+    // A face is rebuilt at every paint on some systems: stretching a large
+    // picture each time would cost its full size in time and memory.
+    TStretchedPicture &cache = FStretched[s ? 1 : 0];
+    const TBitmap &picture = Bitmap(s);
+    const QSize size(r.Width(), r.Height());
+    if (cache.Key != picture.Image().cacheKey() || cache.Image.size() != size || cache.Image.isNull()) {
+        cache.Image = picture.ScaledRGB32(size.width(), size.height());
+        cache.Key = picture.Image().cacheKey();
+    }
+    return cache.Image;
 }
 
 void TButtonComp::Paint(QPainter &canvas)
@@ -621,7 +659,7 @@ void TButtonComp::PaintFocusFrame(QPainter &canvas)
     const int H = height();
     int x = 2;
     int y = 2;
-    if (FBorderStyle != TButtonBorderStyle::bs2D) {
+    if (DrawnBorderStyle() != TButtonBorderStyle::bs2D) {
         x = y = FBorderWidth1 + FFrameWidth + 1;
         if (W / 2 < x)
             x = std::max(0, std::min(W / 2 - 4, 10));
@@ -635,7 +673,7 @@ void TButtonComp::PaintFocusFrame(QPainter &canvas)
     canvas.setBrush(Qt::NoBrush);
     for (const QPen &pen : {QPen(Qt::black, 0, Qt::SolidLine), QPen(Qt::white, 0, Qt::DotLine)}) {
         canvas.setPen(pen);
-        switch (FShape) {
+        switch (DrawnShape()) {
         case TButtonShape::shRectangle:
             canvas.drawRect(box);
             break;

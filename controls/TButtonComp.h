@@ -120,6 +120,10 @@ public:
     // An accelerator key: clicks when it is the caption's "&" character and
     // the button is enabled; true when handled.
     bool CMDialogChar(QChar key);
+    // Offers the key to the buttons below root in the platform's order (a
+    // parent's windowless controls, then its other children's) until one
+    // handles it; true when one did.
+    static bool DispatchDialogChar(QWidget &root, QChar key);
     // Sibling broadcast: sender went down; a down button of its group goes up.
     void CMGroupDown(TButtonComp *sender);
 
@@ -156,14 +160,27 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void Repaint();
+    // Marks the face for a rebuild at the next paint, and asks for that paint.
+    void InvalidateFace();
     // Paints at once: on screen when shown, else into a scratch surface.
     void PaintNow();
     void CMTextChanged();
     void AutoSizePicture();
     void RebuildFace();
+    // Bitmap(s) stretched to r's size, kept until the picture or the size changes.
+    const QImage &StretchedPicture(bool s, const TRect &r);
     void PaintFocusFrame(QPainter &canvas);
     void PaintOverlays(QPainter &canvas);
+    // The looks that stored values draw: an unknown ordinal as the new button's.
+    TButtonShape DrawnShape() const { return KnownOr(FShape, TButtonShape::shRoundRect, TButtonShape::shRectangle); }
+    TButtonBorderStyle DrawnBorderStyle() const
+    {
+        return KnownOr(FBorderStyle, TButtonBorderStyle::bsShaded, TButtonBorderStyle::bsShaded);
+    }
+    THAlign DrawnTextHorz() const { return KnownOr(FTextHorz, THAlign::haCustom, THAlign::haCenter); }
+    TVAlign DrawnTextVert() const { return KnownOr(FTextVert, TVAlign::vaCustom, TVAlign::vaCenter); }
+    THAlign DrawnBitmapHAlign() const { return KnownOr(FBitmapHAlign, THAlign::haCustom, THAlign::haCenter); }
+    TVAlign DrawnBitmapVAlign() const { return KnownOr(FBitmapVAlign, TVAlign::vaCustom, TVAlign::vaBottom); }
 
     bool FIsDown = false;
     bool FSameSetup = false;
@@ -199,8 +216,19 @@ private:
     TColor FFrameColor = clBlack;
     bool FTransParent = false;
 
+    // The bytes a record held for the texts; written back while a text is unchanged.
+    QByteArray FText1AsRead;
+    QByteArray FText2AsRead;
+    QByteArray FSubPageLinkAsRead;
+
     QString FCaption;
     QShortcut *FAccelerator = nullptr;
+    struct TStretchedPicture
+    {
+        qint64 Key = 0;
+        QImage Image;
+    };
+    TStretchedPicture FStretched[2];
     QImage FFace;
     QImage FDisplay; // the face with its white made see-through
     bool FFaceDirty = true;

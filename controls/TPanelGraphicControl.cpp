@@ -46,12 +46,14 @@ void TPanelGraphicControl::CMPanelFocus(TPanelGraphicControl *sender)
 
 TFont TPanelGraphicControl::ControlFont() const
 {
-    return TFont{font(), FFontColor, FFontCharset};
+    return TFont{font(), FFontColor, FFontCharset, FFontNameAsRead, FFontStoredSize};
 }
 
 void TPanelGraphicControl::SetControlFont(const TFont &value)
 {
     FFontCharset = value.Charset;
+    FFontNameAsRead = value.NameAsRead;
+    FFontStoredSize = value.StoredSize;
     const bool colorChanged = FFontColor != value.Color;
     FFontColor = value.Color;
     if (value.Font != font())

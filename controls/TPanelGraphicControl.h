@@ -93,6 +93,8 @@ private:
     bool FCanSetFocus = false;
     TColor FFontColor = clWindowText;
     std::uint8_t FFontCharset = 1;
+    QByteArray FFontNameAsRead;
+    std::optional<TFont::TStoredSize> FFontStoredSize;
     bool FClicked = false;
     QPointer<QAction> FAction;
 };

@@ -4,8 +4,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "footprint/ModelCoefficients.h"
 #include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
 #include "footprint/TraceFootprint.h"
@@ -113,12 +119,10 @@ void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, cons
     }
 }
 
-void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame)
+namespace {
+
+void DrawTrace(PlotRaster &raster, const FootprintTrace &trace, const PlotFrame &frame, std::vector<QPoint> &points)
 {
-    raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
-    const FootprintTrace trace = TraceFootprintRuns(radiator, channels, frame, width);
-    std::vector<QPoint> points;
     for (const FootprintRun &run : trace.Runs) {
         for (const auto *edge : {&run.Lower, &run.Upper}) {
             points.clear();
@@ -128,6 +132,34 @@ void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator,
             raster.Polyline(points.data(), int(points.size()));
         }
     }
+}
+
+} // namespace
+
+void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
+                   const PlotFrame &frame)
+{
+    raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
+    std::vector<QPoint> points;
+    DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
+}
+
+bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height)
+{
+    const auto axes = ComputeCoverageAxes(radiator.RType, channels);
+    if (!axes)
+        return false;
+    // The outline lies within the spheroid's shadow: across Y no farther from
+    // the radiator than the centre's offset plus the half extent, whatever
+    // the signs of the angles. NaN fails every test below and is traced (to
+    // nothing) as before.
+    const double cy = std::sin(radiator.Alpha) * std::cos(radiator.Beta);
+    const double reach = std::fabs(axes->b * cy) + std::sqrt(axes->b * axes->b * cy * cy + axes->a * axes->a * (1 - cy * cy));
+    // Pixels, with the 2-pixel pen and rounding to spare.
+    const double s = frame.PixelsPerMetre;
+    const double top = frame.OriginY - (radiator.PosY + reach) * s - 3;
+    const double bottom = frame.OriginY - (radiator.PosY - reach) * s + 3;
+    return !(bottom < 0 || top > height);
 }
 
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame)
@@ -144,6 +176,30 @@ void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int nu
 
 namespace {
 
+// Bits of a record: two radiators with the same bits have the same outline.
+struct RecordBits {
+    std::int32_t Type;
+    std::array<std::uint64_t, 5> Values;
+    bool operator==(const RecordBits &) const = default;
+};
+
+struct RecordBitsHash {
+    std::size_t operator()(const RecordBits &r) const
+    {
+        std::size_t h = std::hash<std::int32_t>()(r.Type);
+        for (std::uint64_t v : r.Values)
+            h = h * 0x9E3779B97F4A7C15ull + std::hash<std::uint64_t>()(v);
+        return h;
+    }
+};
+
+RecordBits BitsOf(const TRadiatorInfo &r)
+{
+    return {r.RType, {std::bit_cast<std::uint64_t>(r.RHeight), std::bit_cast<std::uint64_t>(r.PosX),
+                      std::bit_cast<std::uint64_t>(r.PosY), std::bit_cast<std::uint64_t>(r.Alpha),
+                      std::bit_cast<std::uint64_t>(r.Beta)}};
+}
+
 void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
                     const TRadiatorList &radiators, int channels)
 {
@@ -155,8 +211,25 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
     QPainter painter(&image);
     painter.setFont(font);
     DrawGrid(painter, raster, width, height, frame, outline);
-    for (std::size_t i = 0; i < radiators.size(); ++i)
-        DrawFootprint(raster, width, *radiators[i], int(i) + 1, channels, frame);
+
+    // A radiator with the same record as a later one has the same outline,
+    // which the later one draws over in its own colour: trace it once.
+    std::unordered_map<RecordBits, std::size_t, RecordBitsHash> last;
+    if (radiators.size() > 1) {
+        last.reserve(radiators.size());
+        for (std::size_t i = 0; i < radiators.size(); ++i)
+            last[BitsOf(*radiators[i])] = i;
+    }
+    std::vector<QPoint> points;
+    for (std::size_t i = 0; i < radiators.size(); ++i) {
+        const TRadiatorInfo &radiator = *radiators[i];
+        if (radiators.size() > 1 && last[BitsOf(radiator)] != i)
+            continue;
+        if (!FootprintCanReach(radiator, channels, frame, height))
+            continue;
+        raster.SetColor(ToQColor(RadiatorColor(int(i) + 1)).rgb());
+        DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
+    }
     for (std::size_t i = 0; i < radiators.size(); ++i)
         DrawRadiatorMarker(painter, *radiators[i], int(i) + 1, frame);
 }

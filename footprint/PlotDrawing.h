@@ -37,6 +37,10 @@ void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, cons
 void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame);
 
+// Whether any of a radiator's outline can fall within a paint box of that
+// height; false only where none can (the sweep keeps to the box's width).
+bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height);
+
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);
 
 // The whole plot on an image the size of the paint box, which holds the

@@ -9,7 +9,7 @@
 bool SaveWindowBitmap(QWidget *window, QWidget *paintBox, Prompts &prompts)
 {
     FileDialogOptions options;
-    options.filter = QStringLiteral("Bitmap|*.bmp");
+    options.filter = WindowBitmapFilter();
     options.defaultSuffix = QStringLiteral("bmp");
     options.confirmOverwrite = true;
     const auto chosen = prompts.SaveFileName(window, options);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "controls/CodePage.h"
 #include "controls/ControlStream.h"
 #include "controls/OSVersion.h"
 #include "controls/TButtonComp.h"
@@ -57,10 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     // The first byte picks the system code (gradient paths or not), the
-    // stream version, and whether the rest is the record itself or a list of
+    // stream version, the texts' code page, and whether the rest is the record itself or a list of
     // (offset, byte) patches to a valid record, which reaches the later fields.
     const std::uint8_t pick = data[0];
     SetReportedOSVersion((pick & 1) ? osWinxp : osUnknown);
+    SetTextCodePage((pick & 8) ? TCodePage::GBK : TCodePage::Windows1252);
     QByteArray record(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     if (pick & 4) {
         QByteArray patched = Template;

@@ -2,7 +2,7 @@
 // (whatever "RadiatorCnt" says), must leave the room alone when it refuses
 // the file, and what it read must come back the same through a save.
 
-#include "platform/ProjectReal.h"
+#include "platform/NumberText.h"
 #include "room/ProjectFile.h"
 
 #include <cstdint>

@@ -1,11 +1,14 @@
 #pragma once
 // Printing a window's client image without a dialog. The page setup the design
 // asks for (orientation, scale) is shared; where the page goes is the seam:
-// the default printer in the programs, a PDF file in tests.
+// the default printer in the programs, a PDF file in tests. Which printers a
+// machine has is a second seam, so the path without any printer runs in tests.
 
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 class QPagedPaintDevice;
@@ -30,12 +33,42 @@ QRect ComputePrintPlacement(QSize imageSize, QRect pageRect, double printerDpi, 
 // screen, 96 when there is none.
 double ScreenDpiOf(const QWidget *widget);
 
-// Renders the form's client area (QWidget::grab) on the printer as the settings
-// say. Returns false when the printer could not be opened or finished.
-bool RenderFormOnPrinter(QWidget *form, QPrinter &printer, const PrintSettings &settings);
+// Renders the form's client area (QWidget::grab) on the page device (a
+// printer or a PDF writer) as the settings say. Returns false when the device
+// could not be opened or finished.
+bool RenderFormOnPage(QWidget *form, QPagedPaintDevice &page, const PrintSettings &settings);
 
-// The text of the error prompt when no printer is installed.
-QString NoPrinterText();
+// The title of the file dialog that offers a PDF instead of the missing printer.
+QString SaveAsPdfTitle();
+
+// Writes the page a print would give as a PDF file, through a temporary file
+// so a failed write never leaves half a file in place of an old one. The paper
+// is the locale's (Letter where the US system of measures is used, A4
+// elsewhere). On failure *error holds the reason.
+bool WriteFormAsPdf(QWidget *form, const PrintSettings &settings, const QString &fileName, QString *error);
+
+// The machine's printers as the print path sees them.
+class PrinterLookup
+{
+public:
+    virtual ~PrinterLookup() = default;
+    // The default printer set up to print, or nullptr when none is installed.
+    virtual std::unique_ptr<QPrinter> DefaultPrinter() const = 0;
+};
+
+// The printers the system knows (QPrinterInfo).
+class SystemPrinterLookup : public PrinterLookup
+{
+public:
+    std::unique_ptr<QPrinter> DefaultPrinter() const override;
+};
+
+// A machine without any printer.
+class NoPrinterLookup : public PrinterLookup
+{
+public:
+    std::unique_ptr<QPrinter> DefaultPrinter() const override;
+};
 
 class FormPrinter
 {
@@ -45,11 +78,18 @@ public:
     virtual bool Print(QWidget *form, const PrintSettings &settings, Prompts &prompts) = 0;
 };
 
-// The system's default printer; with none installed, the error prompt says so.
+// The default printer, directly; with none installed, offers to save the page
+// as a PDF file instead (a file dialog through the prompts, the page set up
+// as the print would be). Cancelling that dialog does nothing.
 class DefaultFormPrinter : public FormPrinter
 {
 public:
+    DefaultFormPrinter(); // the system's printers
+    explicit DefaultFormPrinter(const PrinterLookup &printers) : FPrinters(printers) {}
     bool Print(QWidget *form, const PrintSettings &settings, Prompts &prompts) override;
+
+private:
+    const PrinterLookup &FPrinters;
 };
 
 // A PDF file through the same rendering; tests use it to see what a print gives.
@@ -65,9 +105,9 @@ private:
     QString FFileName;
 };
 
-// Stands for a machine without any printer: Print reports the missing printer.
-class NoFormPrinter : public FormPrinter
+// The programs' print path on a machine without any printer.
+class NoFormPrinter : public DefaultFormPrinter
 {
 public:
-    bool Print(QWidget *form, const PrintSettings &settings, Prompts &prompts) override;
+    NoFormPrinter();
 };

@@ -1,11 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "platform/FileAccess.h"
+#include "platform/NumberText.h"
 
-#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QVarLengthArray>
 
 #include <limits>
 
@@ -34,15 +33,13 @@ char16_t Fold(char16_t c)
     return folded <= 0xFFFF ? char16_t(folded) : c;
 }
 
-bool FoldedEquals(QStringView a, QStringView b)
+// Names match by simple case folding, one UTF-16 unit at a time.
+QString Folded(QStringView name)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (Fold(a[i].unicode()) != Fold(b[i].unicode()))
-            return false;
-    }
-    return true;
+    QString folded(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        folded[i] = QChar(Fold(name[i].unicode()));
+    return folded;
 }
 
 // The value without one pair of matching quotes around it.
@@ -60,53 +57,7 @@ bool HasLineBreak(QStringView text)
 
 } // namespace
 
-std::optional<std::int32_t> ParseIniInteger(QStringView text)
-{
-    text = text.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
-    }
-    int base = 10;
-    if (text.startsWith(u'$')) {
-        base = 16;
-        text = text.mid(1);
-    } else if (text.startsWith(u"0x") || text.startsWith(u"0X")) {
-        base = 16;
-        text = text.mid(2);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-
-    // Hexadecimal reaches 32 bits as two's complement; decimal must fit the
-    // int range as written, so the limit applies to the magnitude.
-    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
-    std::uint64_t value = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            return std::nullopt;
-        value = value * std::uint64_t(base) + std::uint64_t(digit);
-        if (value > limit)
-            return std::nullopt;
-    }
-    const std::uint32_t bits = std::uint32_t(value);
-    const std::uint32_t result = negative ? std::uint32_t(0u - bits) : bits;
-    return std::int32_t(result);
-}
-
-TIniFile::TIniFile()
-    : seed_(QHashSeed::globalSeed())
-{
-}
+TIniFile::TIniFile() = default;
 
 TIniFile::TIniFile(const QString &fileName, Codec codec)
     : TIniFile()
@@ -248,9 +199,7 @@ void TIniFile::Parse()
                 --ne;
             const QStringView name = text.sliced(ns, ne - ns);
             const std::int32_t added = std::int32_t(sections_.size());
-            const std::int32_t found = FindOrAdd(
-                sectionIndex_, HashName(name, -1),
-                [&](std::int32_t x) { return FoldedEquals(View(sections_[x].name), name); }, added);
+            const std::int32_t found = FindOrAdd(sectionIndex_, name, -1, added);
             if (found != added) {
                 current = Shadowed;
                 continue;
@@ -286,10 +235,7 @@ void TIniFile::Parse()
         section.insertAt = next;
         const QStringView name = text.sliced(ks, ke - ks);
         const std::int32_t added = std::int32_t(keys_.size());
-        const std::int32_t found = FindOrAdd(
-            keyIndex_, HashName(name, current),
-            [&](std::int32_t x) { return keys_[x].section == current && FoldedEquals(View(keys_[x].name), name); },
-            added);
+        const std::int32_t found = FindOrAdd(keyIndex_, name, current, added);
         if (found != added)
             continue;
         Key key;
@@ -309,79 +255,26 @@ QStringView TIniFile::View(Span span) const
     return QStringView(store_).sliced(span.start, span.length);
 }
 
-std::uint32_t TIniFile::HashName(QStringView name, std::int32_t section) const
+std::int32_t TIniFile::FindOrAdd(NameIndex &index, QStringView name, std::int32_t section, std::int32_t newItem)
 {
-    QVarLengthArray<char16_t, 64> folded(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i)
-        folded[i] = Fold(name[i].unicode());
-    std::uint64_t h = qHashMulti(seed_, QStringView(folded.constData(), folded.size()), section);
-    // Qt's string hash leaves the low bits of similar names alike, and the
-    // table indexes by the low bits: mix all bits in (MurmurHash3's finaliser).
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return std::uint32_t(h);
-}
-
-template <class Matches>
-std::int32_t TIniFile::Find(const NameIndex &index, std::uint32_t hash, Matches matches)
-{
-    if (index.table.empty())
-        return NotFound;
-    const std::size_t mask = index.table.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot &slot = index.table[i];
-        if (slot.item < 0)
-            return NotFound;
-        if (slot.hash == hash && matches(slot.item))
-            return slot.item;
-    }
-}
-
-template <class Matches>
-std::int32_t TIniFile::FindOrAdd(NameIndex &index, std::uint32_t hash, Matches matches, std::int32_t newItem)
-{
-    if (std::size_t(index.count + 1) * 2 > index.table.size()) {
-        std::vector<Slot> old = std::move(index.table);
-        index.table.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
-        const std::size_t mask = index.table.size() - 1;
-        for (const Slot &slot : old) {
-            if (slot.item < 0)
-                continue;
-            std::size_t i = slot.hash & mask;
-            while (index.table[i].item >= 0)
-                i = (i + 1) & mask;
-            index.table[i] = slot;
-        }
-    }
-    const std::size_t mask = index.table.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot &slot = index.table[i];
-        if (slot.item < 0) {
-            slot = {hash, newItem};
-            ++index.count;
-            return newItem;
-        }
-        if (slot.hash == hash && matches(slot.item))
-            return slot.item;
-    }
+    NameKey key{Folded(name), section};
+    const auto found = index.constFind(key);
+    if (found != index.cend())
+        return *found;
+    index.insert(std::move(key), newItem);
+    return newItem;
 }
 
 std::int32_t TIniFile::FindSection(QStringView name) const
 {
-    return Find(sectionIndex_, HashName(name, -1),
-                [&](std::int32_t s) { return FoldedEquals(View(sections_[s].name), name); });
+    return sectionIndex_.value(NameKey{Folded(name), -1}, NotFound);
 }
 
 std::int32_t TIniFile::FindKey(std::int32_t section, QStringView name) const
 {
     if (section == NotFound)
         return NotFound;
-    return Find(keyIndex_, HashName(name, section), [&](std::int32_t k) {
-        return keys_[k].section == section && FoldedEquals(View(keys_[k].name), name);
-    });
+    return keyIndex_.value(NameKey{Folded(name), section}, NotFound);
 }
 
 bool TIniFile::Append(QStringView text, Span &span)
@@ -455,9 +348,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         return false;
 
     const std::int32_t newSection = std::int32_t(sections_.size());
-    const std::int32_t s = FindOrAdd(
-        sectionIndex_, HashName(sectionName, -1),
-        [&](std::int32_t x) { return FoldedEquals(View(sections_[x].name), sectionName); }, newSection);
+    const std::int32_t s = FindOrAdd(sectionIndex_, sectionName, -1, newSection);
     if (s == newSection) {
         Section added;
         Append(sectionName, added.name);
@@ -465,9 +356,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     }
 
     const std::int32_t newKey = std::int32_t(keys_.size());
-    const std::int32_t k = FindOrAdd(
-        keyIndex_, HashName(keyName, s),
-        [&](std::int32_t x) { return keys_[x].section == s && FoldedEquals(View(keys_[x].name), keyName); }, newKey);
+    const std::int32_t k = FindOrAdd(keyIndex_, keyName, s, newKey);
     if (k != newKey) {
         if (View(keys_[k].value) != value)
             Append(value, keys_[k].value);

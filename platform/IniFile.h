@@ -17,20 +17,18 @@
 // as the profile functions do.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include "platform/NumberText.h" // ParseIniInteger, the rule of ReadInteger
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
-// Profile-function integers: decimal, or hexadecimal after "$", "0x" or "0X",
-// each with an optional sign; blanks around the number are ignored. Hexadecimal
-// takes up to 32 bits as two's complement ("$FFFFFFFF" is -1); anything else,
-// decimal outside the int range included, has no value.
-std::optional<std::int32_t> ParseIniInteger(QStringView text);
 
 class TIniFile
 {
@@ -105,31 +103,26 @@ private:
         std::int32_t section = 0;
         std::int32_t nextNew = -1;
     };
-    // Open addressing over item numbers; the hash is kept beside each item so
-    // that growing never folds a name again.
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::int32_t item = -1;
+    // Names as the index holds them: case-folded, with the section a key
+    // belongs to (-1 for a section's own name).
+    struct NameKey {
+        QString folded;
+        std::int32_t section = -1;
+        friend bool operator==(const NameKey &, const NameKey &) = default;
+        friend size_t qHash(const NameKey &key, size_t seed) { return qHashMulti(seed, key.folded, key.section); }
     };
-    struct NameIndex {
-        std::vector<Slot> table;
-        std::int32_t count = 0;
-    };
+    using NameIndex = QHash<NameKey, std::int32_t>; // name -> item number
 
     void Load(QByteArray bytes);
     void SetText(QString text);
     void Parse();
     QStringView View(Span span) const;
-    std::uint32_t HashName(QStringView name, std::int32_t section) const;
     std::int32_t FindSection(QStringView name) const;
     std::int32_t FindKey(std::int32_t section, QStringView name) const;
     bool Append(QStringView text, Span &span);
 
-    template <class Matches>
-    static std::int32_t Find(const NameIndex &index, std::uint32_t hash, Matches matches);
-    // The item that matches, or newItem after adding it.
-    template <class Matches>
-    static std::int32_t FindOrAdd(NameIndex &index, std::uint32_t hash, Matches matches, std::int32_t newItem);
+    // The item of that name, or newItem after adding it.
+    static std::int32_t FindOrAdd(NameIndex &index, QStringView name, std::int32_t section, std::int32_t newItem);
 
     QString fileName_;
     Codec codec_;
@@ -148,5 +141,4 @@ private:
     std::int32_t loadedKeys_ = 0;
     NameIndex sectionIndex_;
     NameIndex keyIndex_;
-    std::size_t seed_ = 0;
 };

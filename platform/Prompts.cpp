@@ -1,5 +1,7 @@
 #include "platform/Prompts.h"
 
+#include "platform/UserSettings.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -52,6 +54,52 @@ QString ApplyDefaultSuffix(const QString &fileName, const QString &suffix)
     return fileName + QLatin1Char('.') + bare;
 }
 
+QString SuffixForFilter(const FileDialogOptions &options, int filterIndex)
+{
+    if (filterIndex <= 0)
+        return options.defaultSuffix;
+    const QStringList parts = options.filter.split(QLatin1Char('|'));
+    const qsizetype patternsAt = 2 * qsizetype(filterIndex) + 1;
+    if (patternsAt >= parts.size())
+        return options.defaultSuffix;
+    const QStringList patterns = parts[patternsAt].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (patterns.size() != 1)
+        return options.defaultSuffix;
+    const QString pattern = patterns.first().trimmed();
+    const QString suffix = pattern.mid(2);
+    if (!pattern.startsWith(QStringLiteral("*.")) || suffix.isEmpty() || suffix.contains(QLatin1Char('*')) ||
+        suffix.contains(QLatin1Char('?')) || suffix.contains(QLatin1Char('[')))
+        return options.defaultSuffix;
+    return suffix;
+}
+
+namespace
+{
+
+const QString LastFolderKey = QStringLiteral("FileDialogs/LastFolder");
+
+} // namespace
+
+QString StartFolder(const FileDialogOptions &options)
+{
+    if (!options.directory.isEmpty())
+        return options.directory;
+    // A proposed file with a folder of its own opens there (selectFile moves to it).
+    if (!options.fileName.isEmpty() && QFileInfo(options.fileName).isAbsolute())
+        return QFileInfo(options.fileName).absolutePath();
+    const QString last = UserSettings::Value(LastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return {};
+}
+
+void RememberFolderOf(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    UserSettings::SetValue(LastFolderKey, QFileInfo(fileName).absolutePath());
+}
+
 namespace
 {
 
@@ -80,7 +128,7 @@ public:
 
 std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &options, bool save)
 {
-    ExistingFolderFileDialog dialog(parent, options.title, options.directory);
+    ExistingFolderFileDialog dialog(parent, options.title, StartFolder(options));
     // Qt's own dialog, so that the folder check above always runs.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -91,10 +139,24 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &o
     const QStringList filters = ConvertDialogFilter(options.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    QString suffix = options.defaultSuffix;
-    while (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
+    const auto applySuffix = [&dialog](QString suffix) {
+        while (suffix.startsWith(QLatin1Char('.')))
+            suffix.remove(0, 1);
+        dialog.setDefaultSuffix(suffix);
+    };
+    applySuffix(options.defaultSuffix);
+    // Converted filters drop descriptions without patterns, so the index is
+    // taken in the converted list and mapped back through its text.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &chosen) {
+        const QStringList parts = options.filter.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            const QStringList one = ConvertDialogFilter(parts[i] + QLatin1Char('|') + parts[i + 1]);
+            if (!one.isEmpty() && one.first() == chosen) {
+                applySuffix(SuffixForFilter(options, int(i / 2)));
+                return;
+            }
+        }
+    });
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
     if (dialog.exec() != QDialog::Accepted)
@@ -102,6 +164,7 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &o
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
+    RememberFolderOf(files.first());
     return files.first();
 }
 
@@ -185,14 +248,20 @@ void ScriptedPrompts::Error(QWidget *, const QString &caption, const QString &te
 namespace
 {
 
-std::optional<QString> NextFileName(std::deque<std::optional<QString>> &fileNames, const FileDialogOptions &options)
+std::optional<QString> NextFileName(std::deque<std::optional<QString>> &fileNames, std::deque<int> &filterChoices,
+                                    const FileDialogOptions &options)
 {
+    int filterIndex = 0;
+    if (!filterChoices.empty()) {
+        filterIndex = filterChoices.front();
+        filterChoices.pop_front();
+    }
     if (fileNames.empty())
         return std::nullopt;
     std::optional<QString> name = fileNames.front();
     fileNames.pop_front();
     if (name)
-        *name = ApplyDefaultSuffix(*name, options.defaultSuffix);
+        *name = ApplyDefaultSuffix(*name, SuffixForFilter(options, filterIndex));
     return name;
 }
 
@@ -201,13 +270,13 @@ std::optional<QString> NextFileName(std::deque<std::optional<QString>> &fileName
 std::optional<QString> ScriptedPrompts::SaveFileName(QWidget *, const FileDialogOptions &options)
 {
     asked.push_back({Asked::SaveFile, options.title, options.filter, PromptButtons::Ok, options});
-    return NextFileName(fileNames, options);
+    return NextFileName(fileNames, filterChoices, options);
 }
 
 std::optional<QString> ScriptedPrompts::OpenFileName(QWidget *, const FileDialogOptions &options)
 {
     asked.push_back({Asked::OpenFile, options.title, options.filter, PromptButtons::Ok, options});
-    return NextFileName(fileNames, options);
+    return NextFileName(fileNames, filterChoices, options);
 }
 
 int ScriptedPrompts::Count(Asked::Kind kind) const

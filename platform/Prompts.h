@@ -33,6 +33,20 @@ QStringList ConvertDialogFilter(const QString &filter);
 // The name with ".suffix" appended when it has no suffix of its own.
 QString ApplyDefaultSuffix(const QString &fileName, const QString &suffix);
 
+// The suffix a typed name gets while filter number filterIndex (from 0) of
+// options.filter is chosen: the options' own for the first filter, so the
+// dialog's default stays; another filter's single "*.ext" gives "ext", so the
+// file's type follows the filter.
+QString SuffixForFilter(const FileDialogOptions &options, int filterIndex);
+
+// The folder a file dialog opens in: the options' folder, else the folder of
+// the proposed file name, else the folder used last (remembered across runs
+// in the user's settings) while it still exists; empty leaves it to the dialog.
+QString StartFolder(const FileDialogOptions &options);
+
+// Remembers the folder of a chosen file for the next dialog.
+void RememberFolderOf(const QString &fileName);
+
 class Prompts
 {
 public:
@@ -45,7 +59,8 @@ public:
     virtual std::optional<QString> OpenFileName(QWidget *parent, const FileDialogOptions &options) = 0;
 };
 
-// QMessageBox and QFileDialog.
+// QMessageBox and QFileDialog; the file dialogs open in StartFolder and
+// remember the folder chosen.
 class QtPrompts : public Prompts
 {
 public:
@@ -58,7 +73,8 @@ public:
 };
 
 // Answers from a script and records what was asked; for tests. A scripted file
-// name gets the default suffix as the dialog would give it to a typed name.
+// name gets the suffix the dialog would give a typed name under the scripted
+// filter choice. The user's settings are never touched.
 class ScriptedPrompts : public Prompts
 {
 public:
@@ -72,6 +88,7 @@ public:
 
     std::deque<PromptAnswer> answers;                 // consumed by Question; empty -> Cancel
     std::deque<std::optional<QString>> fileNames;     // consumed by the file dialogs; empty -> cancelled
+    std::deque<int> filterChoices;                    // filter chosen in each file dialog; empty -> the first
     std::vector<Asked> asked;
 
     PromptAnswer Question(QWidget *parent, const QString &caption, const QString &text,

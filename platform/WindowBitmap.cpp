@@ -26,6 +26,16 @@ QImage GrabClientArea(QWidget *window)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+QString WindowBitmapFilter()
+{
+    return QStringLiteral("Bitmap|*.bmp|PNG image|*.png");
+}
+
+QByteArray ImageFormatFor(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 ? "png" : "bmp";
+}
+
 bool WriteBmpFile(const QImage &image, const QString &fileName, QString *error)
 {
     QString reason;
@@ -40,7 +50,7 @@ bool WriteBmpFile(const QImage &image, const QString &fileName, QString *error)
         // Encoded whole first, so that the file is written in one checked step.
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "bmp");
+        QImageWriter writer(&buffer, ImageFormatFor(fileName));
         if (!writer.write(image))
             reason = writer.errorString();
         else if (WriteFileAtomically(fileName, buffer.data(), &reason))

@@ -1,6 +1,8 @@
 #include "room/ProjectFile.h"
 
-#include "platform/ProjectReal.h"
+#include "platform/NumberText.h"
+
+#include <QLocale>
 
 #include <numbers>
 
@@ -10,9 +12,10 @@ namespace
 const QString RoomSection = QStringLiteral("Room");
 const QString RadiatorSection = QStringLiteral("Radiators");
 
-double ReadReal(const TIniFile &ini, const QString &section, const QString &key, double defaultValue)
+double ReadReal(const TIniFile &ini, const QString &section, const QString &key, double defaultValue,
+               const QString &regionalSeparator)
 {
-    return ParseProjectReal(ini.ReadString(section, key, QString())).value_or(defaultValue);
+    return ParseProjectReal(ini.ReadString(section, key, QString()), regionalSeparator).value_or(defaultValue);
 }
 
 QString Numbered(const char *name, std::int32_t n)
@@ -37,10 +40,19 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     if (ini.Status() == TIniFile::LoadStatus::Failed)
         return ProjectReadResult::CannotRead;
 
+    // Some keys missing is a project written by hand; no section of a
+    // project at all is some other text, which must not replace the room.
+    if (!ini.SectionExists(RoomSection) && !ini.SectionExists(RadiatorSection))
+        return ProjectReadResult::NotAProject;
+
+    const QString separator = QLocale().decimalPoint();
+    const auto real = [&](const QString &section, const QString &key, double defaultValue) {
+        return ReadReal(ini, section, key, defaultValue, separator);
+    };
     RoomState read;
-    read.RoomLength = ReadReal(ini, RoomSection, QStringLiteral("RoomLength"), 40);
-    read.RoomWidth = ReadReal(ini, RoomSection, QStringLiteral("RoomWidth"), 30);
-    read.RoomHeight = ReadReal(ini, RoomSection, QStringLiteral("RoomHeight"), 10);
+    read.RoomLength = real(RoomSection, QStringLiteral("RoomLength"), 40);
+    read.RoomWidth = real(RoomSection, QStringLiteral("RoomWidth"), 30);
+    read.RoomHeight = real(RoomSection, QStringLiteral("RoomHeight"), 10);
     read.Channels = ini.ReadInteger(RoomSection, QStringLiteral("Channels"), 4);
     const std::int32_t count = ini.ReadInteger(RoomSection, QStringLiteral("RadiatorCnt"), 0);
     if (count > MaxProjectRadiators)
@@ -50,11 +62,11 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     for (std::int32_t n = 1; n <= count; ++n) {
         auto radiator = std::make_unique<TRadiatorInfo>();
         radiator->RType = ini.ReadInteger(RadiatorSection, Numbered("RType", n), 1);
-        radiator->RHeight = ReadReal(ini, RadiatorSection, Numbered("RHeight", n), 5);
-        radiator->PosX = ReadReal(ini, RadiatorSection, Numbered("PosX", n), 0);
-        radiator->PosY = ReadReal(ini, RadiatorSection, Numbered("PosY", n), 10);
-        radiator->Alpha = DegreesToRadians(ReadReal(ini, RadiatorSection, Numbered("Alpha", n), 30));
-        radiator->Beta = DegreesToRadians(ReadReal(ini, RadiatorSection, Numbered("Beta", n), 0));
+        radiator->RHeight = real(RadiatorSection, Numbered("RHeight", n), 5);
+        radiator->PosX = real(RadiatorSection, Numbered("PosX", n), 0);
+        radiator->PosY = real(RadiatorSection, Numbered("PosY", n), 10);
+        radiator->Alpha = DegreesToRadians(real(RadiatorSection, Numbered("Alpha", n), 30));
+        radiator->Beta = DegreesToRadians(real(RadiatorSection, Numbered("Beta", n), 0));
         read.RadiatorList.push_back(std::move(radiator));
     }
     if (read.Channels < 1 || read.Channels > 32)

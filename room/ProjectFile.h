@@ -16,6 +16,7 @@
 enum class ProjectReadResult {
     Ok,              // the room holds the file's content and ParamsSaved is true
     CannotRead,      // the file could not be read; the room is unchanged
+    NotAProject,     // neither a "Room" nor a "Radiators" section; the room is unchanged
     TooManyRadiators // "RadiatorCnt" above MaxProjectRadiators; the room is unchanged
 };
 

@@ -204,7 +204,12 @@ bool TForm1::OpenProject(const QString &fileName)
                            .arg(QFileInfo(fileName).fileName())
                            .arg(MaxProjectRadiators));
         return false;
+    case ProjectReadResult::NotAProject:
+        FPrompts.Error(this, ApplicationTitle,
+                       QStringLiteral("\"%1\" is not a room project.").arg(QFileInfo(fileName).fileName()));
+        return false;
     case ProjectReadResult::CannotRead:
+        // Missing or unreadable: the room and its unsaved state stay.
         FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, error));
         return false;
     }

@@ -1,11 +1,15 @@
 #include "room/TForm2.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
 #include "footprint/RadiatorColors.h"
@@ -13,6 +17,7 @@
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
 #include "platform/TColor.h"
+#include "platform/TRxSpinEdit.h"
 #include "room/TFrame3.h"
 
 namespace {
@@ -40,6 +45,29 @@ QPushButton *MakeButton(QWidget *parent, const char *text, int left, int width =
 }
 
 } // namespace
+
+RowNumberPlace PlaceRowNumber(int number, const QFont &font, const QStyle *style)
+{
+    if (number < 100)
+        return {8, 36, font};
+    // Three digits and more do not fit the design's 36 pixels: take the whole
+    // margin left of the model box, and narrow the digits until they fit.
+    const int left = 0;
+    const int width = 8 + 40; // the row's place and the model box's place in it
+    const int textRoom = width - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) - 1;
+    const QString text = QString::number(number);
+    QFont narrow = font;
+    for (int pixelSize = std::max(font.pixelSize(), 8); pixelSize >= 7; --pixelSize) {
+        narrow.setPixelSize(pixelSize);
+        for (int stretch = QFont::Unstretched; stretch >= QFont::ExtraCondensed; stretch -= 5) {
+            narrow.setStretch(stretch);
+            if (QFontMetrics(narrow).horizontalAdvance(text) <= textRoom)
+                return {left, width, narrow};
+        }
+    }
+    return {left, width, narrow};
+}
 
 int ScrollBoxHeight(int rows)
 {
@@ -82,6 +110,7 @@ TForm2::TForm2(RoomState &room, QWidget *mainPaintBox, Prompts &prompts, FormPri
     Button_SaveAs = MakeButton(Panel_Bottom, "Save to bmp", 345, 104);
     Button_Close = MakeButton(Panel_Bottom, "Close", 540);
 
+    connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRows(); });
     FormCreate();
 
     // Centred on the screen, not on the main window.
@@ -102,8 +131,7 @@ TForm2::~TForm2()
 
 void TForm2::FormCreate()
 {
-    FFrames.clear();
-    FRadioButtons.clear();
+    FreeRows();
     BuildRows();
 }
 
@@ -114,45 +142,181 @@ void TForm2::FormDestroy()
 
 void TForm2::FreeRows()
 {
-    for (TFrame3 *frame : FFrames)
-        delete frame;
-    for (QRadioButton *button : FRadioButtons)
-        delete button;
-    FFrames.clear();
-    FRadioButtons.clear();
+    for (RowSlot &slot : FSlots) {
+        delete slot.Frame;
+        delete slot.Radio;
+    }
+    FSlots.clear();
+    FFirstBound = 0;
+    FLastBound = -1;
 }
 
 void TForm2::BuildRows()
 {
-    // Rows go first: a row that still had the focus when the box is hidden
-    // would write its record, which Delete may have freed already.
-    FreeRows();
     ScrollBox1->hide();
-
-    const int count = int(FRoom.RadiatorList.size());
-    FRowArea->resize(8 + TFrame3::RowWidth, TFrame3::RowHeight * count);
-    for (int i = 0; i < count; ++i) {
-        const int top = i * TFrame3::RowHeight;
-        auto *frame = new TFrame3(FRoom, FMainPaintBox, FRowArea);
-        frame->hide();
-        FFrames.push_back(frame);
-        frame->move(8, top);
-        frame->SetRadiator(FRoom.RadiatorList[std::size_t(i)].get());
-        frame->ShowRadiator();
-        frame->show();
-
-        auto *button = new QRadioButton(QString::number(i + 1), FRowArea);
-        FRadioButtons.push_back(button);
-        button->setGeometry(8, top + 10, 36, 17);
-        QPalette pal = button->palette();
-        pal.setColor(QPalette::WindowText, ToQColor(RadiatorColor(i + 1)));
-        button->setPalette(pal);
-        button->show();
-    }
-
-    const int scrollHeight = ScrollBoxHeight(count);
-    setFixedSize(DesignClientWidth, scrollHeight + TopHeight + BottomHeight);
+    FSelected = -1;
+    SizeRowArea();
+    PlaceRows(true);
     ScrollBox1->show();
+}
+
+void TForm2::SizeRowArea()
+{
+    const int count = RowCount();
+    FRowArea->resize(8 + TFrame3::RowWidth, TFrame3::RowHeight * count);
+    const QSize size(DesignClientWidth, ScrollBoxHeight(count) + TopHeight + BottomHeight);
+    if (size != this->size() || minimumSize() != maximumSize())
+        setFixedSize(size);
+}
+
+TForm2::RowSlot &TForm2::SlotFor(int index)
+{
+    const auto at = std::size_t(index % PoolRows);
+    while (FSlots.size() <= at) {
+        // Rows first, radio buttons after them: the numbers lie over the
+        // rows' empty left margins and must stay on top.
+        RowSlot slot{new TFrame3(FRoom, FMainPaintBox, FRowArea), nullptr, -1};
+        slot.Frame->hide();
+        FSlots.push_back(slot);
+    }
+    for (RowSlot &slot : FSlots)
+        if (!slot.Radio) {
+            slot.Radio = new QRadioButton(FRowArea);
+            slot.Radio->hide();
+            QRadioButton *radio = slot.Radio;
+            connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) { RadioToggled(radio, checked); });
+        }
+    return FSlots[at];
+}
+
+const TForm2::RowSlot *TForm2::BoundSlot(int index) const
+{
+    if (index < 0 || FSlots.empty())
+        return nullptr;
+    const RowSlot &slot = FSlots[std::size_t(index % PoolRows) % FSlots.size()];
+    return slot.Index == index ? &slot : nullptr;
+}
+
+TFrame3 *TForm2::FrameAt(int index) const
+{
+    const RowSlot *slot = BoundSlot(index);
+    return slot ? slot->Frame : nullptr;
+}
+
+QRadioButton *TForm2::RadioButtonAt(int index) const
+{
+    const RowSlot *slot = BoundSlot(index);
+    return slot ? slot->Radio : nullptr;
+}
+
+void TForm2::PlaceRows(bool rebindAll)
+{
+    const int count = RowCount();
+    const int top = ScrollBox1->verticalScrollBar()->value();
+    // Every row the largest view can cut, whatever the view's height now: the
+    // viewport learns its height only after a pending resize.
+    const int first = std::max(0, top / TFrame3::RowHeight - SpareRows);
+    const int last = std::min(count - 1, (top + MaxScrollBoxHeight - 1) / TFrame3::RowHeight + SpareRows);
+
+    bool changed = false;
+    for (RowSlot &slot : FSlots)
+        if (slot.Index >= 0 && (slot.Index < first || slot.Index > last)) {
+            ReleaseFocusFrom(slot);
+            slot.Frame->hide();
+            slot.Radio->hide();
+            slot.Frame->SetRadiator(nullptr);
+            slot.Index = -1;
+            changed = true;
+        }
+    for (int i = first; i <= last; ++i) {
+        RowSlot &slot = SlotFor(i);
+        if (slot.Index != i || rebindAll) {
+            BindSlot(slot, i);
+            changed = true;
+        }
+    }
+    FFirstBound = first;
+    FLastBound = last;
+    if (changed)
+        ChainTabOrder();
+}
+
+void TForm2::ReleaseFocusFrom(const RowSlot &slot)
+{
+    // A box left by the keyboard writes its record, so it must be left while
+    // the row still shows that record.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (slot.Frame->isAncestorOf(focus) || focus == slot.Radio))
+        focus->clearFocus();
+}
+
+void TForm2::BindSlot(RowSlot &slot, int index)
+{
+    if (slot.Index != index)
+        ReleaseFocusFrom(slot);
+    slot.Index = index;
+    const int top = index * TFrame3::RowHeight;
+    slot.Frame->move(8, top);
+    slot.Frame->SetRadiator(FRoom.RadiatorList[std::size_t(index)].get());
+    slot.Frame->ShowRadiator();
+    slot.Frame->show();
+
+    const int number = index + 1;
+    QRadioButton *radio = slot.Radio;
+    radio->setText(QString::number(number));
+    const RowNumberPlace place = PlaceRowNumber(number, font(), radio->style());
+    radio->setFont(place.Font);
+    radio->setGeometry(place.Left, top + 10, place.Width, 17);
+    QPalette pal = radio->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(RadiatorColor(number)));
+    radio->setPalette(pal);
+    ShowSelection(slot);
+    radio->show();
+}
+
+void TForm2::ShowSelection(RowSlot &slot)
+{
+    QRadioButton *radio = slot.Radio;
+    const bool selected = slot.Index >= 0 && slot.Index == FSelected;
+    if (radio->isChecked() == selected)
+        return;
+    if (selected) {
+        radio->setChecked(true);
+    } else {
+        // An exclusive radio button cannot be cleared on its own.
+        const QSignalBlocker block(radio);
+        radio->setAutoExclusive(false);
+        radio->setChecked(false);
+        radio->setAutoExclusive(true);
+    }
+}
+
+void TForm2::RadioToggled(QRadioButton *radio, bool checked)
+{
+    if (!checked)
+        return;
+    for (const RowSlot &slot : FSlots)
+        if (slot.Radio == radio && slot.Index >= 0)
+            FSelected = slot.Index;
+}
+
+void TForm2::ChainTabOrder()
+{
+    // Through a row from left to right, then its number, then the next row.
+    QWidget *previous = nullptr;
+    for (int i = FFirstBound; i <= FLastBound; ++i) {
+        const RowSlot *slot = BoundSlot(i);
+        if (!slot)
+            continue;
+        TFrame3 *row = slot->Frame;
+        for (QWidget *next : std::initializer_list<QWidget *>{row->ComboBox_Type, row->RxSpinEdit_Height,
+                                                              row->RxSpinEdit_X, row->RxSpinEdit_Y, row->RxSpinEdit_b,
+                                                              row->RxSpinEdit_a, slot->Radio}) {
+            if (previous)
+                setTabOrder(previous, next);
+            previous = next;
+        }
+    }
 }
 
 void TForm2::resizeEvent(QResizeEvent *event)
@@ -170,25 +334,46 @@ void TForm2::Button_AddClick()
     FRoom.RadiatorList.push_back(MakeDefaultRadiator());
     // A new radiator is a change to the room like any row edit.
     FRoom.ParamsSaved = false;
-    BuildRows();
+    // As after a rebuild, no number stays selected.
+    FSelected = -1;
+    for (RowSlot &slot : FSlots)
+        ShowSelection(slot);
+    SizeRowArea();
     QScrollBar *bar = ScrollBox1->verticalScrollBar();
+    const int before = bar->value();
     bar->setValue(bar->maximum());
+    if (bar->value() == before) // no scroll, so nothing placed the new row yet
+        PlaceRows();
     RepaintPlot();
 }
 
 void TForm2::Button_DeleteClick()
 {
-    const auto selected = std::find_if(FRadioButtons.begin(), FRadioButtons.end(),
-                                       [](const QRadioButton *button) { return button->isChecked(); });
-    if (selected == FRadioButtons.end())
+    const int index = FSelected;
+    if (index < 0 || index >= RowCount())
         return;
-    const auto index = std::size_t(selected - FRadioButtons.begin());
-    if (index >= FRoom.RadiatorList.size())
-        return;
+    // A box left after this would write into a freed or shifted record.
+    for (const RowSlot &slot : FSlots)
+        if (slot.Index >= index)
+            ReleaseFocusFrom(slot);
     FRoom.RadiatorList.erase(FRoom.RadiatorList.begin() + std::ptrdiff_t(index));
     // Losing a radiator is a change to the room like any row edit.
     FRoom.ParamsSaved = false;
-    BuildRows();
+    FSelected = -1;
+    // The rows from the deleted one on now show the next record and number:
+    // unbind them at once, so that none holds the freed record, and let
+    // PlaceRows bind them again.
+    for (RowSlot &slot : FSlots) {
+        if (slot.Index >= index) {
+            slot.Frame->SetRadiator(nullptr);
+            slot.Frame->hide();
+            slot.Radio->hide();
+            slot.Index = -1;
+        }
+        ShowSelection(slot);
+    }
+    SizeRowArea();
+    PlaceRows();
     RepaintPlot();
 }
 

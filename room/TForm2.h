@@ -1,10 +1,15 @@
 #pragma once
 // The setup dialog of roomspan: one TFrame3 row per radiator of the room, with
-// a numbered radio button beside each. Rows edit their records in place and
+// a numbered radio button beside each. Only the rows in or next to the view
+// exist as widgets: a small pool of rows is bound to the records that scroll
+// into view, so a room of thousands of radiators opens, scrolls, adds and
+// deletes as fast as a room of five. Rows edit their records in place and
 // repaint the main window's plot through their own timers; Add and Delete
-// change RadiatorList, rebuild every row and repaint the plot at once.
+// change RadiatorList, rebind only the rows whose record or number changed and
+// repaint the plot at once.
 
 #include <QDialog>
+#include <QFont>
 #include <vector>
 
 #include "room/RoomState.h"
@@ -13,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QStyle;
 class FormPrinter;
 class Prompts;
 class TFrame3;
@@ -20,6 +26,16 @@ class TFrame3;
 // Height of the row area for a number of rows: it grows with the rows up to
 // twelve of them, then stays and scrolls.
 int ScrollBoxHeight(int rows);
+
+// Place and face of a row's number: the design's place for one and two digits;
+// from three digits on, a wider place and digits narrowed until they read
+// whole beside the radio indicator.
+struct RowNumberPlace
+{
+    int Left, Width;
+    QFont Font;
+};
+RowNumberPlace PlaceRowNumber(int number, const QFont &font, const QStyle *style);
 
 class TForm2 : public QDialog
 {
@@ -32,6 +48,11 @@ public:
     static constexpr int TopHeight = 33;
     static constexpr int BottomHeight = 41;
     static constexpr int MaxScrollBoxHeight = 460;
+    // Rows bound beyond each edge of the view, so that the keyboard can move
+    // on to the next row before it scrolls into view.
+    static constexpr int SpareRows = 1;
+    // Rows that can be bound at once: those a full view cuts, and the spares.
+    static constexpr int PoolRows = (MaxScrollBoxHeight + 37) / 38 + 1 + 2 * SpareRows;
 
     QWidget *Panel_Top;
     QLabel *Label_Model, *Label_Height, *Label_X, *Label_Y, *Label_Beta, *Label_Alpha;
@@ -39,9 +60,16 @@ public:
     QWidget *Panel_Bottom;
     QPushButton *Button_Add, *Button_Delete, *Button_Print, *Button_SaveAs, *Button_Close;
 
-    // The rows and their radio buttons, in radiator order.
-    const std::vector<TFrame3 *> &Frames() const { return FFrames; }
-    const std::vector<QRadioButton *> &RadioButtons() const { return FRadioButtons; }
+    // Rows listed: one per radiator.
+    int RowCount() const { return int(FRoom.RadiatorList.size()); }
+    // The row and radio button of the radiator at a position (from 0), or
+    // null while that row is out of view and so has no widgets.
+    TFrame3 *FrameAt(int index) const;
+    QRadioButton *RadioButtonAt(int index) const;
+    // Position of the selected radiator, -1 for none.
+    int SelectedIndex() const { return FSelected; }
+    // Row widgets that exist now, however long the list.
+    int PooledRows() const { return int(FSlots.size()); }
 
     void FormCreate();
     void FormDestroy();
@@ -56,14 +84,36 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // One pooled row and its radio button; Index is the radiator it shows, -1
+    // while unused. Radiator i is always shown by slot i mod PoolRows.
+    struct RowSlot
+    {
+        TFrame3 *Frame;
+        QRadioButton *Radio;
+        int Index = -1;
+    };
+
     void FreeRows();
     void RepaintPlot();
+    void SizeRowArea();
+    // Binds the slots to the rows around the view; a slot already showing its
+    // position is left alone unless all are rebound.
+    void PlaceRows(bool rebindAll = false);
+    void BindSlot(RowSlot &slot, int index);
+    void ReleaseFocusFrom(const RowSlot &slot);
+    void ShowSelection(RowSlot &slot);
+    void RadioToggled(QRadioButton *radio, bool checked);
+    void ChainTabOrder();
+    RowSlot &SlotFor(int index);
+    const RowSlot *BoundSlot(int index) const;
 
     RoomState &FRoom;
     QWidget *FMainPaintBox;
     Prompts &FPrompts;
     FormPrinter &FPrinter;
     QWidget *FRowArea; // the scroll box's content: rows and radio buttons
-    std::vector<TFrame3 *> FFrames;
-    std::vector<QRadioButton *> FRadioButtons;
+    // The pooled rows and radio buttons, created on demand up to PoolRows.
+    std::vector<RowSlot> FSlots;
+    int FSelected = -1;
+    int FFirstBound = 0, FLastBound = -1; // positions bound now
 };

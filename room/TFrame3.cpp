@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "footprint/ModelCoefficients.h"
@@ -13,10 +16,21 @@ constexpr double RadiansPerDegree = std::numbers::pi / 180;
 
 } // namespace
 
+double RowUpperLimit(double roomValue)
+{
+    // The boxes' lower limit wins over a room size below it, as the boxes
+    // themselves hold it; a size that is no number sets no limit, in the
+    // boxes as here.
+    if (std::isnan(roomValue))
+        return std::numeric_limits<double>::infinity();
+    return std::max(roomValue, RowLowerLimit);
+}
+
 bool LimitRadiatorByRoom(TRadiatorInfo &radiator, const RoomState &room)
 {
     bool limited = false;
-    auto limit = [&limited](double &value, double upper) {
+    auto limit = [&limited](double &value, double roomValue) {
+        const double upper = RowUpperLimit(roomValue);
         if (value > upper) {
             value = upper;
             limited = true;
@@ -40,9 +54,9 @@ TFrame3::TFrame3(RoomState &room, QWidget *mainPaintBox, QWidget *parent)
     // Created left to right, which is also the keyboard order.
     ComboBox_Type = new QComboBox(this);
     ComboBox_Type->setGeometry(40, 8, 121, 24);
-    RxSpinEdit_Height = TRxSpinEdit::Create(this, {176, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, FRoom.RoomHeight, 0.1);
-    RxSpinEdit_X = TRxSpinEdit::Create(this, {264, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, FRoom.RoomLength, 0.5);
-    RxSpinEdit_Y = TRxSpinEdit::Create(this, {352, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, 0, FRoom.RoomWidth, 0.5);
+    RxSpinEdit_Height = TRxSpinEdit::Create(this, {176, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomHeight, 0.1);
+    RxSpinEdit_X = TRxSpinEdit::Create(this, {264, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomLength, 0.5);
+    RxSpinEdit_Y = TRxSpinEdit::Create(this, {352, 8, 65, 24}, TRxSpinEdit::vtFloat, 1, RowLowerLimit, FRoom.RoomWidth, 0.5);
     RxSpinEdit_b = TRxSpinEdit::Create(this, {440, 8, 65, 24}, TRxSpinEdit::vtInteger, 0, 0, 90, 1);
     RxSpinEdit_a = TRxSpinEdit::Create(this, {528, 8, 65, 24}, TRxSpinEdit::vtInteger, 0, -180, 180, 5);
 

@@ -48,6 +48,12 @@ private:
     bool FSuppressChange = false;
 };
 
-// Limits height, X and Y of the record from above by the room; returns whether
-// any of them was limited.
+// Lower limit of the height, X and Y boxes.
+inline constexpr double RowLowerLimit = 0;
+// The upper limit the height, X or Y box holds a value to, for the room's
+// height, length or width.
+double RowUpperLimit(double roomValue);
+
+// Limits height, X and Y of the record from above as the row's boxes do;
+// returns whether any of them was limited.
 bool LimitRadiatorByRoom(TRadiatorInfo &radiator, const RoomState &room);

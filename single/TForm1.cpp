@@ -1,7 +1,6 @@
 #include "single/TForm1.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QFont>
 #include <QImage>
@@ -175,12 +174,45 @@ void TForm1::Button_CloseClick()
 
 int TForm1::OuterHeight() const
 {
-    // Headless platforms invent a frame or report none; there the window is
-    // taken to have the caption and borders it was designed with.
-    const QString platform = QGuiApplication::platformName();
-    const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-    const int outer = frameGeometry().height();
-    return !headless && outer > height() ? outer : height() + DesignFrameHeight;
+    return height() + FrameHeight();
+}
+
+int TForm1::FrameHeight() const
+{
+    if (FGivenFrameHeight)
+        return *FGivenFrameHeight;
+    // Before the window manager has framed the window this is the bare
+    // client area; LearnFrame repaints once the frame is known.
+    return std::max(0, frameGeometry().height() - height());
+}
+
+void TForm1::SetFrameHeight(std::optional<int> height)
+{
+    FGivenFrameHeight = height;
+    LearnFrame();
+}
+
+void TForm1::LearnFrame()
+{
+    const int frame = FrameHeight();
+    if (frame == FShownFrameHeight)
+        return;
+    FShownFrameHeight = frame;
+    // The origin row depends on the frame, which the window manager may
+    // report only after the first paint.
+    PaintBox1->update();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    LearnFrame();
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    LearnFrame();
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,7 @@
 // refresh timer repaints PaintBox1 -> PaintBox1Paint traces and draws.
 
 #include <QWidget>
+#include <optional>
 
 #include "footprint/TRadiatorInfo.h"
 
@@ -25,9 +26,6 @@ public:
     TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Caption, borders and frame of the window at design time, for platforms
-    // that report no frame around the client area.
-    static constexpr int DesignFrameHeight = 27;
     // The window's font. The programs make it the application's font too, so
     // that their dialogs match the window and no second font is loaded.
     static QFont WindowFont();
@@ -37,6 +35,10 @@ public:
 
     // The whole window's height, caption and borders included.
     int OuterHeight() const;
+    // Caption and borders: as the platform reports them once the window is
+    // shown (none where it reports none), or as given here, for tests.
+    int FrameHeight() const;
+    void SetFrameHeight(std::optional<int> height);
 
     QLabel *Label1, *Label2, *Label3, *Label4;
     TRxSpinEdit *RxSpinEdit_Channels;
@@ -64,8 +66,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     Prompts &FPrompts;
     FormPrinter &FPrinter;
+    std::optional<int> FGivenFrameHeight;
+    int FShownFrameHeight = 0; // the frame the plot was last repainted for
+
+    void LearnFrame();
 };

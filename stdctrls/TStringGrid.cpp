@@ -244,5 +244,22 @@ void TStringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
     // A cancelled edit must not leave its text standing in for the cell's.
     if (editor == FEditor)
         FEditor = nullptr;
+    // The editor's Tab asks for the next cell; without tab navigation the grid
+    // hands the focus on instead, as the key does when no editor is open.
+    if (!tabKeyNavigation()
+        && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)) {
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
     QTableWidget::closeEditor(editor, hint);
+}
+
+bool TStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Every way of opening an editor passes here, some of them ignoring the
+    // edit triggers; the editing option must hold for all.
+    if (!FEditing)
+        return false;
+    return QTableWidget::edit(index, trigger, event);
 }

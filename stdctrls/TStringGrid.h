@@ -4,7 +4,10 @@
 // on a cell, that cell's text is the editor's text, and setting the cell sets
 // the editor. Typed characters reach OnKeyPress first (it may refuse them by
 // setting them to 0), key releases reach OnKeyUp, and every move of the
-// current cell reaches OnSelectCell. Editing is an option switched at run time.
+// current cell reaches OnSelectCell. Editing is an option switched at run time:
+// while it is off no editor opens, whatever the key or click. Tab and
+// Shift+Tab never move between cells; from the editor too they leave the grid
+// for the next or previous control of the window.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -52,6 +55,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyboardSearch(const QString &search) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     class Delegate;

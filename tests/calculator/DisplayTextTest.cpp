@@ -91,6 +91,27 @@ TEST(DisplayText, LineBreakCodes)
         EXPECT_EQ(ReplaceLineBreakCodes(QString::fromLatin1(c.value)), QString::fromLatin1(c.text)) << c.value;
 }
 
+TEST(DisplayText, ReadTextFromTheGivenFile)
+{
+    const TIniFile file = TIniFile::FromText(QStringLiteral("[Common]\nTitle=A#13B\nEmpty=\n[Other]\nOnlyHere=x\n"));
+    const TIniFile none;
+    const struct {
+        const TIniFile *file;
+        const char *key;
+        const char *text;
+    } cases[] = {
+        {&file, "title", "A\rB"},       // keys match without case, codes become breaks
+        {&file, "Empty", ""},            // present and empty is not missing
+        {&file, "OnlyHere", "d\rd"},    // another section's key is missing: the default, with its codes
+        {&none, "Title", "d\rd"},       // no file at all: the default
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DisplayText::ReadText(*c.file, QString::fromLatin1(c.key), QStringLiteral("d#13d")),
+                  QString::fromLatin1(c.text))
+            << c.key;
+    }
+}
+
 TEST(DisplayText, ChineseNames)
 {
     const struct {

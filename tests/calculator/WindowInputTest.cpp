@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include <functional>
+
 namespace {
 
 TEST_F(DelaymateWindow, SecondPointIsRefused)
@@ -139,6 +141,117 @@ TEST_F(DelaymateWindow, SwitchColumnSelectableButNotEditable)
     EXPECT_EQ(form->CurrentCol, 1);
     Type(QStringLiteral("7"));
     EXPECT_EQ(grid->Cells(1, 5), QStringLiteral("7"));
+}
+
+// Tab and Shift+Tab from an open editor on a length cell leave the grid for
+// the neighbour in the window's tab order; the Switch column stays untouched.
+TEST_F(DelaymateWindow, TabFromAnOpenEditorLeavesTheGrid)
+{
+    struct Case {
+        int mode;
+        int grid;
+        bool backwards;
+        const char *next; // object name, or the radio item's text
+    };
+    const Case cases[] = {
+        {0, 2, false, "StringGrid3"},
+        {0, 2, true, "StringGrid1"},
+        {0, 1, true, "One Transmitter"}, // the selected item stands for the group
+        {0, 4, false, "Edit_CableDelayPerMeter"}, // the slave area is hidden: round to the first
+        {1, 4, false, "LabeledEdit_CableLengthFromMasterToSlave"},
+        {1, 5, true, "LabeledEdit_CableLengthFromMasterToSlave"},
+        {1, 7, false, "StringGrid8"},
+        {1, 8, true, "StringGrid7"},
+    };
+    Open();
+    form->Edit_CableDelayPerMeter->setObjectName(QStringLiteral("Edit_CableDelayPerMeter"));
+    form->LabeledEdit_CableLengthFromMasterToSlave->setObjectName(
+        QStringLiteral("LabeledEdit_CableLengthFromMasterToSlave"));
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "StringGrid" << c.grid << (c.backwards ? " Shift+Tab" : " Tab"));
+        SelectMode(c.mode);
+        row = row % 10 + 1;
+        TStringGrid *grid = form->CableGrid(c.grid - 1);
+        TypeIntoCell(grid, row, QStringLiteral("12"));
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        QTest::keyClick(grid->InplaceEditor(), c.backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        c.backwards ? Qt::ShiftModifier : Qt::NoModifier);
+
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        auto *radio = qobject_cast<QRadioButton *>(focus);
+        EXPECT_EQ(radio ? radio->text() : focus->objectName(), QString::fromLatin1(c.next));
+        EXPECT_EQ(grid->InplaceEditor(), nullptr);
+        EXPECT_EQ(grid->Col(), 1);
+        EXPECT_EQ(grid->Row(), row);
+        EXPECT_EQ(grid->Cells(1, row), QStringLiteral("12")) << "the typed length is kept";
+        // Digits typed now belong to the new control, never to a Switch cell.
+        Type(QStringLiteral("7"));
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_TRUE(grid->Cells(2, r).isEmpty()) << "Switch row " << r;
+        EXPECT_EQ(grid->Cells(1, row), QStringLiteral("12"));
+        if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
+            EXPECT_TRUE(edit->text().endsWith(QLatin1Char('7')));
+        }
+        if (auto *next = qobject_cast<TStringGrid *>(focus)) {
+            ASSERT_NE(next->InplaceEditor(), nullptr);
+            EXPECT_EQ(next->EditorCol(), 1);
+            next->InplaceEditor()->clear();
+        }
+        form->Edit_CableDelayPerMeter->clear();
+        form->LabeledEdit_CableLengthFromMasterToSlave->clear();
+    }
+}
+
+// No key or click opens an editor in the Switch column, wherever it comes from.
+TEST_F(DelaymateWindow, SwitchColumnNeverOpensAnEditor)
+{
+    Open();
+    TStringGrid *grid = form->StringGrid2;
+    const QPoint switchCell = grid->visualItemRect(grid->item(4, 2)).center();
+    const struct {
+        const char *path;
+        std::function<void()> act;
+    } paths[] = {
+        {"Return in the editor, then Right",
+         [&] {
+             TypeIntoCell(grid, 4, QStringLiteral("3"));
+             QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+             QCoreApplication::processEvents(); // the editor closes on a queued call
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+         }},
+        {"click from an open editor",
+         [&] {
+             TypeIntoCell(grid, 4, QStringLiteral("3"));
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, switchCell);
+         }},
+        {"double click", [&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, switchCell); }},
+        {"F2 after a click",
+         [&] {
+             ClickCell(grid, 2, 4);
+             QTest::keyClick(grid, Qt::Key_F2);
+         }},
+        {"Tab away and Shift+Tab back",
+         [&] {
+             ClickCell(grid, 2, 4);
+             QTest::keyClick(grid, Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), form->StringGrid3);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+             ASSERT_EQ(QApplication::focusWidget(), grid);
+         }},
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.path);
+        ClickCell(grid, 1, 1);
+        p.act();
+        ASSERT_EQ(grid->Col(), 2);
+        ASSERT_EQ(grid->Row(), 4);
+        Type(QStringLiteral("9"));
+        EXPECT_EQ(grid->InplaceEditor(), nullptr);
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_TRUE(grid->Cells(2, r).isEmpty()) << "row " << r;
+    }
 }
 
 TEST_F(DelaymateWindow, SelectionIsRecordedWhicheverGridReports)

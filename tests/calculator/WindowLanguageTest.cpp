@@ -51,6 +51,40 @@ TEST_F(DelaymateWindow, ButtonTextWithLineBreakCodesAndEmptyCaption)
     EXPECT_EQ(form->Label_MaxLength->text(), QStringLiteral("Longest:247(M)"));
 }
 
+// "#13" breaks the line wherever a text is shown, not only on the button.
+TEST_F(DelaymateWindow, LineBreakCodesBreakLabelsAndRadioItems)
+{
+    Write(QStringLiteral("Config.ini"), "[General Option]\nLanguage=Test\n");
+    Write(QStringLiteral("Language/Test.ini"),
+          "[Common]\nForm_Delaymate_Label_Master=Haupt#13sender\n"
+          "Form_Delaymate_Label_Slave=Neben#13sender\n"
+          "Form_Delaymate_Label_CableDelayPerMeter=Kabel#13laufzeit\n"
+          "Form_Delaymate_Label_BetweenTransmitters=Kabel#13zwischen\n"
+          "Form_Delaymate_RadioGroup_OneTransmitter=Ein#13Sender\n"
+          "Form_Delaymate_RadioGroup_TwoTransmitters=Zwei#13Sender\n");
+    Open();
+    const struct {
+        const char *name;
+        QWidget *widget;
+        QString text;
+    } shown[] = {
+        {"Label_Master", form->Label_Master, form->Label_Master->text()},
+        {"Label_Slave", form->Label_Slave, form->Label_Slave->text()},
+        {"Label_CableDelayPerMeter", form->Label_CableDelayPerMeter, form->Label_CableDelayPerMeter->text()},
+        {"master-to-slave caption", form->LabeledEdit_CableLengthFromMasterToSlave->EditLabel(),
+         form->LabeledEdit_CableLengthFromMasterToSlave->EditLabel()->text()},
+        {"radio item 0", form->RadioGroup_Transmitter->Button(0), form->RadioGroup_Transmitter->Button(0)->text()},
+        {"radio item 1", form->RadioGroup_Transmitter->Button(1), form->RadioGroup_Transmitter->Button(1)->text()},
+    };
+    for (const auto &s : shown) {
+        EXPECT_EQ(s.text.count(QLatin1Char('\n')), 1) << s.name;
+        EXPECT_FALSE(s.text.contains(QLatin1Char('\r'))) << s.name;
+        // Laid out on two lines: half a line taller than one line of its font at least.
+        const QFontMetrics metrics(s.widget->font());
+        EXPECT_GE(s.widget->sizeHint().height(), metrics.height() * 3 / 2) << s.name;
+    }
+}
+
 TEST_F(DelaymateWindow, ShippedChineseFileInGbk)
 {
     // Config.ini names the language in GBK; the shipped GBK file provides the texts.

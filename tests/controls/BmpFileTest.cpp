@@ -157,3 +157,37 @@ TEST(BmpFile, AHostileFileSizeCostsOnlyWhatTheStreamHolds)
     EXPECT_THROW(ReadBmp(pipe), EStreamError);
     EXPECT_LE(pipe.LargestRead, 64 * 1024);
 }
+
+TEST(TBitmapPixels, OneBitPicturesStayPacked)
+{
+    // An 8192 x 8192 monochrome picture must cost 8 MiB, not 64.
+    const TBitmap mono = Sample(1, 1000, 3);
+    EXPECT_EQ(mono.Image().format(), QImage::Format_Mono);
+    EXPECT_EQ(mono.Image().sizeInBytes(), BmpRowBytes(1000, 1) * 3);
+    EXPECT_EQ(DecodeBmp(EncodeBmp(mono)).Image().format(), QImage::Format_Mono);
+    for (int x : {0, 1, 7, 8, 999})
+        EXPECT_EQ(mono.IndexAt(x, 2), (x * 3 + 2 * 5) % 2) << x;
+}
+
+TEST(TBitmapPixels, StretchingSamplesTheNearestPixelOfEveryDepth)
+{
+    // Source column x * width / w and row y * height / h, in the colours Qt
+    // gives the whole picture.
+    struct Size { int w, h; };
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        const TBitmap picture = Sample(bpp, 7, 5);
+        const QImage reference = picture.ToRGB32();
+        for (const Size target : {Size{7, 5}, Size{3, 2}, Size{16, 11}, Size{1, 1}}) {
+            const QImage stretched = picture.ScaledRGB32(target.w, target.h);
+            ASSERT_EQ(stretched.size(), QSize(target.w, target.h));
+            for (int y = 0; y < target.h; ++y) {
+                for (int x = 0; x < target.w; ++x) {
+                    ASSERT_EQ(stretched.pixel(x, y), reference.pixel(x * 7 / target.w, y * 5 / target.h))
+                        << bpp << " bits, " << target.w << "x" << target.h << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(TBitmap().ScaledRGB32(4, 4).isNull());
+    EXPECT_TRUE(Sample(8).ScaledRGB32(0, 4).isNull());
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "controls/TButtonComp.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -82,6 +86,68 @@ TEST_F(ButtonMouse, GateBoundaryIsOneHundredMilliseconds)
     Press(*b);
     Release(*b);
     EXPECT_EQ(Clicks[b], 2);
+}
+
+// The gate alone, from the start of a program: which presses at which ticks
+// are accepted. The tick wraps at 2^32.
+struct GateCase
+{
+    const char *Label;
+    std::vector<std::pair<std::uint32_t, bool>> Presses; // tick, accepted
+};
+
+class PressGate : public ::testing::TestWithParam<GateCase>
+{
+};
+
+TEST_P(PressGate, RefusesOnlyWithinTheGapAfterTheLastAcceptedPress)
+{
+    TPressGate gate(TButtonComp::PressGateMs);
+    for (const auto &[tick, accepted] : GetParam().Presses) {
+        SCOPED_TRACE(::testing::Message() << "press at tick " << tick);
+        EXPECT_EQ(gate.Accept(tick), accepted);
+        if (accepted) {
+            EXPECT_EQ(gate.LastAccepted(), tick);
+        }
+    }
+}
+
+constexpr std::uint32_t Half = 0x80000000u; // 2^31 ms: 24.9 days
+constexpr std::uint32_t Last = 0xFFFFFFFFu; // the tick before the wrap
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, PressGate,
+    ::testing::Values(
+        GateCase{"FirstPressAtZero", {{0, true}, {99, false}, {100, true}}},
+        GateCase{"FirstPressWithinTheGapOfTickZero", {{30, true}, {129, false}, {130, true}}},
+        GateCase{"FirstPressPastHalfTheRange", {{Half + 1, true}, {Half + 2, false}, {Half + 101, true}}},
+        GateCase{"AroundHalfTheRange", {{Half - 10, true}, {Half + 5, false}, {Half + 89, false}, {Half + 90, true}}},
+        GateCase{"FirstPressAtTheLastTick", {{Last, true}, {Last, false}, {98, false}, {99, true}}},
+        GateCase{"AcrossTheWrap", {{Last - 49, true}, {10, false}, {49, false}, {50, true}, {149, false}, {150, true}}},
+        GateCase{"RefusedPressesDoNotMoveTheGate", {{1000, true}, {1050, false}, {1099, false}, {1100, true}}},
+        GateCase{"LongGapsAreAccepted", {{5, true}, {Half + 5, true}, {Half + 6, false}, {Last, true}, {98, false}, {100, true}}}),
+    [](const ::testing::TestParamInfo<GateCase> &info) { return std::string(info.param.Label); });
+
+TEST_F(ButtonMouse, PressesWorkMoreThanHalfTheTickRangeAfterTheLastOne)
+{
+    // Uptime beyond 24.9 days: the next press comes 2^31 ms and more after the
+    // last accepted one, on either side of the wrap.
+    TButtonComp *b = Add(&Parent);
+    for (std::uint32_t gap : {Half, Half + 5, Last - 200}) {
+        Wait(1000);
+        Press(*b);
+        Release(*b);
+        const int before = Clicks[b];
+        Wait(gap);
+        Press(*b);
+        EXPECT_TRUE(TButtonComp::ClickAccepted()) << gap;
+        Release(*b);
+        EXPECT_EQ(Clicks[b], before + 1) << gap;
+        Wait(50);
+        Press(*b);
+        Release(*b);
+        EXPECT_EQ(Clicks[b], before + 1) << "still gated after " << gap;
+    }
 }
 
 TEST_F(ButtonMouse, ReleaseOutsideTheButtonDoesNotClick)

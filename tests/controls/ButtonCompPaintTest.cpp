@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "controls/ButtonFace.h"
+#include "controls/Overlays.h"
 #include "controls/TButtonComp.h"
 #include "tests/controls/ControlsTestSupport.h"
 
@@ -208,6 +209,38 @@ TEST(ButtonLook, PictureKeepsNoSeeThroughWhite)
     b.grab();
     EXPECT_EQ(b.Face().pixel(36, 30), qRgb(225, 225, 225));
     EXPECT_EQ(b.Face().pixel(42, 30), qRgb(251, 251, 251));
+}
+
+TEST(ButtonLook, StretchedPictureFollowsEveryChangeOfPictureOrSize)
+{
+    // The stretched picture is kept between paints; it must never outlive
+    // the picture or the size it was made for.
+    SystemScope system(osUnknown); // every paint rebuilds the face
+    TButtonComp b;
+    b.SetText1(QString());
+    const auto filled = [](QRgb color) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(color);
+        return TBitmap(image);
+    };
+    const auto centre = [&b] {
+        const QImage shown = GrabArgb(b);
+        const TRect r = b.PictureRect();
+        return shown.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2) | 0xFF000000u;
+    };
+    b.SetBitmap1(filled(qRgb(200, 0, 0)));
+    EXPECT_EQ(centre(), qRgb(200, 0, 0));
+    EXPECT_EQ(centre(), qRgb(200, 0, 0)) << "a repaint";
+    b.SetBitmap1(filled(qRgb(0, 0, 200)));
+    EXPECT_EQ(centre(), qRgb(0, 0, 200)) << "another picture of the same size";
+    b.SetBitmapWidth(4);
+    EXPECT_EQ(centre(), qRgb(0, 0, 200));
+    EXPECT_EQ(b.PictureRect().Width(), 4) << "stretched to the new size";
+    b.SetIsDown(true);
+    b.SetBitmap2(filled(qRgb(0, 200, 0)));
+    EXPECT_EQ(centre(), qRgb(0, 200, 0)) << "each state its own picture";
+    b.SetIsDown(false);
+    EXPECT_EQ(centre(), qRgb(0, 0, 200));
 }
 
 TEST(ButtonLook, PicturePlacement)
@@ -430,6 +463,46 @@ TEST(ButtonLook, Overlays)
     const QImage locked = GrabArgb(*b);
     EXPECT_EQ(locked.pixel(37, 25), qRgb(0, 0, 0)) << "padlock body";
     EXPECT_EQ(locked.pixel(35, 25), qRgb(255, 255, 255)) << "its white outline";
+}
+
+TEST(ButtonLook, LinkedPagesShowTheNumbersRaisedByTheirOffset)
+{
+    // Each page gets the numbers at the button's place, raised by its offset
+    // unless the number is 0.
+    struct Case { const char *label; int control; int feedback; int offset; int shownControl; int shownFeedback; };
+    const Case cases[] = {
+        {"both raised", 42, 7, 100, 142, 107},
+        {"zero stays zero", 0, 7, 100, 0, 107},
+        {"negative offset", 42, 0, -40, 2, 0},
+    };
+    SystemScope system(osWinxp, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget parent;
+        auto *b = new TButtonComp(&parent);
+        b->move(30, 20);
+        b->ControlNumber = c.control;
+        b->FeedbackAddress = c.feedback;
+        QImage page(200, 100, QImage::Format_RGB32);
+        page.fill(qRgb(0, 255, 0));
+        QImage blank = page;
+        TLinkedPages pages{{&page, c.offset}};
+        b->LinkedPages = &pages;
+        b->SetShowNumbers(true);
+        GrabArgb(*b);
+
+        const auto drawn = [&blank](int control, int feedback) {
+            QImage expected = blank;
+            QPainter canvas(&expected);
+            DrawNumberRight(canvas, 30, 20, 80, 40, control, clBlue, false);
+            DrawNumberLeft(canvas, 30, 20, 80, 40, feedback, clBlue);
+            return expected;
+        };
+        EXPECT_EQ(page, drawn(c.shownControl, c.shownFeedback));
+        if (c.shownControl != c.control || c.shownFeedback != c.feedback) {
+            EXPECT_NE(page, drawn(c.control, c.feedback)) << "the page must not show the plain numbers";
+        }
+    }
 }
 
 TEST(ButtonLook, FocusFrameOnlyWhileShown)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -307,6 +310,46 @@ TEST(ButtonCompProperties, AcceleratorClicksAfterAnAcceptedPress)
     b.setEnabled(true);
     b.SetCaption(QStringLiteral("R&&D"));
     EXPECT_FALSE(b.CMDialogChar(u'D')) << "a doubled ampersand is no accelerator";
+}
+
+TEST(ButtonCompProperties, SharedAcceleratorGoesToTheFirstButtonInTheParentsOrder)
+{
+    FakeClock clock;
+    QWidget window;
+    window.resize(300, 100);
+    auto *inner = new QWidget(&window);
+    inner->setGeometry(0, 50, 300, 50);
+    // Caption, parent; created in this order.
+    struct Made { const char *caption; QWidget *parent; };
+    const Made made[] = {{"&Go", inner}, {"&Get", &window}, {"&Give", &window}, {"&Hold", &window}};
+    QList<TButtonComp *> buttons;
+    QList<int> clicks(4, 0);
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new TButtonComp(made[i].parent);
+        b->SetCaption(QString::fromUtf8(made[i].caption));
+        b->move(80 * i, 0);
+        QObject::connect(b, &TPanelGraphicControl::OnClick, [&clicks, i] { ++clicks[i]; });
+        buttons.append(b);
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    clock.Advance(1000);
+    Press(*buttons[3]);
+    Release(*buttons[3]); // accelerators work only after an accepted press
+    ASSERT_EQ(clicks[3], 1);
+
+    // "G" is shared: the window's own children come before the inner panel's.
+    QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicks, QList<int>({0, 1, 0, 1}));
+    buttons[1]->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicks, QList<int>({0, 1, 1, 1})) << "a disabled button passes the key on";
+    buttons[2]->hide();
+    QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicks, QList<int>({1, 1, 1, 1})) << "then the inner panel's button takes it";
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(clicks, QList<int>({1, 1, 1, 2})) << "a key of one button only";
 }
 
 TEST(ButtonCompProperties, ApplyFeedbackSetsTheDownState)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include <QBuffer>
 
+#include "controls/CodePage.h"
 #include "controls/ControlStream.h"
 #include "controls/TButtonComp.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -118,7 +121,7 @@ TEST(ButtonRecord, EveryPropertyRoundTrips)
     a.SetBorderWidth1(9);
     a.SetBorderContrast(33);
     a.SetText1(QStringLiteral("Calculate\rDelay"));
-    a.SetText2(QStringLiteral("按钮 down"));
+    a.SetText2(QStringLiteral("Café down"));
     a.SetTextColor2(clGreen);
     a.SetTextHorz(THAlign::haRight);
     a.SetTextVert(TVAlign::vaBottom);
@@ -157,7 +160,7 @@ TEST(ButtonRecord, EveryPropertyRoundTrips)
     EXPECT_EQ(b.BorderWidth1(), 9);
     EXPECT_EQ(b.BorderWidth2(), 5);
     EXPECT_EQ(b.Text1(), QStringLiteral("Calculate\rDelay"));
-    EXPECT_EQ(b.Text2(), QStringLiteral("按钮 down"));
+    EXPECT_EQ(b.Text2(), QStringLiteral("Café down"));
     EXPECT_EQ(b.TextColor1(), clMaroon);
     EXPECT_EQ(b.TextColor2(), clGreen);
     EXPECT_EQ(b.FontColor(), clMaroon);
@@ -181,44 +184,55 @@ TEST(ButtonRecord, EveryPropertyRoundTrips)
     EXPECT_FALSE(b.Face().isNull()) << "painted at once";
 }
 
-TEST(ButtonRecord, ReadingRulesOfSingleFields)
+// Offsets in the record of a new button whose texts are two bytes each
+// (base 8, then each block 50 bytes plus its text).
+constexpr int BlockSize = 50 + 2;
+constexpr int UpBlock = 8;
+constexpr int DownBlock = UpBlock + BlockSize;
+constexpr int Tail = DownBlock + BlockSize;
+constexpr int FontSizeAt = Tail + 9 + 9; // after shape, corners and the name "Tahoma"
+
+QByteArray Le32(std::int32_t v)
+{
+    QByteArray b;
+    for (int i = 0; i < 4; ++i)
+        b.append(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
+    return b;
+}
+
+QByteArray NewButtonRecord()
 {
     TButtonComp source;
-    source.resize(80, 40);
-    const QByteArray plain = Record(source);
-    // Offsets in the record of a new button: base 8, each block 50 + 6 bytes for its text.
-    const int block = 50 + 6;
-    const int up = 8;
-    const int down = up + block;
-    const int tail = down + block;
+    source.SetText1(QStringLiteral("Go"));
+    source.SetText2(QStringLiteral("Go"));
+    return Record(source);
+}
+
+TEST(ButtonRecord, ReadingRulesOfSingleFields)
+{
+    const QByteArray plain = NewButtonRecord();
     struct Case { const char *name; int at; QByteArray bytes; std::function<void(TButtonComp &)> check; };
-    const auto le32 = [](std::int32_t v) {
-        QByteArray b;
-        for (int i = 0; i < 4; ++i)
-            b.append(char((std::uint32_t(v) >> (8 * i)) & 0xFF));
-        return b;
-    };
     const Case cases[] = {
-        {"the second block's alignment remains", down + 33, QByteArray(1, char(2)),
+        {"the second block's alignment remains", DownBlock + 29, QByteArray(1, char(2)),
          [](TButtonComp &b) { EXPECT_EQ(b.TextHorz(), THAlign::haRight); }},
-        {"border width clamped, no derived down width", up + 8, le32(70),
+        {"border width clamped, no derived down width", UpBlock + 8, Le32(70),
          [](TButtonComp &b) { EXPECT_EQ(b.BorderWidth1(), 50); EXPECT_EQ(b.BorderWidth2(), 3); }},
-        {"contrast through its setter", down + 12, le32(150),
+        {"contrast through its setter", DownBlock + 12, Le32(150),
          [](TButtonComp &b) { EXPECT_EQ(b.BorderContrast(), 100); }},
-        {"corner stored without clamping", tail + 1, le32(500),
+        {"corner stored without clamping", Tail + 1, Le32(500),
          [](TButtonComp &b) { EXPECT_EQ(b.XCorner(), 500); }},
-        {"group stored without clamping, lock untouched", tail + 9 + 21 + 4, le32(300),
+        {"group stored without clamping, lock untouched", Tail + 9 + 21 + 4, Le32(300),
          [](TButtonComp &b) { EXPECT_EQ(b.Group(), 300); EXPECT_FALSE(b.Lock()); }},
-        {"frame width through its setter", tail + 9 + 21 + 4 + 4 + 1 + 1 + 3 + 1 + 4, QByteArray(1, char(25)),
+        {"frame width through its setter", Tail + 9 + 21 + 4 + 4 + 1 + 1 + 3 + 1 + 4, QByteArray(1, char(25)),
          [](TButtonComp &b) { EXPECT_EQ(b.FrameWidth(), 20); }},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         QByteArray bytes = plain;
         bytes.replace(c.at, c.bytes.size(), c.bytes);
         TButtonComp b;
         Load(b, bytes);
         c.check(b);
-        SCOPED_TRACE(c.name);
     }
 
     // The border scale goes through its setter: not a number becomes 0.
@@ -228,6 +242,138 @@ TEST(ButtonRecord, ReadingRulesOfSingleFields)
     TButtonComp scaled;
     Load(scaled, nan);
     EXPECT_EQ(scaled.BorderScale(), 0.0f);
+}
+
+TEST(ButtonRecord, ValuesBeyondTheNamesAreKeptDrawnAsANewButtonAndWrittenBack)
+{
+    SystemScope system(osWinxp);
+    const QByteArray plain = NewButtonRecord();
+    TButtonComp reference;
+    Load(reference, plain);
+    const QImage newLook = reference.grab().toImage();
+
+    // Fields that exist once are in both state blocks; the record holds them alike.
+    struct Case { const char *name; int at; QByteArray bytes; std::function<void(TButtonComp &)> check; };
+    const Case cases[] = {
+        {"border style 3", 4, Le32(3), [](TButtonComp &b) { EXPECT_EQ(int(b.BorderStyle()), 3); }},
+        {"text alignments 4 and 200", 29, QByteArray("\x04\xc8", 2),
+         [](TButtonComp &b) { EXPECT_EQ(int(b.TextHorz()), 4); EXPECT_EQ(int(b.TextVert()), 200); }},
+        {"picture alignments 9 and 255", 48, QByteArray("\x09\xff", 2),
+         [](TButtonComp &b) { EXPECT_EQ(int(b.BitmapHAlign()), 9); EXPECT_EQ(int(b.BitmapVAlign()), 255); }},
+        {"shape 3", -1, QByteArray(1, char(3)), [](TButtonComp &b) { EXPECT_EQ(int(b.Shape()), 3); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = plain;
+        if (c.at < 0) {
+            bytes.replace(Tail, c.bytes.size(), c.bytes);
+        } else {
+            for (int block : {UpBlock, DownBlock})
+                bytes.replace(block + c.at, c.bytes.size(), c.bytes);
+        }
+        TButtonComp b;
+        Load(b, bytes);
+        c.check(b);
+        EXPECT_EQ(Record(b).toHex(), bytes.toHex());
+        EXPECT_EQ(b.grab().toImage(), newLook);
+    }
+}
+
+TEST(ButtonRecord, FontSizesOutsideThePointRangeAreKeptAndDrawnWithinLimits)
+{
+    const QByteArray plain = NewButtonRecord();
+    for (const std::int32_t size : {0, -12, 1001, 123456, std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes = plain;
+        bytes.replace(FontSizeAt, 4, Le32(size));
+        TButtonComp b;
+        Load(b, bytes);
+        EXPECT_EQ(Record(b).toHex(), bytes.toHex());
+        const QFont drawn = b.font();
+        EXPECT_TRUE((drawn.pointSize() >= 1 && drawn.pointSize() <= MaxDrawnFontPoints)
+                    || (drawn.pixelSize() >= 1 && drawn.pixelSize() <= MaxDrawnFontPixels));
+        EXPECT_EQ(b.grab().size(), QSize(80, 40));
+        EXPECT_FALSE(b.TextRect().Right - b.TextRect().Left <= 0) << "the text is laid out";
+    }
+}
+
+// A record whose texts hold bytes of any code page, as another writer left them.
+struct EightBitCase
+{
+    const char *Label;
+    const char *Caption;  // hex bytes of the up text
+    const char *Down;     // of the down text
+    const char *Link;     // of the sub-page link
+    const char *FontName; // of the font's name
+};
+
+class EightBitTexts : public ::testing::TestWithParam<EightBitCase>
+{
+};
+
+TEST_P(EightBitTexts, ComeBackByteForByteInEitherCodePage)
+{
+    const EightBitCase &c = GetParam();
+    TButtonComp source;
+    source.SetText1(QStringLiteral("@1@"));
+    source.SetText2(QStringLiteral("@2@"));
+    source.SubPageLink = QStringLiteral("@3@");
+    TFont font = source.ControlFont();
+    font.Font.setFamily(QStringLiteral("@4@"));
+    source.SetControlFont(font);
+    QByteArray bytes = Record(source);
+    const auto put = [&bytes](const char *marker, const char *hex) {
+        const QByteArray text = QByteArray::fromHex(hex);
+        QByteArray field(2, '\0');
+        field[0] = char(text.size());
+        const qsizetype at = bytes.indexOf(QByteArray("\x03\x00", 2) + marker);
+        ASSERT_GE(at, 0) << marker;
+        bytes.replace(at, 2 + 3, field + text);
+    };
+    put("@1@", c.Caption);
+    put("@2@", c.Down);
+    put("@3@", c.Link);
+    put("@4@", c.FontName);
+
+    for (TCodePage page : {TCodePage::Windows1252, TCodePage::GBK}) {
+        CodePageScope codePage(page);
+        TButtonComp b;
+        Load(b, bytes);
+        EXPECT_EQ(Record(b).toHex(), bytes.toHex()) << int(page);
+        EXPECT_EQ(b.Caption(), DecodeCodePage(QByteArray::fromHex(c.Caption)));
+        EXPECT_EQ(b.font().family(), DecodeCodePage(QByteArray::fromHex(c.FontName)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, EightBitTexts,
+    ::testing::Values(EightBitCase{"Gbk", "b0b4c5a5", "bbf9b1be", "d2b3", "cbcecce5"},
+                      EightBitCase{"Latin1", "436166e9", "4e61ef7665", "50e2", "41726961ec"},
+                      EightBitCase{"NoValidGbk", "ff80", "a1", "81", "b0"},
+                      EightBitCase{"Empty", "", "", "", ""}),
+    [](const ::testing::TestParamInfo<EightBitCase> &info) { return std::string(info.param.Label); });
+
+TEST(ButtonRecord, TextsAreShownAndWrittenInTheLibrarysCodePage)
+{
+    const QByteArray gbkCaption = QByteArray::fromHex("b0b4c5a5");
+    const QByteArray cafe = QByteArray::fromHex("436166e9");
+    QByteArray bytes = NewButtonRecord();
+    bytes.replace(UpBlock + 20, 2 + 2, QByteArray("\x04\x00", 2) + gbkCaption);
+    {
+        CodePageScope codePage(TCodePage::GBK);
+        TButtonComp b;
+        Load(b, bytes);
+        EXPECT_EQ(b.Text1(), QStringLiteral("按钮"));
+        EXPECT_EQ(b.Caption(), QStringLiteral("按钮"));
+        // A text the program sets is stored in the code page.
+        b.SetText2(QStringLiteral("计算"));
+        EXPECT_TRUE(Record(b).contains(QByteArray::fromHex("04" "00" "bcc6cbe3" "00")));
+    }
+    TButtonComp latin;
+    Load(latin, bytes.replace(UpBlock + 20, 2 + 4, QByteArray("\x04\x00", 2) + cafe));
+    EXPECT_EQ(latin.Text1(), QStringLiteral("Café")) << "Windows-1252 by default";
+    latin.SetText1(QStringLiteral("Go"));
+    EXPECT_TRUE(Record(latin).contains(QByteArray::fromHex("02" "00" "476f" "00"))) << "ASCII stays ASCII";
 }
 
 TEST(ButtonRecord, SameSetupIsStoredAndCopiesNothing)
@@ -302,19 +448,15 @@ TEST(ButtonRecord, DamagedRecordsRaiseAndLeaveTheButtonUsable)
         b.grab();
         EXPECT_EQ(b.Face().size(), QSize(80, 40)) << n;
     }
-    // Values no field can hold, and a picture that is no BMP. The first block:
-    // style at 4, alignments at 33 and 34 (after the 9-byte text), picture at 36.
-    struct Case { const char *name; int at; char value; };
-    for (const Case &c : {Case{"border style", 8 + 4, 3}, Case{"text alignment", 8 + 33, 4},
-                          Case{"picture signature", 8 + 36, 'X'}}) {
-        QByteArray damaged = bytes;
-        ASSERT_NE(damaged[c.at], c.value);
-        damaged[c.at] = c.value;
-        TButtonComp b;
-        QBuffer buffer;
-        buffer.setData(damaged);
-        buffer.open(QIODevice::ReadOnly);
-        EXPECT_THROW(b.ReadFromStream(buffer), EStreamError) << c.name;
-        EXPECT_FALSE(b.Loading());
-    }
+    // A picture that is no BMP.
+    QByteArray damaged = bytes;
+    const qsizetype picture = damaged.indexOf("BM");
+    ASSERT_GT(picture, 0);
+    damaged[picture] = 'X';
+    TButtonComp b;
+    QBuffer buffer;
+    buffer.setData(damaged);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_THROW(b.ReadFromStream(buffer), EStreamError);
+    EXPECT_FALSE(b.Loading());
 }

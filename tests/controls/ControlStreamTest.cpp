@@ -9,7 +9,11 @@
 #include <QBuffer>
 #include <QProcess>
 
+#include "controls/CodePage.h"
 #include "controls/ControlStream.h"
+#include "tests/controls/ControlsTestSupport.h"
+
+using testing_controls::CodePageScope;
 
 namespace {
 
@@ -43,7 +47,7 @@ TEST(StreamPrimitives, LittleEndianLayout)
         {"single", [](QIODevice &s) { WriteSingle(s, 1.0f); }, "0000803f"},
         {"string", [](QIODevice &s) { WriteStr(s, QStringLiteral("AB")); }, "0200414200"},
         {"empty string", [](QIODevice &s) { WriteStr(s, QString()); }, "000000"},
-        {"utf-8 string", [](QIODevice &s) { WriteStr(s, QStringLiteral("按钮")); }, "0600e68c89e992ae00"},
+        {"8-bit string", [](QIODevice &s) { WriteStr(s, QStringLiteral("Café")); }, "0400436166e900"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Written(c.write).toHex(), QByteArray(c.hex)) << c.name;
@@ -122,15 +126,86 @@ TEST(StreamPrimitives, HostileLengthsCostOnlyWhatTheStreamHolds)
 
 TEST(StreamPrimitives, OverlongTextIsCutAtACharacterBoundary)
 {
-    // 32768 two-byte characters: 65536 bytes, one more than the length holds.
-    const QString text(32768, QChar(0x00E9));
-    const QByteArray bytes = Written([&](QIODevice &s) { WriteStr(s, text); });
-    EXPECT_EQ(bytes.size(), 2 + 65534 + 1);
+    // One character more than the 16-bit length holds, in one- and two-byte code pages.
+    struct Case { const char *label; TCodePage codePage; QChar c; int bytesPerChar; };
+    for (const Case &c : {Case{"Windows-1252", TCodePage::Windows1252, QChar(0x00E9), 1},
+                          Case{"GBK", TCodePage::GBK, QChar(0x6309), 2}}) {
+        SCOPED_TRACE(c.label);
+        CodePageScope codePage(c.codePage);
+        const int fits = 0xFFFF / c.bytesPerChar;
+        const QString text(fits + 1, c.c);
+        const QByteArray bytes = Written([&](QIODevice &s) { WriteStr(s, text); });
+        EXPECT_EQ(bytes.size(), 2 + fits * c.bytesPerChar + 1);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(ReadStr(buffer), QString(fits, c.c));
+        EXPECT_TRUE(buffer.atEnd());
+    }
+}
+
+struct CodePageCase
+{
+    const char *Label;
+    TCodePage CodePage;
+    const char *Hex;
+    const char16_t *Text;
+};
+
+class TextCodePages : public ::testing::TestWithParam<CodePageCase>
+{
+};
+
+TEST_P(TextCodePages, DecodeAndEncodeEachOther)
+{
+    const CodePageCase &c = GetParam();
+    const QByteArray bytes = Hex(c.Hex);
+    const QString text = QString::fromUtf16(c.Text);
+    EXPECT_EQ(DecodeCodePage(bytes, c.CodePage), text);
+    EXPECT_EQ(EncodeCodePage(text, c.CodePage).toHex(), bytes.toHex());
+
+    // The library-wide setting decides what the stream readers and writers do.
+    CodePageScope codePage(c.CodePage);
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(Written([&](QIODevice &s) { WriteStr(s, text); }));
+    EXPECT_EQ(buffer.data().mid(2, bytes.size()).toHex(), bytes.toHex());
     buffer.open(QIODevice::ReadOnly);
-    EXPECT_EQ(ReadStr(buffer), QString(32767, QChar(0x00E9)));
-    EXPECT_TRUE(buffer.atEnd());
+    EXPECT_EQ(ReadStr(buffer), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextCodePages,
+    ::testing::Values(CodePageCase{"AsciiIn1252", TCodePage::Windows1252, "476f2021", u"Go !"},
+                      CodePageCase{"AsciiInGbk", TCodePage::GBK, "476f2021", u"Go !"},
+                      CodePageCase{"LatinCafe", TCodePage::Windows1252, "436166e9", u"Café"},
+                      CodePageCase{"EuroAndQuotes", TCodePage::Windows1252, "809394", u"€“”"},
+                      CodePageCase{"UnassignedByteKeepsItsControlCharacter", TCodePage::Windows1252, "81", u"\u0081"},
+                      CodePageCase{"GbkCaption", TCodePage::GBK, "b0b4c5a5", u"按钮"},
+                      CodePageCase{"GbkFontName", TCodePage::GBK, "cbcecce5", u"宋体"}),
+    [](const ::testing::TestParamInfo<CodePageCase> &info) { return std::string(info.param.Label); });
+
+TEST(TextCodePage, EveryByteOf1252ComesBackAndMissingCharactersBecomeQuestionMarks)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(EncodeCodePage(DecodeCodePage(all, TCodePage::Windows1252), TCodePage::Windows1252), all);
+    EXPECT_EQ(EncodeCodePage(QStringLiteral("按钮"), TCodePage::Windows1252), QByteArray("??"));
+    EXPECT_EQ(EncodeCodePage(QString::fromUtf16(u"a\U0001F600b"), TCodePage::Windows1252), QByteArray("a?b"));
+    EXPECT_EQ(TextCodePage(), TCodePage::Windows1252) << "the default";
+}
+
+TEST(TextCodePage, StoredTextKeepsTheBytesReadWhileTheTextIsUnchanged)
+{
+    // A lone GBK lead byte decodes to a replacement character: only the kept
+    // bytes can bring it back.
+    CodePageScope codePage(TCodePage::GBK);
+    const QByteArray read = Hex("b0b4ff");
+    const QString shown = DecodeCodePage(read);
+    EXPECT_EQ(StoredText(shown, read), read);
+    EXPECT_EQ(StoredText(QStringLiteral("按"), read), Hex("b0b4")) << "a changed text is encoded";
+    EXPECT_EQ(StoredText(QStringLiteral("按"), QByteArray()), Hex("b0b4")) << "a text the program set";
+    EXPECT_EQ(StoredText(QString(), QByteArray("")), QByteArray(""));
 }
 
 TEST(StreamPrimitives, WritingToAClosedStreamRaises)
@@ -181,7 +256,7 @@ TEST(FontRecord, ItalicIsBitZero)
     EXPECT_EQ(std::uint8_t(bytes[style + 1]), 0);
 }
 
-TEST(FontRecord, ReaderUsesTheLowByteOfTheCharsetAndRefusesDamagedSizes)
+TEST(FontRecord, ReaderUsesTheLowByteOfTheCharset)
 {
     QBuffer buffer;
     buffer.setData(Hex("01004100" "09000000" "0000" "ff000000" "cc12"));
@@ -190,14 +265,67 @@ TEST(FontRecord, ReaderUsesTheLowByteOfTheCharsetAndRefusesDamagedSizes)
     ReadFont(buffer, font);
     EXPECT_EQ(font.Charset, 0xCC);
     EXPECT_EQ(font.Color, clRed);
+}
 
-    for (const char *size : {"00000000", "ffffffff", "e9030000"}) {
-        QBuffer damaged;
-        damaged.setData(Hex("01004100") + Hex(size) + Hex("0000ff000000cc00"));
-        damaged.open(QIODevice::ReadOnly);
-        TFont untouched;
-        untouched.Font.setPointSize(9);
-        EXPECT_THROW(ReadFont(damaged, untouched), EStreamError) << size;
-        EXPECT_EQ(untouched.Size(), 9);
+TEST(FontRecord, EveryStoredSizeIsReadDrawnWithinLimitsAndWrittenBack)
+{
+    struct Case { const char *label; std::int32_t size; int points; int pixels; };
+    const Case cases[] = {
+        {"ordinary points", 9, 9, -1},
+        {"largest drawn points", 1000, 1000, -1},
+        {"points beyond the limit", 1001, 1000, -1},
+        {"largest stored value", std::numeric_limits<std::int32_t>::max(), 1000, -1},
+        {"a pixel height", -20, -1, 20},
+        {"pixels beyond the limit", -5000, -1, MaxDrawnFontPixels},
+        {"smallest stored value", std::numeric_limits<std::int32_t>::min(), -1, MaxDrawnFontPixels},
+        {"zero: the default size", 0, 9, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray size(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            size[i] = char((std::uint32_t(c.size) >> (8 * i)) & 0xFF);
+        const QByteArray record = Hex("01004100") + size + Hex("0200" "ff000000" "0100");
+        QBuffer buffer;
+        buffer.setData(record);
+        buffer.open(QIODevice::ReadOnly);
+        TFont font;
+        ASSERT_NO_THROW(ReadFont(buffer, font));
+        EXPECT_EQ(font.Size(), c.size);
+        EXPECT_EQ(font.Font.pointSize(), c.points);
+        EXPECT_EQ(font.Font.pixelSize(), c.pixels);
+        EXPECT_TRUE(font.Font.bold());
+        EXPECT_EQ(Written([&](QIODevice &s) { WriteFont(s, font); }).toHex(), record.toHex());
+
+        // A size set afterwards is the one written.
+        font.Font.setPointSize(12);
+        EXPECT_EQ(font.Size(), 12);
     }
+}
+
+TEST(FontRecord, NameKeepsItsBytesInEitherCodePage)
+{
+    // "宋体" in GBK, and a name whose bytes GBK cannot decode.
+    for (const char *name : {"cbcecce5", "41ff"}) {
+        for (TCodePage page : {TCodePage::Windows1252, TCodePage::GBK}) {
+            CodePageScope codePage(page);
+            const QByteArray bytes = Hex(name);
+            const QByteArray record = Hex("0" + QByteArray::number(bytes.size()) + "00") + bytes
+                                      + Hex("00" "09000000" "0000" "00000000" "8600");
+            QBuffer buffer;
+            buffer.setData(record);
+            buffer.open(QIODevice::ReadOnly);
+            TFont font;
+            ReadFont(buffer, font);
+            EXPECT_EQ(font.Font.family(), DecodeCodePage(bytes));
+            EXPECT_EQ(Written([&](QIODevice &s) { WriteFont(s, font); }).toHex(), record.toHex()) << name;
+        }
+    }
+    CodePageScope codePage(TCodePage::GBK);
+    QBuffer buffer;
+    buffer.setData(Hex("0400cbcecce500" "09000000" "0000" "00000000" "8600"));
+    buffer.open(QIODevice::ReadOnly);
+    TFont font;
+    ReadFont(buffer, font);
+    EXPECT_EQ(font.Font.family(), QStringLiteral("宋体"));
 }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "controls/CodePage.h"
 #include "controls/ColorMath.h"
 #include "controls/ControlLibrary.h"
 #include "controls/OSVersion.h"
@@ -45,6 +46,13 @@ struct SystemScope
         ProjectInfo.ProjectMode = 0;
         ShowFocusFrame = false;
     }
+};
+
+// Sets the library's code page for one test.
+struct CodePageScope
+{
+    explicit CodePageScope(TCodePage codePage) { SetTextCodePage(codePage); }
+    ~CodePageScope() { SetTextCodePage(TCodePage::Windows1252); }
 };
 
 inline void SendMouse(QWidget &widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton)

@@ -270,6 +270,40 @@ TEST(DeviceImage, ShapedButtonsExportSnapshotsAndNoTextOrRamps)
     }
 }
 
+TEST(DeviceImage, ShapedSnapshotsShowEachStatesFaceOverThePage)
+{
+    // On systems that keep the face between paints and on those that do not.
+    for (TOSVersion version : {osWinxp, osUnknown}) {
+        SCOPED_TRACE(int(version));
+        SystemScope system(version);
+        QWidget parent;
+        TButtonComp b(&parent);
+        b.setGeometry(30, 20, 40, 30);
+        b.SetShape(TButtonShape::shOval);
+        b.SetText1(QString());
+        b.SetText2(QString());
+        b.SetBackColor1(RGBColor(200, 0, 0));
+        b.SetBackColor2(RGBColor(0, 200, 0));
+        QImage page(200, 100, QImage::Format_RGB32);
+        page.fill(qRgb(0, 0, 255));
+        b.PageCanvas = &page;
+        const Image image = Parse(Export(b));
+        ASSERT_EQ(image.Looks.size(), 2);
+        const auto pixel = [](const Look &look, int x, int y) {
+            const qsizetype at = qsizetype(y) * look.RowBytes + 2 * x;
+            return std::uint8_t(look.Rows[at]) | (std::uint8_t(look.Rows[at + 1]) << 8);
+        };
+        const Look &up = image.Looks[0];
+        const Look &down = image.Looks[1];
+        EXPECT_NE(up.Rows, down.Rows);
+        EXPECT_EQ(pixel(up, 20, 15), 0xC800) << "the up colour, 5-6-5";
+        EXPECT_EQ(pixel(down, 20, 15), 0x0640) << "the down colour, 5-6-5";
+        EXPECT_EQ(pixel(up, 20, 0), 0x0000) << "the black frame at the top";
+        for (const Look *look : {&up, &down})
+            EXPECT_EQ(pixel(*look, 1, 1), 0x001F) << "the page outside the oval";
+    }
+}
+
 TEST(DeviceImage, SameSetupLooks)
 {
     struct Case { TButtonShape shape; TButtonBorderStyle style; int looks; };
@@ -305,6 +339,42 @@ TEST(DeviceImage, TextLooks)
     for (char byte : down.Mask)
         set += std::popcount(std::uint8_t(byte));
     EXPECT_GT(set, 0);
+}
+
+TEST(DeviceImage, TextMasksCoverExactlyTheTextOfTheFace)
+{
+    // The mask's set bits are the text's pixels on the face, in the clip
+    // rectangle's coordinates; down, the text sits lower and further right.
+    SystemScope system(osWinxp);
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        TButtonComp b;
+        b.resize(90, 40);
+        b.SetText1(QStringLiteral("Go"));
+        b.SetText2(QStringLiteral("Go 2"));
+        b.SetTextColor1(RGBColor(200, 0, 0));
+        b.SetTextColor2(RGBColor(200, 0, 0));
+        b.SetTextHorz(down ? THAlign::haRight : THAlign::haLeft);
+        b.SetBorderScale(1);
+        b.SetIsDown(down);
+        const Image image = Parse(Export(b));
+        const Look &look = image.Looks[down ? 1 : 0];
+        ASSERT_FALSE(look.NoText);
+        const TRect clip = b.TextClipRect();
+        EXPECT_EQ(look.TextLeft, clip.Left);
+        EXPECT_EQ(look.TextTop, clip.Top);
+        const QImage face = b.Face(); // the state the button kept, laid out as exported
+        int set = 0;
+        for (int y = 0; y < look.TextHeight; ++y) {
+            for (int x = 0; x < look.TextWidth; ++x) {
+                const bool bit = (std::uint8_t(look.Mask[y * look.MaskRowBytes + x / 8]) >> (7 - x % 8)) & 1;
+                const bool text = face.pixel(clip.Left + x, clip.Top + y) == qRgb(200, 0, 0);
+                EXPECT_EQ(bit, text) << "at " << x << "," << y;
+                set += bit;
+            }
+        }
+        EXPECT_GT(set, 20);
+    }
 }
 
 TEST(DeviceImage, PictureLooks)

@@ -28,14 +28,45 @@ QImage WhiteImage(int w, int h)
 
 QColor At(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
 
+QFont LabelFont()
+{
+    QFont font;
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
 // The grid as the programs draw it, on a white image.
 QImage GridImage(int w, int h, const PlotFrame &frame, const GridOutline &outline)
 {
     QImage image = WhiteImage(w, h);
     PlotRaster raster(image);
     QPainter p(&image);
+    p.setFont(LabelFont());
     DrawGrid(p, raster, w, h, frame, outline);
     return image;
+}
+
+// Whether the image shows exactly the text in the colour on an opaque box of
+// the background with its top left at (x, y).
+bool ShowsText(const QImage &image, int x, int y, const QString &text, QColor colour, QColor background)
+{
+    const QFontMetrics metrics(LabelFont());
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(background);
+    {
+        QPainter p(&expected);
+        p.setFont(LabelFont());
+        p.setPen(colour);
+        p.drawText(0, metrics.ascent(), text);
+    }
+    // A label at the right or bottom edge is cut off there.
+    for (int v = 0; v < size.height(); ++v)
+        for (int u = 0; u < size.width(); ++u)
+            if (image.rect().contains(x + u, y + v) && image.pixel(x + u, y + v) != expected.pixel(u, v))
+                return false;
+    return true;
 }
 
 } // namespace
@@ -129,6 +160,57 @@ TEST(DrawRadiatorMarker, DotOfNinePixelsCentredOnThePoint)
     // The number's light grey box starts at (292, 332).
     EXPECT_EQ(At(image, 292, 332), QColor(224, 224, 224));
     EXPECT_EQ(At(image, 291, 336), QColor(Qt::white));
+}
+
+TEST(DrawRadiatorMarker, NumberInTheRadiatorsColourOnLightGrey)
+{
+    struct Case { int number; QColor colour; };
+    for (auto c : {Case{1, QColor(255, 0, 0)}, Case{7, QColor(68, 204, 204)}, Case{12, QColor(255, 136, 0)}}) {
+        QImage image = WhiteImage(400, 400);
+        {
+            QPainter p(&image);
+            p.setFont(LabelFont());
+            TRadiatorInfo r;
+            r.PosX = 5;
+            r.PosY = 3;
+            DrawRadiatorMarker(p, r, c.number, PlotFrame{200, 384, 18});
+        }
+        // The dot centred on (290, 330), the number's box at (292, 332).
+        EXPECT_EQ(At(image, 290, 330), c.colour) << c.number;
+        EXPECT_TRUE(ShowsText(image, 292, 332, QString::number(c.number), c.colour, QColor(224, 224, 224)))
+            << c.number;
+    }
+}
+
+TEST(DrawGrid, LabelsSayTheMetresFromTheOriginWhereTheLinesAre)
+{
+    // 18 px per metre, a line every 2 m (36 px): labels 1 px below a row's
+    // line at the left edge, 1 px right of a column's line in the bottom strip.
+    const QImage image = GridImage(1001, 677, PlotFrame{200, 384, 18}, GridOutline{});
+    struct Case { int x, y; const char *text; };
+    const Case shown[] = {
+        {0, 657, "m"},
+        {0, 385, "0"}, {0, 421, "2"}, {0, 349, "2"}, {0, 565, "10"}, {0, 205, "10"},
+        {0, 25, "20"},   // the top row: line at 24 > 0
+        {0, 637, "14"},  // the lowest row: line at 636 < 657
+        {201, 657, "0"}, {237, 657, "2"}, {165, 657, "2"}, {381, 657, "10"}, {993, 657, "44"},
+        {57, 657, "8"},  // the last column left of the origin: line at 56 > 20
+    };
+    for (const Case &c : shown)
+        EXPECT_TRUE(ShowsText(image, c.x, c.y, c.text, Qt::black, Qt::white)) << c.text << " at " << c.x << "," << c.y;
+
+    // No label where the line would fall in the label strips: 10 m left of
+    // the origin (x 20), 8 m below it (y 672).
+    auto anyBlack = [&](QRect r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.rect().contains(x, y) && At(image, x, y) == QColor(Qt::black))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(anyBlack(QRect(21, 657, 16, 20)));
+    EXPECT_FALSE(anyBlack(QRect(0, 25 - 36, 16, 10)));
+    EXPECT_FALSE(anyBlack(QRect(0, 673, 16, 4)));
 }
 
 TEST(DrawGrid, OriginDotAxesAndLines)
@@ -235,7 +317,7 @@ TEST(PaintPlot, RasterOutlinesFollowThePaintersTwoPixelStroke)
     }
 }
 
-TEST(PaintPlot, HostileValuesPaintWithoutFault)
+TEST(PaintPlot, HostileRecordsDrawNoOutlineAndLeaveTheGrid)
 {
     TRadiatorList list;
     for (double v : {NaN, Inf, -Inf, 1e308, -1e308}) {
@@ -249,11 +331,26 @@ TEST(PaintPlot, HostileValuesPaintWithoutFault)
         q->Beta = v;
         list.push_back(std::move(q));
     }
+    const TRadiatorList none;
     for (double room : {NaN, Inf, 0.0, -5.0, 1e308, 1e-300}) {
         const PlotFrame f = ComputePlotFrame(1001, 677, room, room, RoomLayout);
-        QImage image = WhiteImage(1001, 677);
-        PaintPlot(image, f, GridOutline{GridOutline::Room, room, room}, QFont(), list, 4);
-        EXPECT_GE(f.PixelsPerMetre, 1);
+        EXPECT_GE(f.PixelsPerMetre, 1) << room;
+        const GridOutline outline{GridOutline::Room, room, room};
+        QImage image = WhiteImage(1001, 677), grid = WhiteImage(1001, 677);
+        PaintPlot(image, f, outline, LabelFont(), list, 4);
+        PaintPlot(grid, f, outline, LabelFont(), none, 4);
+        // Markers of the records land on the origin or, for NaN, on the top
+        // left corner; everything else is the grid alone: no outline, no
+        // stray line.
+        const QRect markers[] = {QRect(f.OriginX - 4, f.OriginY - 4, 40, 30), QRect(-4, -4, 40, 30)};
+        int differing = 0;
+        for (int y = 0; y < 677; ++y)
+            for (int x = 0; x < 1001; ++x) {
+                const bool marker = markers[0].contains(x, y) || markers[1].contains(x, y);
+                differing += !marker && image.pixel(x, y) != grid.pixel(x, y);
+            }
+        EXPECT_EQ(differing, 0) << room;
+        EXPECT_NE(image, grid) << "the markers are drawn";
     }
 }
 
@@ -271,6 +368,7 @@ TEST(DrawGrid, RasterLinesMatchThePaintersPixelForPixel)
         QImage painted = WhiteImage(c.w, c.h);
         {
             QPainter p(&painted);
+            p.setFont(LabelFont());
             PainterGrid(p, c.w, c.h, c.frame, c.outline);
         }
         int differing = 0;

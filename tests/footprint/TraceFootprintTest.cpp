@@ -89,6 +89,13 @@ TEST(TraceFootprint, ExtentsOfTheDesignFigures)
         {"level at height 0", Radiator(0, 0), 4, 0, 40, -8, 8, 20},
         {"turned to +Y", Radiator(6, 30, 90), 1, -7.555, 7.555, 0.968, 25.809, 25.809},
         {"turned to -Y", Radiator(6, 30, -90), 1, -7.555, 7.555, -25.809, -0.968, -0.968},
+        // Oblique turns: the tilted-30 ellipse (centre 13.388 m ahead, half
+        // axes 12.421 m and 7.555 m) turned about the radiator, whose extents
+        // are centre * cos, sin(Alpha) -/+ the turned half axes.
+        {"turned 30 degrees", Radiator(6, 30, 30), 1, 0.194, 22.995, -2.327, 15.715, 0},
+        {"turned 45 degrees", Radiator(6, 30, 45), 1, -0.813, 19.747, -0.813, 19.747, 0},
+        {"turned 135 degrees", Radiator(6, 30, 135), 1, -19.747, 0.813, -0.813, 19.747, 0},
+        {"turned -60 degrees", Radiator(6, 30, -60), 1, -2.327, 15.715, -22.995, -0.194, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

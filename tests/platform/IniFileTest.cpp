@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "../support/CaseName.h"
 #include "../support/FailingDisk.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include <sys/stat.h>
@@ -161,11 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniInteger,
                                          IntegerCase{"1 2", std::nullopt}, IntegerCase{"--1", std::nullopt},
                                          IntegerCase{"x10", std::nullopt}, IntegerCase{"١٢", std::nullopt}),
                          [](const testing::TestParamInfo<IntegerCase> &info) {
-                             // Case names allow only letters, digits and "_".
-                             std::string name = std::to_string(info.index) + "_";
-                             for (const char c : std::string(info.param.text))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             return CaseName(info.index, info.param.text);
                          });
 
 TEST(IniFile, QuotedIntegerReads)

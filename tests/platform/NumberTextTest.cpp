@@ -1,5 +1,7 @@
 #include "platform/NumberText.h"
 
+#include "../support/CaseName.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ class NumberTextTest : public ::testing::TestWithParam<NumberCase>
 TEST_P(NumberTextTest, ReadsDecimalTextOrNothing)
 {
     const NumberCase &c = GetParam();
-    const auto parsed = ParseNumberText(QString::fromUtf8(c.text));
+    const auto parsed = ParsePointDecimal(QString::fromUtf8(c.text));
     ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
     if (c.expected) {
         EXPECT_EQ(*parsed, *c.expected) << c.text;
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"- 4", std::nullopt}, NumberCase{"1e", std::nullopt},
                       NumberCase{"inf", std::nullopt}, NumberCase{"nan", std::nullopt},
                       NumberCase{"0x10", std::nullopt}, NumberCase{"1e99999", std::nullopt},
-                      NumberCase{"\xd9\xa3", std::nullopt} /* Arabic-Indic three */));
+                      NumberCase{"\xd9\xa3", std::nullopt} /* Arabic-Indic three */),
+    [](const testing::TestParamInfo<NumberCase> &info) { return CaseName(info.index, info.param.text); });
 
 TEST(NumberText, IgnoresTheLocaleDecimalComma)
 {

@@ -1,4 +1,6 @@
-#include "platform/ProjectReal.h"
+#include "platform/NumberText.h"
+
+#include "../support/CaseName.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -47,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{5e-324, "4.94065645841247E-324"}, FormatCase{1e100, "1E100"},
                     FormatCase{29.999999999999996, "30"}, FormatCase{30 * std::numbers::pi / 180 * 180 / std::numbers::pi, "30"},
                     FormatCase{std::numeric_limits<double>::quiet_NaN(), "NAN"}, FormatCase{Inf, "INF"},
-                    FormatCase{-Inf, "-INF"}));
+                    FormatCase{-Inf, "-INF"}),
+    [](const testing::TestParamInfo<FormatCase> &info) { return CaseName(info.index, info.param.expected); });
 
 struct ParseCase {
     const char *text;
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"0x10", std::nullopt}, ParseCase{"$10", std::nullopt}, ParseCase{"--1", std::nullopt},
                     ParseCase{"1_0", std::nullopt}, ParseCase{"١٢", std::nullopt}, ParseCase{"infinite", std::nullopt},
                     ParseCase{"INF", Inf}, ParseCase{"-INF", -Inf}, ParseCase{"+inf", Inf},
-                    ParseCase{"Infinity", Inf}, ParseCase{"-infinity", -Inf}));
+                    ParseCase{"Infinity", Inf}, ParseCase{"-infinity", -Inf}),
+    [](const testing::TestParamInfo<ParseCase> &info) { return CaseName(info.index, info.param.text); });
 
 TEST(ProjectReal, NotANumberReadsAsNaN)
 {
@@ -102,9 +106,32 @@ TEST(ProjectReal, RegionalSeparatorOnWriting)
     EXPECT_EQ(FormatProjectReal(12.5), QStringLiteral("12,5"));
     EXPECT_EQ(FormatProjectReal(-2.5e-7), QStringLiteral("-2,5E-7"));
     EXPECT_EQ(FormatProjectReal(1234567.25), QStringLiteral("1234567,25")); // no thousands separator
+    // Separators other than "." and "," would not read back in other regions.
+    for (const char *region : {"ar_EG", "fa_IR", "C", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(region)));
+        EXPECT_EQ(FormatProjectReal(12.5), QStringLiteral("12.5")) << region;
+        EXPECT_EQ(FormatProjectReal(1234567.25), QStringLiteral("1234567.25")) << region;
+    }
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(FormatProjectReal(12.5), QStringLiteral("12.5"));
-    EXPECT_EQ(FormatProjectReal(1234567.25), QStringLiteral("1234567.25"));
+}
+
+TEST(ProjectReal, RegionalSeparatorOnReading)
+{
+    const QString arabic(QChar(0x066B));
+    EXPECT_EQ(ParseProjectReal(u"40\u066B5", arabic), 40.5);
+    EXPECT_EQ(ParseProjectReal(u"-\u066B5E1", arabic), -5);
+    EXPECT_EQ(ParseProjectReal(u"40.5", arabic), 40.5);
+    EXPECT_EQ(ParseProjectReal(u"40,5", arabic), 40.5);
+    EXPECT_EQ(ParseProjectReal(u"40\u066B5", QStringLiteral(".")), std::nullopt);
+    EXPECT_EQ(ParseProjectReal(u"40\u066B5\u066B1", arabic), std::nullopt);
+    EXPECT_EQ(ParseProjectReal(u"\u066B", arabic), std::nullopt);
+    EXPECT_EQ(ParseProjectReal(u"40\u066B5", QString()), std::nullopt);
+
+    // Without a separator given, the running region's is taken.
+    QLocale::setDefault(QLocale(QStringLiteral("fa_IR")));
+    EXPECT_EQ(ParseProjectReal(u"40\u066B5"), 40.5);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(ParseProjectReal(u"40\u066B5"), std::nullopt);
 }
 
 TEST(ProjectReal, RoundTripKeepsFifteenSignificantDigits)

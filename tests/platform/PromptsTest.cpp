@@ -1,13 +1,17 @@
 #include "platform/Prompts.h"
 
+#include "platform/UserSettings.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -22,9 +26,15 @@ namespace
 {
 
 struct FilterCase {
+    const char *name;
     const char *filter;
     QStringList expected;
 };
+
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DialogFilter : public ::testing::TestWithParam<FilterCase>
 {
@@ -37,20 +47,28 @@ TEST_P(DialogFilter, ConvertsDescriptionPatternPairs)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialogFilter,
-    ::testing::Values(FilterCase{"Bitmap|*.bmp", {"Bitmap (*.bmp)"}},
-                      FilterCase{"Ini File|*.Ini", {"Ini File (*.Ini)"}},
-                      FilterCase{"Coverplot files (*.ini)|*.ini|All files|*.*",
+    ::testing::Values(FilterCase{"Bitmap", "Bitmap|*.bmp", {"Bitmap (*.bmp)"}},
+                      FilterCase{"BitmapOrPng", "Bitmap|*.bmp|PNG image|*.png", {"Bitmap (*.bmp)", "PNG image (*.png)"}},
+                      FilterCase{"IniFile", "Ini File|*.Ini", {"Ini File (*.Ini)"}},
+                      FilterCase{"NamedPatternsAndAllFiles", "Coverplot files (*.ini)|*.ini|All files|*.*",
                                  {"Coverplot files (*.ini)", "All files (*)"}},
-                      FilterCase{"Pictures|*.bmp;*.jpg; *.png", {"Pictures (*.bmp *.jpg *.png)"}},
-                      FilterCase{"Bitmap|*.bmp|Dangling", {"Bitmap (*.bmp)"}},
-                      FilterCase{"Empty patterns||Bitmap|*.bmp", {"Bitmap (*.bmp)"}},
-                      FilterCase{"", {}}));
+                      FilterCase{"SeveralPatterns", "Pictures|*.bmp;*.jpg; *.png", {"Pictures (*.bmp *.jpg *.png)"}},
+                      FilterCase{"DanglingDescription", "Bitmap|*.bmp|Dangling", {"Bitmap (*.bmp)"}},
+                      FilterCase{"EmptyPatterns", "Empty patterns||Bitmap|*.bmp", {"Bitmap (*.bmp)"}},
+                      FilterCase{"Empty", "", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct SuffixCase {
+    const char *label;
     const char *name;
     const char *suffix;
     const char *expected;
 };
+
+void PrintTo(const SuffixCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class DefaultSuffix : public ::testing::TestWithParam<SuffixCase>
 {
@@ -64,13 +82,55 @@ TEST_P(DefaultSuffix, IsAddedToANameWithoutOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DefaultSuffix,
-                         ::testing::Values(SuffixCase{"/tmp/plot", "bmp", "/tmp/plot.bmp"},
-                                           SuffixCase{"/tmp/plot", ".bmp", "/tmp/plot.bmp"},
-                                           SuffixCase{"/tmp/plot.png", "bmp", "/tmp/plot.png"},
-                                           SuffixCase{"/tmp/plot.BMP", "bmp", "/tmp/plot.BMP"},
-                                           SuffixCase{"/tmp/a.dir/plot", "bmp", "/tmp/a.dir/plot.bmp"},
-                                           SuffixCase{"/tmp/plot", "", "/tmp/plot"},
-                                           SuffixCase{"", "bmp", ""}));
+                         ::testing::Values(SuffixCase{"Added", "/tmp/plot", "bmp", "/tmp/plot.bmp"},
+                                           SuffixCase{"LeadingDotDropped", "/tmp/plot", ".bmp", "/tmp/plot.bmp"},
+                                           SuffixCase{"OtherSuffixKept", "/tmp/plot.png", "bmp", "/tmp/plot.png"},
+                                           SuffixCase{"CaseKept", "/tmp/plot.BMP", "bmp", "/tmp/plot.BMP"},
+                                           SuffixCase{"DotInFolderOnly", "/tmp/a.dir/plot", "bmp",
+                                                      "/tmp/a.dir/plot.bmp"},
+                                           SuffixCase{"NoSuffix", "/tmp/plot", "", "/tmp/plot"},
+                                           SuffixCase{"EmptyName", "", "bmp", ""}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+struct FilterSuffixCase {
+    const char *name;
+    const char *filter;
+    const char *defaultSuffix;
+    int filterIndex;
+    const char *expected;
+};
+
+void PrintTo(const FilterSuffixCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FilterSuffix : public ::testing::TestWithParam<FilterSuffixCase>
+{
+};
+
+TEST_P(FilterSuffix, FollowsTheChosenFilter)
+{
+    const FilterSuffixCase &c = GetParam();
+    FileDialogOptions options;
+    options.filter = QString::fromLatin1(c.filter);
+    options.defaultSuffix = QString::fromLatin1(c.defaultSuffix);
+    EXPECT_EQ(SuffixForFilter(options, c.filterIndex), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FilterSuffix,
+    ::testing::Values(
+        FilterSuffixCase{"FirstKeepsTheDefault", "Bitmap|*.bmp|PNG image|*.png", "bmp", 0, "bmp"},
+        FilterSuffixCase{"SecondGivesItsOwn", "Bitmap|*.bmp|PNG image|*.png", "bmp", 1, "png"},
+        FilterSuffixCase{"FirstKeepsTheDefaultsCase", "Ini File|*.ini", "Ini", 0, "Ini"},
+        FilterSuffixCase{"PastTheEnd", "Bitmap|*.bmp|PNG image|*.png", "bmp", 2, "bmp"},
+        FilterSuffixCase{"Negative", "Bitmap|*.bmp|PNG image|*.png", "bmp", -1, "bmp"},
+        FilterSuffixCase{"AllFilesKeepsTheDefault", "Ini File|*.Ini|All files|*.*", "Ini", 1, "Ini"},
+        FilterSuffixCase{"SeveralPatternsKeepTheDefault", "Bitmap|*.bmp|Pictures|*.png;*.jpg", "bmp", 1, "bmp"},
+        FilterSuffixCase{"WildcardSuffixKeepsTheDefault", "Bitmap|*.bmp|Numbered|*.b?p", "bmp", 1, "bmp"},
+        FilterSuffixCase{"BlanksAroundThePattern", "Bitmap|*.bmp|PNG image| *.png ", "bmp", 1, "png"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ScriptedPrompts, AnswersFromItsQueuesAndRecordsEveryCall)
 {
@@ -111,6 +171,90 @@ TEST(ScriptedPrompts, AnswersFromItsQueuesAndRecordsEveryCall)
     EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
 }
 
+TEST(ScriptedPrompts, AScriptedFilterChoiceGivesItsSuffix)
+{
+    ScriptedPrompts prompts;
+    prompts.fileNames = {QString("/tmp/plot"), QString("/tmp/plot"), QString("/tmp/plot.bmp"), QString("/tmp/p")};
+    prompts.filterChoices = {1, 0, 1};
+    const FileDialogOptions bmp{"Save to bmp", "Bitmap|*.bmp|PNG image|*.png", "bmp", true, {}, {}};
+    EXPECT_EQ(prompts.SaveFileName(nullptr, bmp), QString("/tmp/plot.png"));
+    EXPECT_EQ(prompts.SaveFileName(nullptr, bmp), QString("/tmp/plot.bmp"));
+    EXPECT_EQ(prompts.SaveFileName(nullptr, bmp), QString("/tmp/plot.bmp")) << "a typed suffix stays";
+    EXPECT_EQ(prompts.SaveFileName(nullptr, bmp), QString("/tmp/p.bmp")) << "no choice left: the first filter";
+}
+
+// The user's settings in a folder of the test's own; the XDG location is left alone.
+class RememberedFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settings.isValid());
+        ASSERT_TRUE(folders.isValid());
+        UserSettings::SetFolder(settings.path());
+    }
+    void TearDown() override { UserSettings::SetFolder(QString()); }
+
+    QTemporaryDir settings;
+    QTemporaryDir folders;
+};
+
+TEST_F(RememberedFolder, StartFolderPrefersWhatTheDialogIsGiven)
+{
+    const QString plans = folders.filePath("plans");
+    const QString rooms = folders.filePath("rooms");
+    ASSERT_TRUE(QDir().mkpath(plans));
+    ASSERT_TRUE(QDir().mkpath(rooms));
+
+    const FileDialogOptions nothing{"Save to bmp", "Bitmap|*.bmp", "bmp", true, {}, {}};
+    EXPECT_EQ(StartFolder(nothing), QString()) << "nothing remembered yet";
+
+    RememberFolderOf(plans + "/plot.bmp");
+    struct {
+        const char *name;
+        QString directory;
+        QString fileName;
+        QString expected;
+    } const cases[] = {
+        {"Remembered", {}, {}, plans},
+        {"RememberedWithABareName", {}, "Room.Ini", plans},
+        {"GivenFolder", rooms, {}, rooms},
+        {"GivenFolderBeatsTheFileName", rooms, plans + "/x.Ini", rooms},
+        {"FileNameWithAFolder", {}, rooms + "/Room.Ini", rooms},
+    };
+    for (const auto &c : cases) {
+        FileDialogOptions options = nothing;
+        options.directory = c.directory;
+        options.fileName = c.fileName;
+        EXPECT_EQ(StartFolder(options), c.expected) << c.name;
+    }
+
+    // A folder removed since is not offered.
+    ASSERT_TRUE(QDir(plans).removeRecursively());
+    EXPECT_EQ(StartFolder(nothing), QString());
+}
+
+TEST_F(RememberedFolder, IsKeptInTheUsersSettingsFile)
+{
+    RememberFolderOf(folders.filePath("plot.png"));
+    QFile file(UserSettings::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "written at once";
+    EXPECT_TRUE(file.readAll().contains(QFile::encodeName(folders.path()))) << "not in the file";
+    EXPECT_EQ(UserSettings::Value("FileDialogs/LastFolder").toString(), folders.path());
+
+    // An empty name (a cancelled dialog) forgets nothing.
+    RememberFolderOf(QString());
+    EXPECT_EQ(UserSettings::Value("FileDialogs/LastFolder").toString(), folders.path());
+}
+
+TEST_F(RememberedFolder, ScriptedDialogsNeverTouchTheSettings)
+{
+    ScriptedPrompts prompts;
+    prompts.fileNames = {folders.filePath("plot.bmp")};
+    ASSERT_TRUE(prompts.SaveFileName(nullptr, {"Save to bmp", "Bitmap|*.bmp", "bmp", true, {}, {}}).has_value());
+    EXPECT_FALSE(QFile::exists(UserSettings::FilePath()));
+}
+
 // Drives the real dialogs from the event loop: each step waits for a new
 // modal window and acts on it. A watchdog rejects whatever is left open, so a
 // failing test cannot hang.
@@ -119,6 +263,9 @@ class QtPromptsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Real dialogs remember their folder; never in the user's own settings.
+        ASSERT_TRUE(settings.isValid());
+        UserSettings::SetFolder(settings.path());
         watchdog.setInterval(5000);
         QObject::connect(&watchdog, &QTimer::timeout, [] {
             while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
@@ -157,6 +304,9 @@ protected:
             ADD_FAILURE() << "no such button on " << box->windowTitle().toStdString();
     }
 
+    void TearDown() override { UserSettings::SetFolder(QString()); }
+
+    QTemporaryDir settings;
     QtPrompts prompts;
     QTimer watchdog;
     QObject pending;
@@ -169,6 +319,11 @@ struct QuestionCase {
     int press; // a QMessageBox::StandardButton to click, or 0 for Escape
     PromptAnswer expected;
 };
+
+void PrintTo(const QuestionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class QtQuestion : public QtPromptsTest, public ::testing::WithParamInterface<QuestionCase>
 {
@@ -269,6 +424,58 @@ TEST_F(QtPromptsTest, SaveDialogTakesTheFilterAndAddsTheDefaultSuffix)
     EXPECT_EQ(*name, dir.filePath("plot.bmp"));
     EXPECT_EQ(filters, QStringList({"Bitmap (*.bmp)"}));
     EXPECT_EQ(suffix, "bmp");
+}
+
+TEST_F(QtPromptsTest, ChoosingAnotherFilterGivesATypedNameItsSuffix)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList filters;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        // As a user picks it: the filter box, one step down.
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentText(), "PNG image (*.png)");
+        TypeFileName(dialog, "plot");
+    });
+    const auto name = prompts.SaveFileName(
+        nullptr, {"Save to bmp", "Bitmap|*.bmp|PNG image|*.png", "bmp", true, dir.path(), QString()});
+    EXPECT_EQ(filters, QStringList({"Bitmap (*.bmp)", "PNG image (*.png)"}));
+    EXPECT_EQ(name, dir.filePath("plot.png"));
+}
+
+TEST_F(QtPromptsTest, DialogsOpenInTheFolderUsedLast)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plans = dir.filePath("plans");
+    ASSERT_TRUE(QDir().mkpath(plans));
+    OnNextModal([&](QWidget *dialog) { TypeFileName(dialog, "plot"); });
+    EXPECT_EQ(prompts.SaveFileName(nullptr, {"Save to bmp", "Bitmap|*.bmp", "bmp", true, plans, {}}),
+              plans + "/plot.bmp");
+
+    // The next dialog, of any kind, starts there; so does one of a later run,
+    // which finds it in the settings file.
+    QString opened;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->directory().absolutePath();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(prompts.OpenFileName(nullptr, {"Open", "Ini File|*.Ini", "Ini", false, {}, {}}), std::nullopt);
+    EXPECT_EQ(opened, QFileInfo(plans).canonicalFilePath());
+    QFile file(UserSettings::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(QFile::encodeName(plans)));
+
+    // A cancelled dialog keeps the folder remembered before.
+    EXPECT_EQ(UserSettings::Value("FileDialogs/LastFolder").toString(), plans);
 }
 
 TEST_F(QtPromptsTest, SaveDialogAsksBeforeOverwriting)

@@ -158,4 +158,55 @@ TEST_F(WindowBitmapTest, FailuresLeaveAnExistingTargetAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"old.bmp"})) << "no temporary file left";
 }
 
+struct FormatCase {
+    const char *name;
+    const char *fileName;
+    const char *format;   // what ImageFormatFor gives
+    const char *magic;    // how the written file starts
+};
+
+void PrintTo(const FormatCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowImageFormat : public WindowBitmapTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+// The file's type follows its name; every name but .png stays a BMP.
+TEST_P(WindowImageFormat, FollowsTheSuffixAndKeepsEveryPixel)
+{
+    const FormatCase &c = GetParam();
+    EXPECT_EQ(ImageFormatFor(c.fileName), QByteArray(c.format));
+
+    const QString fileName = dir.filePath(c.fileName);
+    ASSERT_TRUE(SaveClientAreaAsBmp(&window, fileName, prompts));
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(Read(fileName).startsWith(c.magic));
+    // Read back by content, not by name: the bytes must be of the format chosen.
+    const QImage loaded = QImage::fromData(Read(fileName), c.format);
+    ASSERT_FALSE(loaded.isNull());
+    EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), GrabClientArea(&window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowImageFormat,
+                         ::testing::Values(FormatCase{"Bmp", "plot.bmp", "bmp", "BM"},
+                                           FormatCase{"Png", "plot.png", "png", "\x89PNG"},
+                                           FormatCase{"PngInCapitals", "PLOT.PNG", "png", "\x89PNG"},
+                                           FormatCase{"OtherSuffixIsBmp", "plot.jpg", "bmp", "BM"},
+                                           FormatCase{"NoSuffixIsBmp", "plot", "bmp", "BM"},
+                                           FormatCase{"PngOnlyInTheMiddleIsBmp", "plot.png.bak", "bmp", "BM"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WindowBitmapFilter, OffersBmpFirstThenPng)
+{
+    EXPECT_EQ(ConvertDialogFilter(WindowBitmapFilter()), QStringList({"Bitmap (*.bmp)", "PNG image (*.png)"}));
+    FileDialogOptions options;
+    options.filter = WindowBitmapFilter();
+    options.defaultSuffix = "bmp";
+    EXPECT_EQ(SuffixForFilter(options, 0), "bmp");
+    EXPECT_EQ(SuffixForFilter(options, 1), "png");
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 #include "room/ProjectFile.h"
 
+#include "../support/FailingDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <linux/fs.h>
 #include <numbers>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -154,8 +158,8 @@ const double Inf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProjectOpen,
     testing::Values(
-        OpenCase{"MissingSections", "; nothing here\n[Other]\nRoomLength=5\n", 40, 30, 10, 4, {}},
-        OpenCase{"EmptyFile", "", 40, 30, 10, 4, {}},
+        OpenCase{"OnlyRadiatorsSection", "[Radiators]\nPosX1=3\n", 40, 30, 10, 4, {}},
+        OpenCase{"EmptyRoomSection", "[Room]\n", 40, 30, 10, 4, {}},
         OpenCase{"Channels0", "[Room]\nChannels=0\n", 40, 30, 10, 4, {}},
         OpenCase{"Channels33", "[Room]\nChannels=33\n", 40, 30, 10, 4, {}},
         OpenCase{"ChannelsNegative", "[Room]\nChannels=-1\n", 40, 30, 10, 4, {}},
@@ -210,6 +214,88 @@ TEST_F(ProjectFileTest, TooManyRadiatorsOpenNothing)
     ASSERT_EQ(room.RadiatorList.size(), 10000u);
     EXPECT_EQ(room.RadiatorList.back()->RHeight, 5);
 }
+
+TEST_F(ProjectFileTest, TextThatIsNoProjectLeavesRoom)
+{
+    const std::vector<std::pair<const char *, QByteArray>> texts = {
+        {"empty", ""},
+        {"other sections", "; nothing here\n[Other]\nRoomLength=5\n"},
+        {"keys without a section", "RoomLength=5\nRadiatorCnt=1\n"},
+        {"prose", "Dear planner,\nthe hall is 40 m long.\n"},
+        {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
+        {"section name inside a value", "[Notes]\nText=[Room]\n"},
+    };
+    for (const auto &[name, text] : texts) {
+        SCOPED_TRACE(name);
+        RoomState room = MakeEditedRoom();
+        EXPECT_EQ(ReadProjectFile(WriteFile("text.ini", text), room), ProjectReadResult::NotAProject);
+        ExpectEditedRoom(room);
+        EXPECT_EQ(ReadProjectBytes(text, room), ProjectReadResult::NotAProject);
+        ExpectEditedRoom(room);
+    }
+}
+
+TEST_F(ProjectFileTest, OnlyRegularFilesUpTo64MBOpen)
+{
+    const QString fifo = Path("x.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = Path("zero.ini");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString large = WriteFile("large.ini", "[Room]\nRoomLength=12\n;");
+    ASSERT_TRUE(QFile::resize(large, (qint64(64) << 20) + 1)); // sparse: takes no disk space
+    for (const QString &path : {fifo, zero, large}) {
+        SCOPED_TRACE(path.toStdString());
+        RoomState room = MakeEditedRoom();
+        QString error;
+        EXPECT_EQ(ReadProjectFile(path, room, &error), ProjectReadResult::CannotRead);
+        EXPECT_FALSE(error.isEmpty());
+        ExpectEditedRoom(room);
+        // Saving over it is refused too: it was never read.
+        EXPECT_FALSE(WriteProjectFile(path, room));
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+
+    ASSERT_TRUE(QFile::resize(large, qint64(64) << 20));
+    RoomState room = MakeEditedRoom();
+    ASSERT_EQ(ReadProjectFile(large, room), ProjectReadResult::Ok);
+    EXPECT_EQ(room.RoomLength, 12);
+}
+
+struct Utf16Project {
+    const char *name;
+    QStringConverter::Encoding encoding;
+    QByteArray mark;
+};
+
+class ProjectUtf16 : public ProjectFileTest, public testing::WithParamInterface<Utf16Project>
+{
+};
+
+TEST_P(ProjectUtf16, OpensAndSavesInItsOwnEncoding)
+{
+    const auto encode = [&](const char *text) {
+        QStringEncoder encoder(GetParam().encoding);
+        return GetParam().mark + QByteArray(encoder.encode(QString::fromUtf8(text)));
+    };
+    const QString path = WriteFile("wide.ini", encode("; Saal\r\n[Room]\r\nRoomLength=12,5\r\nRadiatorCnt=1\r\n"
+                                                     "[Radiators]\r\nRType1=2\r\nPosX1=3\r\n"));
+    RoomState room;
+    ASSERT_EQ(ReadProjectFile(path, room), ProjectReadResult::Ok);
+    EXPECT_EQ(room.RoomLength, 12.5);
+    ExpectRadiators(room, {{2, 5, 3, 10, 30, 0}});
+
+    room.RoomLength = 20;
+    ASSERT_TRUE(WriteProjectFile(path, room));
+    EXPECT_EQ(ReadFile(path), encode("; Saal\r\n[Room]\r\nRoomLength=20\r\nRadiatorCnt=1\r\n"
+                                     "RoomWidth=30\r\nRoomHeight=10\r\nChannels=4\r\n"
+                                     "[Radiators]\r\nRType1=2\r\nPosX1=3\r\n"
+                                     "RHeight1=5\r\nPosY1=10\r\nAlpha1=30\r\nBeta1=0\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ProjectUtf16,
+                         testing::Values(Utf16Project{"LittleEndian", QStringConverter::Utf16LE, "\xFF\xFE"},
+                                         Utf16Project{"BigEndian", QStringConverter::Utf16BE, "\xFE\xFF"}),
+                         [](const testing::TestParamInfo<Utf16Project> &info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFileTest, UnreadableFileLeavesRoom)
 {
@@ -383,6 +469,68 @@ TEST_F(ProjectFileTest, SeparatorOfEitherRegionReads)
         ExpectRadiators(back, {{1, 2.75, 0.5, 1.25, 22.5, 7.5}});
     }
 }
+
+TEST_F(ProjectFileTest, FileOfAnyRegionOpensInAnyOther)
+{
+    RoomState room;
+    room.RoomLength = 40.5;
+    room.RoomWidth = 1.0 / 3;
+    room.RoomHeight = 2.5e-7;
+    room.RadiatorList.push_back(MakeRadiator({1, 2.75, -0.5, 1.25, 22.5, 7.5}));
+
+    // The separator written: the region's where it is "." or ",", else ".".
+    const std::vector<std::pair<const char *, const char *>> regions = {
+        {"de_DE", "40,5"}, {"en_US", "40.5"}, {"ar_EG", "40.5"}, {"fa_IR", "40.5"}};
+    for (const auto &[writer, written] : regions) {
+        for (const auto &[reader, unused] : regions) {
+            SCOPED_TRACE(std::string(writer) + " -> " + reader);
+            const QString path = Path("region.ini");
+            QFile::remove(path);
+            QLocale::setDefault(QLocale(QString::fromLatin1(writer)));
+            ASSERT_TRUE(WriteProjectFile(path, room));
+            EXPECT_EQ(TIniFile(path).ReadString("Room", "RoomLength", {}), QString::fromLatin1(written));
+
+            QLocale::setDefault(QLocale(QString::fromLatin1(reader)));
+            RoomState back;
+            ASSERT_EQ(ReadProjectFile(path, back), ProjectReadResult::Ok);
+            EXPECT_EQ(back.RoomLength, 40.5);
+            EXPECT_NEAR(back.RoomWidth, 1.0 / 3, 1e-15);
+            EXPECT_EQ(back.RoomHeight, 2.5e-7);
+            ExpectRadiators(back, {{1, 2.75, -0.5, 1.25, 22.5, 7.5}});
+        }
+    }
+
+    // The region's own separator reads there too, as files written before
+    // the rule above hold it.
+    const QByteArray arabic = QString::fromUtf8("[Room]\nRoomLength=40٫5\n").toUtf8();
+    for (const char *region : {"ar_EG", "fa_IR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(region)));
+        RoomState back;
+        ASSERT_EQ(ReadProjectBytes(arabic, back), ProjectReadResult::Ok);
+        EXPECT_EQ(back.RoomLength, 40.5) << region;
+    }
+}
+
+class ProjectFailedSave : public ProjectFileTest, public testing::WithParamInterface<FailingDisk::Step>
+{
+};
+
+TEST_P(ProjectFailedSave, LeavesTheOldFileByteForByte)
+{
+    const QByteArray old("\xEF\xBB\xBF; mine\r\n[Room]\r\nRoomLength=12\r\n");
+    const QString path = WriteFile("room.ini", old);
+    FailingDisk disk(GetParam());
+    QString error;
+    EXPECT_FALSE(WriteProjectFile(path, MakeStartupRoomState(), &error));
+    EXPECT_EQ(error, QStringLiteral("No space left on device"));
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"room.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, ProjectFailedSave, testing::ValuesIn(AllFailingSteps),
+                         [](const testing::TestParamInfo<FailingDisk::Step> &info) {
+                             return std::string(FailingDisk::Name(info.param));
+                         });
 
 // Makes a file unwritable for the duration of a test, for root too (whom
 // permission bits do not stop) through the immutable attribute.

@@ -13,6 +13,10 @@
 #include "platform/TRxSpinEdit.h"
 #include "room/TForm1.h"
 
+#include "../support/FailingDisk.h"
+
+#include <sys/stat.h>
+
 namespace {
 
 using Asked = ScriptedPrompts::Asked;
@@ -194,15 +198,40 @@ TEST_F(RoomWindow, OpenAsksBeforeDroppingUnsavedChanges)
 
 TEST_F(RoomWindow, FilesThatCannotBeOpenedKeepTheRoom)
 {
+    const QString fifo = dir.filePath("x.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.ini");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString large = WriteFile("large.ini", "[Room]\nRoomLength=12\n;");
+    ASSERT_TRUE(QFile::resize(large, (qint64(64) << 20) + 1));
+
+    struct Case {
+        QString file;
+        QString error;
+    };
+    const Case cases[] = {
+        {WriteFile("huge.ini", "[Room]\nRadiatorCnt=2000000000\n"),
+         "\"huge.ini\" names more radiators than this program supports (at most 10000), so it was not opened."},
+        {dir.filePath("absent.ini"), "Cannot open \"" + dir.filePath("absent.ini") + "\": No such file or directory"},
+        {WriteFile("notes.ini", "Shopping list\n[Monday]\nbread=2\n"), "\"notes.ini\" is not a room project."},
+        {WriteFile("empty.ini", ""), "\"empty.ini\" is not a room project."},
+        {fifo, "Cannot open \"" + fifo + "\": Not a regular file"},
+        {zero, "Cannot open \"" + zero + "\": Not a regular file"},
+        {large, "Cannot open \"" + large + "\": The file is larger than 64 MB"},
+    };
     Type(form->RxSpinEdit_Width, "12");
-    prompts.answers.push_back(PromptAnswer::No);
-    Open(WriteFile("huge.ini", "[Room]\nRadiatorCnt=2000000000\n"));
-    prompts.answers.push_back(PromptAnswer::No);
-    Open(dir.filePath("absent.ini"));
-    EXPECT_EQ(prompts.Count(Asked::Error), 2);
-    EXPECT_EQ(room.RadiatorList.size(), 5u);
-    EXPECT_EQ(room.RoomWidth, 12);
-    EXPECT_FALSE(room.ParamsSaved);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const auto errors = prompts.Count(Asked::Error);
+        prompts.answers.push_back(PromptAnswer::No);
+        Open(c.file);
+        ASSERT_EQ(prompts.Count(Asked::Error), errors + 1);
+        EXPECT_EQ(prompts.asked.back().text, c.error);
+        EXPECT_EQ(room.RadiatorList.size(), 5u);
+        EXPECT_EQ(room.RoomWidth, 12);
+        EXPECT_FALSE(room.ParamsSaved);
+        EXPECT_NE(form->ProjectFileName(), c.file);
+    }
 }
 
 TEST_F(RoomWindow, HostileRoomSizesPlotWithoutFault)
@@ -229,26 +258,58 @@ TEST_F(RoomWindow, SaveWritesTheRoomOrReportsWhyNot)
     EXPECT_EQ(form->ProjectFileName(), dir.filePath("new.Ini"));
 
     // A read-only target: the old file stays whole and the room unsaved.
+    // Root passes permission checks, so the refusal comes through the seam.
     Type(form->RxSpinEdit_Width, "12");
-    QFile::setPermissions(file.fileName(), QFile::ReadOwner);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool canStillWrite = QFile(file.fileName()).open(QIODevice::WriteOnly); // root ignores permissions
-    if (!canStillWrite) {
+    {
+        FailingDisk readOnly(FailingDisk::Step::Open, EACCES);
         prompts.fileNames.push_back(file.fileName());
         QTest::mouseClick(form->Button_Save, Qt::LeftButton);
-        EXPECT_EQ(prompts.Count(Asked::Error), 1);
-        EXPECT_FALSE(room.ParamsSaved);
-        QFile again(file.fileName());
-        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-        EXPECT_EQ(again.readAll(), content);
     }
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // A folder that does not exist fails the same way for everyone.
+    ASSERT_EQ(prompts.Count(Asked::Error), 1);
+    EXPECT_EQ(prompts.asked.back().text, "Cannot save \"" + file.fileName() + "\": Permission denied");
+    EXPECT_FALSE(room.ParamsSaved);
+    QFile again(file.fileName());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), content);
+
+    // A folder that does not exist fails the same way.
     prompts.fileNames.push_back(dir.filePath("missing/room.ini"));
     QTest::mouseClick(form->Button_Save, Qt::LeftButton);
-    EXPECT_EQ(prompts.Count(Asked::Error), canStillWrite ? 1 : 2);
+    EXPECT_EQ(prompts.Count(Asked::Error), 2);
     EXPECT_FALSE(room.ParamsSaved);
 }
+
+class RoomWindowFullDisk : public RoomWindow, public testing::WithParamInterface<FailingDisk::Step>
+{
+};
+
+TEST_P(RoomWindowFullDisk, SaveKeepsTheOldFileSaysWhyAndStaysUnsaved)
+{
+    const QByteArray old("[Room]\nRoomLength=40\nRoomWidth=30\n; kept\n");
+    const QString path = WriteFile("room.ini", old);
+    Type(form->RxSpinEdit_Width, "12");
+    {
+        FailingDisk disk(GetParam());
+        prompts.fileNames.push_back(path);
+        QTest::mouseClick(form->Button_Save, Qt::LeftButton);
+    }
+    ASSERT_EQ(prompts.Count(Asked::Error), 1);
+    EXPECT_EQ(prompts.asked.back().text, "Cannot save \"" + path + "\": No space left on device");
+    EXPECT_FALSE(room.ParamsSaved);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+
+    // Close still asks; cancelling keeps the window.
+    prompts.answers.push_back(PromptAnswer::Cancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(prompts.Count(Asked::Question), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, RoomWindowFullDisk, testing::ValuesIn(AllFailingSteps),
+                         [](const testing::TestParamInfo<FailingDisk::Step> &info) {
+                             return std::string(FailingDisk::Name(info.param));
+                         });
 
 TEST_F(RoomWindow, PrintsLandscapeFittedToThePage)
 {

@@ -17,7 +17,11 @@
 
 #include "tests/support/PaintCounter.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <numbers>
 
 #include "footprint/PlotDrawing.h"
@@ -105,8 +109,22 @@ protected:
             room.RadiatorList.push_back(MakeDefaultRadiator(i));
     }
 
-    TFrame3 &Row(int number) { return *dialog->Frames().at(std::size_t(number - 1)); }
-    QRadioButton &Radio(int number) { return *dialog->RadioButtons().at(std::size_t(number - 1)); }
+    // Only rows in or next to the view exist as widgets; reaching another one
+    // is a failure of the test that asks for it.
+    TFrame3 &Row(int number)
+    {
+        TFrame3 *row = dialog->FrameAt(number - 1);
+        if (!row)
+            throw std::out_of_range("row " + std::to_string(number) + " has no widgets");
+        return *row;
+    }
+    QRadioButton &Radio(int number)
+    {
+        QRadioButton *radio = dialog->RadioButtonAt(number - 1);
+        if (!radio)
+            throw std::out_of_range("radio button " + std::to_string(number) + " has no widget");
+        return *radio;
+    }
 
     void Type(QWidget *edit, const QString &text)
     {
@@ -119,6 +137,8 @@ protected:
     // The row's rectangle lies wholly inside the scroll box's visible part.
     bool InView(int number)
     {
+        if (!dialog->FrameAt(number - 1))
+            return false;
         QWidget *viewport = dialog->ScrollBox1->viewport();
         const QRect row(Row(number).mapTo(viewport, QPoint(0, 0)), Row(number).size());
         return viewport->rect().contains(row);
@@ -238,8 +258,8 @@ TEST_F(SetupDialog, RowBoxesTakeTheirUpperLimitsFromTheRoom)
 TEST_F(SetupDialog, ShowsTheFiveStartUpRadiators)
 {
     Open();
-    ASSERT_EQ(dialog->Frames().size(), 5u);
-    ASSERT_EQ(dialog->RadioButtons().size(), 5u);
+    ASSERT_EQ(dialog->RowCount(), 5);
+    EXPECT_EQ(dialog->FrameAt(5), nullptr);
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
         const TFrame3 &row = Row(n);
@@ -324,7 +344,7 @@ TEST_F(SetupDialog, AddAppendsTheDefaultRadiatorAndDrawsItAtOnce)
     EXPECT_EQ(added.PosY, 10);
     EXPECT_EQ(added.Alpha, 0);
     EXPECT_DOUBLE_EQ(added.Beta, Deg(30));
-    ASSERT_EQ(dialog->Frames().size(), 6u);
+    ASSERT_EQ(dialog->RowCount(), 6);
     EXPECT_EQ(Row(6).Radiator(), &added);
     EXPECT_EQ(Row(6).RxSpinEdit_Y->text(), "10.0");
     EXPECT_EQ(Radio(6).text(), "6");
@@ -344,7 +364,7 @@ TEST_F(SetupDialog, AddScrollsTheNewRowIntoView)
         SetRadiators(before);
         Open();
         QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
-        ASSERT_EQ(int(dialog->Frames().size()), before + 1);
+        ASSERT_EQ(dialog->RowCount(), before + 1);
         EXPECT_TRUE(InView(before + 1));
         EXPECT_EQ(dialog->ScrollBox1->height(), 460);
     }
@@ -389,7 +409,8 @@ TEST_F(SetupDialog, DeleteRemovesTheSelectedRadiatorAndRenumbersTheRest)
         EXPECT_FALSE(Radio(n).isChecked());
     }
     EXPECT_EQ(Row(2).RxSpinEdit_Y->text(), "14.0");
-    EXPECT_EQ(dialog->RadioButtons().size(), 4u);
+    EXPECT_EQ(dialog->RowCount(), 4);
+    EXPECT_EQ(dialog->RadioButtonAt(4), nullptr);
     EXPECT_EQ(dialog->size(), QSize(635, 38 * 4 + 4 + 74));
 
     // Repainted at once: Y 12 is empty, the former 3 at Y 14 is now number 2.
@@ -420,7 +441,8 @@ TEST_F(SetupDialog, EveryRadiatorCanBeDeletedTheLastOneToo)
         QTest::mouseClick(&Radio(left), Qt::LeftButton);
         QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
         EXPECT_EQ(int(room.RadiatorList.size()), left - 1);
-        EXPECT_EQ(int(dialog->Frames().size()), left - 1);
+        EXPECT_EQ(dialog->RowCount(), left - 1);
+        EXPECT_EQ(dialog->FrameAt(left - 1), nullptr);
     }
     EXPECT_EQ(counter.paints, 5);
     EXPECT_EQ(dialog->ScrollBox1->height(), 4);
@@ -592,14 +614,20 @@ TEST_F(SetupDialog, PrintsPortraitFittedToThePage)
     EXPECT_TRUE(room.ParamsSaved);
 }
 
-TEST_F(SetupDialog, PrintWithoutAPrinterSaysSo)
+TEST_F(SetupDialog, PrintWithoutAPrinterOffersAPdfFile)
 {
     NoFormPrinter none;
     TForm2 form(room, plot, prompts, none, main.get());
     form.show();
+    prompts.fileNames.push_back(dir.filePath("setup"));
     QTest::mouseClick(form.Button_Print, Qt::LeftButton);
-    ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
-    EXPECT_EQ(prompts.asked.front().text, NoPrinterText());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked.front().options.title, SaveAsPdfTitle());
+    QFile file(dir.filePath("setup.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595")) << "portrait A4, as the dialog prints";
 }
 
 TEST_F(SetupDialog, SaveToBmpWritesTheWholeClientArea)
@@ -609,7 +637,7 @@ TEST_F(SetupDialog, SaveToBmpWritesTheWholeClientArea)
     QTest::mouseClick(dialog->Button_SaveAs, Qt::LeftButton);
     ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
     const FileDialogOptions &asked = prompts.asked.front().options;
-    EXPECT_EQ(asked.filter, "Bitmap|*.bmp");
+    EXPECT_EQ(asked.filter, "Bitmap|*.bmp|PNG image|*.png");
     EXPECT_EQ(asked.defaultSuffix, "bmp");
     EXPECT_TRUE(asked.confirmOverwrite);
     EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);
@@ -670,7 +698,7 @@ TEST(SetupFromMainWindow, ShowsTheDialogModallyAndDestroysItWhenItCloses)
         }
         seen = true;
         EXPECT_EQ(dialog->parentWidget(), &form);
-        EXPECT_EQ(dialog->Frames().size(), 5u);
+        EXPECT_EQ(dialog->RowCount(), 5);
         QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
         paintsAfterAdd = counter.paints; // the plot behind follows at once
         QTest::mouseClick(dialog->Button_Close, Qt::LeftButton);
@@ -686,4 +714,296 @@ TEST(SetupFromMainWindow, ShowsTheDialogModallyAndDestroysItWhenItCloses)
     EXPECT_FALSE(form.close());
     EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Question), 1);
     form.PaintBox1->removeEventFilter(&counter);
+}
+
+namespace
+{
+
+// Which row and which of its controls a widget is, as "3:Y" or "3:radio";
+// "-" for a widget of no row.
+std::string RowControl(const TForm2 &dialog, const QWidget *w)
+{
+    for (int i = 0; i < dialog.RowCount(); ++i) {
+        const TFrame3 *row = dialog.FrameAt(i);
+        if (!row)
+            continue;
+        const std::string n = std::to_string(i + 1) + ":";
+        if (w == dialog.RadioButtonAt(i))
+            return n + "radio";
+        struct Named { const QWidget *control; const char *name; };
+        for (const Named c : {Named{row->ComboBox_Type, "model"}, Named{row->RxSpinEdit_Height, "height"},
+                              Named{row->RxSpinEdit_X, "X"}, Named{row->RxSpinEdit_Y, "Y"},
+                              Named{row->RxSpinEdit_b, "vertical"}, Named{row->RxSpinEdit_a, "horizontal"}})
+            if (w == c.control || (w && c.control->isAncestorOf(w)))
+                return n + c.name;
+    }
+    return "-";
+}
+
+} // namespace
+
+// A long list has widgets only for the rows around the view, bound to the
+// records that scroll into it.
+TEST_F(SetupDialog, LongListBindsOnlyTheRowsInView)
+{
+    SetRadiators(3000);
+    for (std::size_t i = 0; i < room.RadiatorList.size(); ++i)
+        room.RadiatorList[i]->PosY = double(i % 30); // each row shows its own Y
+    Open();
+    QScrollBar *bar = dialog->ScrollBox1->verticalScrollBar();
+    EXPECT_EQ(dialog->ScrollBox1->height(), 460);
+    EXPECT_EQ(bar->maximum(), 38 * 3000 - 460);
+    EXPECT_LE(dialog->PooledRows(), TForm2::PoolRows);
+    EXPECT_LE(TForm2::PoolRows, 20);
+
+    struct Case { const char *label; int scrollTo, firstInView, lastInView; };
+    for (const Case c : {Case{"top", 0, 1, 12}, Case{"a page down", 460, 14, 24}, Case{"half a row", 460 + 19, 14, 24},
+                         Case{"middle", 38 * 1500, 1501, 1512}, Case{"bottom", 38 * 3000 - 460, 2989, 3000},
+                         Case{"back to the top", 0, 1, 12}}) {
+        SCOPED_TRACE(c.label);
+        bar->setValue(c.scrollTo);
+        EXPECT_LE(dialog->PooledRows(), TForm2::PoolRows);
+        for (int n = c.firstInView; n <= c.lastInView; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_TRUE(InView(n));
+            TFrame3 &row = Row(n);
+            EXPECT_TRUE(row.isVisible());
+            EXPECT_EQ(row.geometry(), QRect(8, (n - 1) * 38, 604, 38));
+            EXPECT_EQ(row.Radiator(), room.RadiatorList[std::size_t(n - 1)].get());
+            EXPECT_EQ(row.RxSpinEdit_Y->text(), QString::number((n - 1) % 30) + ".0");
+            EXPECT_EQ(Radio(n).text(), QString::number(n));
+            EXPECT_EQ(Radio(n).y(), (n - 1) * 38 + 10);
+            EXPECT_TRUE(Radio(n).isVisible());
+            EXPECT_EQ(Radio(n).palette().color(QPalette::WindowText), Colour(n));
+        }
+        // Rows well away from the view have no widgets.
+        EXPECT_FALSE(InView(c.firstInView == 1 ? 100 : 1));
+        EXPECT_EQ(dialog->FrameAt(c.lastInView + 5), nullptr);
+    }
+    // Scrolling showed rows; it edited nothing.
+    EXPECT_TRUE(room.ParamsSaved);
+    EXPECT_EQ(counter.paints, 0);
+}
+
+TEST_F(SetupDialog, SelectionFollowsItsRadiatorNotTheRecycledButton)
+{
+    SetRadiators(40);
+    Open();
+    QScrollBar *bar = dialog->ScrollBox1->verticalScrollBar();
+    QTest::mouseClick(&Radio(2), Qt::LeftButton);
+    ASSERT_EQ(dialog->SelectedIndex(), 1);
+    QRadioButton *button = &Radio(2);
+
+    bar->setValue(bar->maximum());
+    for (int n = 27; n <= 40; ++n)
+        EXPECT_FALSE(Radio(n).isChecked()) << n; // the button of 2 now shows another number, unselected
+    bar->setValue(0);
+    EXPECT_TRUE(Radio(2).isChecked());
+    EXPECT_EQ(&Radio(2), button);
+
+    // Delete removes the selected radiator even while its row is out of view.
+    TRadiatorInfo *second = room.RadiatorList[1].get();
+    TRadiatorInfo *third = room.RadiatorList[2].get();
+    bar->setValue(bar->maximum());
+    QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
+    ASSERT_EQ(room.RadiatorList.size(), 39u);
+    EXPECT_NE(room.RadiatorList[1].get(), second);
+    EXPECT_EQ(room.RadiatorList[1].get(), third);
+    EXPECT_EQ(dialog->SelectedIndex(), -1);
+    bar->setValue(0);
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_FALSE(Radio(n).isChecked()) << n;
+}
+
+TEST_F(SetupDialog, DeleteInALongListRenumbersTheRowsInPlace)
+{
+    SetRadiators(30);
+    for (std::size_t i = 0; i < room.RadiatorList.size(); ++i)
+        room.RadiatorList[i]->PosY = double(i);
+    Open();
+    QScrollBar *bar = dialog->ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(InView(30));
+    std::vector<const TFrame3 *> rowsBefore; // rows 18 to 24 keep their widgets and records
+    for (int n = 18; n <= 24; ++n)
+        rowsBefore.push_back(&Row(n));
+    QTest::mouseClick(&Radio(25), Qt::LeftButton);
+    QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
+
+    ASSERT_EQ(dialog->RowCount(), 29);
+    EXPECT_LE(dialog->PooledRows(), TForm2::PoolRows);
+    for (int n = 18; n <= 24; ++n)
+        EXPECT_EQ(&Row(n), rowsBefore[std::size_t(n - 18)]) << n;
+    EXPECT_EQ(bar->maximum(), 38 * 29 - 460);
+    EXPECT_TRUE(InView(29));
+    for (int n = 18; n <= 29; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(InView(n));
+        const double y = n < 25 ? n - 1 : n; // the rows after the deleted one moved up
+        EXPECT_EQ(Row(n).RxSpinEdit_Y->text(), QString::number(y) + ".0");
+        EXPECT_EQ(Row(n).Radiator(), room.RadiatorList[std::size_t(n - 1)].get());
+        EXPECT_EQ(Row(n).geometry().top(), (n - 1) * 38);
+        EXPECT_EQ(Radio(n).text(), QString::number(n));
+        EXPECT_EQ(Radio(n).palette().color(QPalette::WindowText), Colour(n));
+    }
+    EXPECT_EQ(dialog->FrameAt(29), nullptr);
+    // Edits of a reused row reach its new record.
+    Type(Row(25).RxSpinEdit_Height, "7");
+    EXPECT_EQ(room.RadiatorList[24]->RHeight, 7);
+    EXPECT_EQ(room.RadiatorList[24]->PosY, 25);
+}
+
+TEST_F(SetupDialog, ABoxScrolledAwayIsLeftBeforeItsRowShowsAnotherRadiator)
+{
+    SetRadiators(60);
+    Open();
+    std::vector<TRadiatorInfo> before;
+    for (const auto &radiator : room.RadiatorList)
+        before.push_back(*radiator);
+    Type(Row(1).RxSpinEdit_X, "-5");
+    ASSERT_EQ(room.RadiatorList[0]->PosX, -5);
+
+    QScrollBar *bar = dialog->ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    // Leaving the box brought its value into range, in its own record.
+    EXPECT_EQ(room.RadiatorList[0]->PosX, 0);
+    for (std::size_t i = 1; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(room.RadiatorList[i]->PosX, before[i].PosX);
+        EXPECT_EQ(room.RadiatorList[i]->PosY, before[i].PosY);
+        EXPECT_EQ(room.RadiatorList[i]->RHeight, before[i].RHeight);
+    }
+    for (int n = 49; n <= 60; ++n)
+        EXPECT_EQ(Row(n).RxSpinEdit_X->text(), "0.0") << n;
+}
+
+TEST_F(SetupDialog, KeyboardMovesOnToTheNextRowAndScrollsItIntoView)
+{
+    SetRadiators(30);
+    Open();
+    Row(11).ComboBox_Type->setFocus(Qt::TabFocusReason);
+    // The numbers' radio buttons form one group, which Qt lets the keyboard
+    // enter only once; the boxes follow row after row.
+    std::vector<std::string> order;
+    for (int press = 0; press < 4 * 6 + 1; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const std::string reached = RowControl(*dialog, QApplication::focusWidget());
+        if (reached.find(":radio") == std::string::npos)
+            order.push_back(reached);
+    }
+    std::vector<std::string> expected;
+    for (int n = 11; n <= 15; ++n)
+        for (const char *control : {"model", "height", "X", "Y", "vertical", "horizontal"})
+            expected.push_back(std::to_string(n) + ":" + control);
+    expected.erase(expected.begin()); // the tabs start from row 11's model box
+    expected.resize(order.size());
+    EXPECT_GE(order.size(), 4u * 6);
+    EXPECT_EQ(order, expected);
+    // Each row the keyboard reached was brought into view.
+    EXPECT_TRUE(InView(15));
+}
+
+TEST_F(SetupDialog, EveryRowNumberReadsWhole)
+{
+    // A room as long as the number asks for is not needed: the place depends on the number only.
+    Open();
+    const QStyle *style = Radio(1).style();
+    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    struct Case { int number; bool asDesigned; };
+    for (const Case c : {Case{1, true}, Case{9, true}, Case{10, true}, Case{99, true}, Case{100, false},
+                         Case{888, false}, Case{1000, false}, Case{10000, false}, Case{99999, false},
+                         Case{100000, false}}) {
+        SCOPED_TRACE(c.number);
+        const RowNumberPlace place = PlaceRowNumber(c.number, dialog->font(), style);
+        if (c.asDesigned) {
+            EXPECT_EQ(place.Left, 8);
+            EXPECT_EQ(place.Width, 36);
+            EXPECT_EQ(place.Font, dialog->font());
+        }
+        EXPECT_LE(indicator + QFontMetrics(place.Font).horizontalAdvance(QString::number(c.number)), place.Width);
+        EXPECT_GE(place.Left, 0);
+        EXPECT_LE(place.Left + place.Width, 8 + 40); // clear of the model box
+        EXPECT_GE(place.Font.pixelSize(), 7);
+        EXPECT_TRUE(place.Font.bold());
+    }
+}
+
+TEST_F(SetupDialog, TheLastOfTenThousandRowsShowsItsWholeNumber)
+{
+    SetRadiators(10000);
+    Open();
+    QScrollBar *bar = dialog->ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    for (int n : {9989, 9999, 10000}) {
+        SCOPED_TRACE(n);
+        QRadioButton &radio = Radio(n);
+        EXPECT_EQ(radio.text(), QString::number(n));
+        const QStyle *style = radio.style();
+        const int textRoom = radio.width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+                             style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+        EXPECT_LE(QFontMetrics(radio.font()).horizontalAdvance(radio.text()), textRoom);
+        EXPECT_LE(radio.geometry().right(), Row(n).geometry().left() + Row(n).ComboBox_Type->x() - 1);
+        EXPECT_EQ(radio.y(), (n - 1) * 38 + 10);
+    }
+    // Add reaches the end of such a room at once, with the next number.
+    QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
+    EXPECT_TRUE(InView(10001));
+    EXPECT_EQ(Radio(10001).text(), "10001");
+    EXPECT_EQ(counter.paints, 1);
+}
+
+// A room read with sizes no box can hold: the row stores what its boxes show.
+struct OddRoom
+{
+    const char *label;
+    double length, width, height;
+};
+
+class SetupDialogOddRoom : public SetupDialog, public ::testing::WithParamInterface<OddRoom>
+{
+};
+
+TEST_P(SetupDialogOddRoom, AnEditStoresWhatTheBoxesShow)
+{
+    const OddRoom &r = GetParam();
+    room.RoomLength = r.length;
+    room.RoomWidth = r.width;
+    room.RoomHeight = r.height;
+    room.RadiatorList[0] = MakeRadiator(1, 6, 12, -3, 0, 30);
+    Open();
+    TFrame3 &row = Row(1);
+    Type(row.RxSpinEdit_a, "10");
+    row.RxSpinEdit_b->setFocus(Qt::TabFocusReason); // leave the box
+
+    const TRadiatorInfo &stored = *room.RadiatorList[0];
+    struct Shown { const char *name; const TRxSpinEdit *box; double value; };
+    for (const Shown s : {Shown{"height", row.RxSpinEdit_Height, stored.RHeight},
+                          Shown{"X", row.RxSpinEdit_X, stored.PosX}, Shown{"Y", row.RxSpinEdit_Y, stored.PosY}}) {
+        SCOPED_TRACE(s.name);
+        EXPECT_FALSE(std::isnan(s.value));
+        EXPECT_EQ(s.value, s.box->Value());
+        EXPECT_EQ(QString::number(s.value, 'f', 1), s.box->text());
+        EXPECT_GE(s.value, s.box->MinValue());
+    }
+    EXPECT_DOUBLE_EQ(stored.Alpha, Deg(10));
+}
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(, SetupDialogOddRoom,
+                         ::testing::Values(OddRoom{"NegativeLength", -40, 30, 10}, OddRoom{"NegativeAll", -40, -30, -10},
+                                           OddRoom{"NaNLength", NaN, 30, 10}, OddRoom{"NaNAll", NaN, NaN, NaN},
+                                           OddRoom{"ZeroAll", 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<OddRoom> &info) { return std::string(info.param.label); });
+
+// Typing above a room that is no number stores what was typed, as the box keeps it.
+TEST_F(SetupDialog, ARoomSizeThatIsNoNumberSetsNoUpperLimit)
+{
+    room.RoomLength = NaN;
+    Open();
+    Type(Row(1).RxSpinEdit_X, "55");
+    Row(1).RxSpinEdit_Y->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Row(1).RxSpinEdit_X->Value(), 55);
+    EXPECT_EQ(room.RadiatorList[0]->PosX, 55);
 }

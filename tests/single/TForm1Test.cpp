@@ -3,13 +3,17 @@
 #include "tests/support/PaintCounter.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <numbers>
+#include <optional>
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
@@ -25,9 +29,16 @@ protected:
     void SetUp() override
     {
         form = std::make_unique<TForm1>(prompts, printer);
+        // Caption and borders as designed, whatever the test platform draws:
+        // the origin row is then half of 741 + 27.
+        form->SetFrameHeight(DesignFrame);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
+
+    static constexpr int DesignFrame = 27;
 
     QImage PlotImage() { return form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -35,6 +46,7 @@ protected:
     {
         edit->setFocus();
         edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
 
@@ -79,9 +91,94 @@ TEST_F(BeamspotWindow, StartsWithTheDefaultRadiator)
     EXPECT_EQ(form->Button_Close->geometry(), QRect(925, 16, 75, 25));
 }
 
+TEST_F(BeamspotWindow, EveryControlHasItsPlaceRangeStepAndStartValue)
+{
+    struct SpinCase {
+        const char *name;
+        TRxSpinEdit *edit;
+        TRxSpinEdit::TValueType type;
+        int decimals;
+        double min, max, step;
+        const char *text;
+        QRect place;
+    };
+    const SpinCase spins[] = {
+        {"Channels", form->RxSpinEdit_Channels, TRxSpinEdit::vtInteger, 0, 1, 32, 1, "1", {8, 24, 65, 24}},
+        {"Height", form->RxSpinEdit_Height, TRxSpinEdit::vtFloat, 1, 0, 25, 0.5, "6.0", {224, 24, 65, 24}},
+        {"Angle", form->RxSpinEdit_a, TRxSpinEdit::vtInteger, 0, 0, 90, 1, "30", {304, 24, 65, 24}},
+    };
+    for (const SpinCase &c : spins) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.edit->ValueType(), c.type);
+        EXPECT_EQ(c.edit->Decimal(), c.decimals);
+        EXPECT_EQ(c.edit->MinValue(), c.min);
+        EXPECT_EQ(c.edit->MaxValue(), c.max);
+        EXPECT_EQ(c.edit->Increment(), c.step);
+        EXPECT_EQ(c.edit->text(), c.text);
+        EXPECT_EQ(c.edit->geometry(), c.place);
+    }
+
+    struct OtherCase {
+        const char *name;
+        QWidget *widget;
+        QString text;
+        QPoint at;
+        QSize size; // empty: sized to its text
+    };
+    const OtherCase others[] = {
+        {"Label4", form->Label4, "Channels", {8, 4}, {}},
+        {"Label3", form->Label3, "Radiator Model", {88, 4}, {}},
+        {"Label1", form->Label1, "Height", {224, 4}, {}},
+        {"Label2", form->Label2, "Angle", {304, 4}, {}},
+        {"ComboBox_Type", form->ComboBox_Type, "Orvane QB25", {88, 24}, {121, 24}},
+        {"Button_Print", form->Button_Print, "Print", {416, 16}, {75, 25}},
+        {"Button_Save", form->Button_Save, "Save to bmp", {512, 16}, {105, 25}},
+        {"Button_Close", form->Button_Close, "Close", {925, 16}, {75, 25}},
+        {"Panel1", form->Panel1, QString(), {8, 56}, {1001, 677}},
+    };
+    for (const OtherCase &c : others) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.widget->pos(), c.at);
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(c.widget->size(), c.size);
+        }
+        if (auto *label = qobject_cast<QLabel *>(c.widget)) {
+            EXPECT_EQ(label->text(), c.text);
+        } else if (auto *button = qobject_cast<QPushButton *>(c.widget)) {
+            EXPECT_EQ(button->text(), c.text);
+        } else if (auto *combo = qobject_cast<QComboBox *>(c.widget)) {
+            EXPECT_EQ(combo->currentText(), c.text);
+        }
+    }
+    EXPECT_EQ(form->Timer_Refresh->interval(), 200);
+    EXPECT_FALSE(form->Timer_Refresh->isActive()); // off until the first change
+}
+
+TEST_F(BeamspotWindow, TabWalksTheDesignedKeyboardOrder)
+{
+    // The panel takes no focus; the chain closes on itself.
+    const std::vector<std::pair<const char *, QWidget *>> chain = {
+        {"Button_Print", form->Button_Print},   {"Button_Save", form->Button_Save},
+        {"RxSpinEdit_Height", form->RxSpinEdit_Height}, {"RxSpinEdit_a", form->RxSpinEdit_a},
+        {"Button_Close", form->Button_Close},   {"ComboBox_Type", form->ComboBox_Type},
+        {"RxSpinEdit_Channels", form->RxSpinEdit_Channels}, {"Button_Print", form->Button_Print},
+    };
+    form->Button_Print->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(form->Button_Print->hasFocus());
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(chain[i].second->hasFocus()) << "after " << chain[i - 1].first << " expected " << chain[i].first;
+    }
+    // Shift+Tab walks it backwards.
+    for (std::size_t i = chain.size() - 1; i > 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(chain[i - 1].second->hasFocus()) << "before " << chain[i].first;
+    }
+}
+
 TEST_F(BeamspotWindow, DrawsTheDefaultFootprintRightOfTheOrigin)
 {
-    ASSERT_EQ(form->OuterHeight(), 768); // offscreen: no frame is reported
+    ASSERT_EQ(form->OuterHeight(), 768);
     const QImage plot = PlotImage();
     // The radiator's red marker covers the origin dot at (200, 384); the axes
     // run through it.
@@ -100,12 +197,21 @@ TEST_F(BeamspotWindow, DrawsTheDefaultFootprintRightOfTheOrigin)
     EXPECT_FALSE(ColourNear(plot, Red, 150, 384, 30)); // nothing behind the radiator
 }
 
-TEST_F(BeamspotWindow, ChannelCountIsRoundedAndLimited)
+TEST_F(BeamspotWindow, ChannelCountIsWholeAndLimited)
 {
-    struct Case { const char *typed; int channels; };
-    for (auto c : {Case{"40", 32}, Case{"5", 5}, Case{"0", 1}, Case{"32", 32}}) {
+    // The box takes no decimals: a typed point is refused, and a value set
+    // with a fraction shows (and counts) its nearest whole number.
+    struct Case { const char *typed; const char *shown; int channels; };
+    for (auto c : {Case{"40", "40", 32}, Case{"5", "5", 5}, Case{"0", "0", 1}, Case{"32", "32", 32},
+                   Case{"2.6", "26", 26}, Case{"", "", 1}}) {
         Type(form->RxSpinEdit_Channels, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->RxSpinEdit_Channels->text(), c.shown) << c.typed;
         EXPECT_EQ(form->Channels, c.channels) << c.typed;
+    }
+    struct SetCase { double value; int channels; };
+    for (auto c : {SetCase{2.5, 2}, SetCase{3.5, 4}, SetCase{31.7, 32}, SetCase{0.4, 1}}) {
+        form->RxSpinEdit_Channels->SetValue(c.value);
+        EXPECT_EQ(form->Channels, c.channels) << c.value;
     }
 }
 
@@ -183,12 +289,52 @@ TEST_F(BeamspotWindow, SaveToBmpWritesTheClientArea)
 
 TEST_F(BeamspotWindow, CancelledSaveWritesNothing)
 {
-    QTest::mouseClick(form->Button_Save, Qt::LeftButton); // empty script: cancelled
-    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path())); // where a name-less write would land
+    // Cancelled, and confirmed without a name.
+    prompts.fileNames.push_back(std::nullopt);
+    prompts.fileNames.push_back(QString());
+    QTest::mouseClick(form->Button_Save, Qt::LeftButton);
+    QTest::mouseClick(form->Button_Save, Qt::LeftButton);
+    QDir::setCurrent(before);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 2);
     EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
-TEST(BeamspotPrinting, PrintsThroughTheSeamOrReportsTheMissingPrinter)
+TEST_F(BeamspotWindow, SaveDialogAsksForABitmapAndBeforeOverwriting)
+{
+    QTest::mouseClick(form->Button_Save, Qt::LeftButton); // cancelled
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    const FileDialogOptions &options = prompts.asked.front().options;
+    EXPECT_TRUE(options.filter.startsWith("Bitmap|*.bmp")) << options.filter.toStdString();
+    EXPECT_FALSE(options.filter.contains("*.*")) << options.filter.toStdString();
+    EXPECT_EQ(options.defaultSuffix, "bmp");
+    EXPECT_TRUE(options.confirmOverwrite);
+}
+
+TEST_F(BeamspotWindow, SavedBitmapHoldsTheWindowsPixels)
+{
+    QTemporaryDir dir;
+    prompts.fileNames.push_back(dir.filePath("plot.bmp"));
+    QTest::mouseClick(form->Button_Save, Qt::LeftButton);
+    const QImage saved(dir.filePath("plot.bmp"), "BMP");
+    ASSERT_FALSE(saved.isNull());
+    const QImage window = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), window.size());
+    const QImage a = saved.convertToFormat(QImage::Format_RGB32);
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != window.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // The plot is in it: the radiator's red marker at the origin.
+    const QPoint origin = form->PaintBox1->mapTo(form.get(), QPoint(200, 384));
+    EXPECT_EQ(a.pixelColor(origin - QPoint(4, 0)), Red);
+}
+
+TEST(BeamspotPrinting, PrintsThroughTheSeamOrSavesAPdfWithoutAPrinter)
 {
     QTemporaryDir dir;
     ScriptedPrompts prompts;
@@ -201,13 +347,95 @@ TEST(BeamspotPrinting, PrintsThroughTheSeamOrReportsTheMissingPrinter)
         EXPECT_EQ(pdf.lastSettings.orientation, PrintOrientation::Current);
         EXPECT_EQ(pdf.lastSettings.scale, PrintScale::Proportional);
         EXPECT_GT(QFile(dir.filePath("page.pdf")).size(), 1000);
+        EXPECT_TRUE(prompts.asked.empty());
     }
+    // The programs' own printer on a machine without any: the page goes to
+    // the PDF file chosen, and the window is left as it was.
     NoFormPrinter none;
     TForm1 form(prompts, none);
     form.show();
     const double height = form.RadiatorList.front()->RHeight;
+    prompts.fileNames.push_back(dir.filePath("saved"));
     QTest::mouseClick(form.Button_Print, Qt::LeftButton);
-    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
+    ASSERT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);
+    EXPECT_EQ(prompts.asked.front().options.title, SaveAsPdfTitle());
+    QFile saved(dir.filePath("saved.pdf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Width " + QByteArray::number(form.width()))) << "no image of the window";
     EXPECT_EQ(form.RadiatorList.front()->RHeight, height);
     EXPECT_TRUE(form.isVisible());
+
+    // Cancelled: nothing written, nothing said.
+    QTest::mouseClick(form.Button_Print, Qt::LeftButton);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 2);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"page.pdf", "saved.pdf"}));
+}
+
+namespace {
+
+// Window frames of several platforms: none, the design's, a tall one, and
+// whatever the test platform itself reports.
+struct FrameCase {
+    const char *name;
+    std::optional<int> frame;
+};
+
+class BeamspotFrame : public ::testing::TestWithParam<FrameCase>
+{
+};
+
+} // namespace
+
+TEST_P(BeamspotFrame, OriginRowIsHalfTheOuterHeight)
+{
+    ScriptedPrompts prompts;
+    PdfFormPrinter printer{QString()};
+    TForm1 form(prompts, printer);
+    form.SetFrameHeight(GetParam().frame);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The outer height is the frame's: caption and borders included.
+    const int outer = GetParam().frame ? 741 + *GetParam().frame : form.frameGeometry().height();
+    EXPECT_EQ(form.OuterHeight(), outer);
+    const int row = outer / 2;
+    ASSERT_LT(row + 8, form.PaintBox1->height());
+    const QImage plot = form.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(plot.pixelColor(196, row), Red);  // the marker on the origin
+    EXPECT_EQ(plot.pixelColor(900, row), Blue); // the X axis through it
+    EXPECT_EQ(plot.pixelColor(900, row - 1), Blue);
+    EXPECT_NE(plot.pixelColor(900, row - 3), Blue);
+    EXPECT_NE(plot.pixelColor(900, row + 2), Blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BeamspotFrame,
+                         ::testing::Values(FrameCase{"NoFrame", 0}, FrameCase{"DesignFrame", 27},
+                                           FrameCase{"TallCaption", 61}, FrameCase{"AsThePlatformReports", {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BeamspotFrameLearnt, AFrameKnownOnlyAfterTheFirstPaintRepaintsWithTheNewOrigin)
+{
+    ScriptedPrompts prompts;
+    PdfFormPrinter printer{QString()};
+    TForm1 form(prompts, printer);
+    form.SetFrameHeight(0);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    PaintCounter counter;
+    form.PaintBox1->installEventFilter(&counter);
+    // The window manager frames the window later; no input changes.
+    form.SetFrameHeight(40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
+    const int paints = counter.paints;
+    form.SetFrameHeight(40); // the same frame again: nothing to redraw
+    QTest::qWait(50);
+    EXPECT_EQ(counter.paints, paints);
+    form.PaintBox1->removeEventFilter(&counter);
+    const QImage plot = form.PaintBox1->grab().toImage();
+    EXPECT_EQ(plot.pixelColor(900, 390), Blue);
+    EXPECT_NE(plot.pixelColor(900, 370), Blue);
 }

@@ -1,0 +1,228 @@
+// roomspan with rooms of 100, 1,000 and 10,000 radiators: the setup dialog
+// from the Setup click to its first paint, one Add and one Delete with the
+// rows and the plot brought up to date, scrolling the rows by a page, the
+// dialog's heap per radiator, and a full paint of the room plot at 1888 x 1000.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <malloc.h>
+#include <numbers>
+
+#include "footprint/PlotDrawing.h"
+#include "footprint/TraceFootprint.h"
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/SuiteFonts.h"
+#include "platform/TPaintBox.h"
+#include "room/TForm1.h"
+#include "room/TForm2.h"
+
+namespace {
+
+// Radiators spread over the 40 x 30 m room of start-up, in all directions.
+void FillRoom(RoomState &room, int count)
+{
+    room.RadiatorList.clear();
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_unique<TRadiatorInfo>();
+        r->RType = 1;
+        r->RHeight = 4 + (i % 7);
+        r->PosX = 40.0 * ((i * 37) % 101) / 100;
+        r->PosY = 30.0 * ((i * 53) % 97) / 96;
+        r->Alpha = (i * 29 % 360 - 180) * std::numbers::pi / 180;
+        r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
+        room.RadiatorList.push_back(std::move(r));
+    }
+}
+
+// Lets every pending event run, paints included.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Notes the moment a setup dialog first paints and then closes it.
+class FirstPaint : public QObject
+{
+public:
+    QElapsedTimer clock;
+    double ms = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && ms < 0) {
+            if (auto *w = qobject_cast<QWidget *>(watched); w && qobject_cast<TForm2 *>(w->window())) {
+                ms = double(clock.nsecsElapsed()) / 1e6;
+                QTimer::singleShot(0, w->window(), &QWidget::close);
+            }
+        }
+        return false;
+    }
+};
+
+struct MainWindow {
+    RoomState room = MakeStartupRoomState();
+    ScriptedPrompts prompts;
+    NoFormPrinter printer;
+    TForm1 form{room, prompts, printer};
+
+    explicit MainWindow(int radiators)
+    {
+        FillRoom(room, radiators);
+        form.show();
+        Settle();
+    }
+};
+
+void BM_SetupClickToFirstPaint(benchmark::State &state)
+{
+    MainWindow main(int(state.range(0)));
+    FirstPaint watch;
+    qApp->installEventFilter(&watch);
+    for (auto _ : state) {
+        watch.ms = -1;
+        watch.clock.start();
+        main.form.Button_Setup->click(); // modal: returns once the dialog closed
+        state.SetIterationTime(watch.ms / 1e3);
+        Settle();
+    }
+    qApp->removeEventFilter(&watch);
+    if (watch.ms < 0)
+        state.SkipWithError("the setup dialog never painted");
+}
+
+// The setup dialog open over the main window, as Setup shows it.
+struct OpenDialog : MainWindow {
+    TForm2 dialog{room, form.PaintBox1, prompts, printer, &form};
+
+    explicit OpenDialog(int radiators) : MainWindow(radiators)
+    {
+        dialog.show();
+        Settle();
+    }
+    QScrollBar &Bar() { return *dialog.ScrollBox1->verticalScrollBar(); }
+    void Select(int index)
+    {
+        Bar().setValue(index * 38);
+        Settle();
+        dialog.RadioButtonAt(index)->setChecked(true);
+    }
+};
+
+void BM_SetupAdd(benchmark::State &state)
+{
+    OpenDialog open(int(state.range(0)));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        open.dialog.Button_Add->click();
+        Settle();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        open.Select(open.dialog.RowCount() - 1); // back to the room's size
+        open.dialog.Button_Delete->click();
+        Settle();
+    }
+}
+
+void BM_SetupDelete(benchmark::State &state)
+{
+    OpenDialog open(int(state.range(0)));
+    for (auto _ : state) {
+        open.Select(open.dialog.RowCount() / 2);
+        QElapsedTimer clock;
+        clock.start();
+        open.dialog.Button_Delete->click();
+        Settle();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        open.dialog.Button_Add->click();
+        Settle();
+    }
+}
+
+void BM_SetupScrollPage(benchmark::State &state)
+{
+    OpenDialog open(int(state.range(0)));
+    QScrollBar &bar = open.Bar();
+    int direction = 1;
+    for (auto _ : state) {
+        if (bar.value() + direction * bar.pageStep() > bar.maximum() || bar.value() + direction * bar.pageStep() < 0)
+            direction = -direction;
+        QElapsedTimer clock;
+        clock.start();
+        bar.setValue(bar.value() + direction * bar.pageStep());
+        Settle();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["page_px"] = bar.pageStep();
+}
+
+// Heap taken by the open dialog beyond the room it lists.
+void BM_SetupMemory(benchmark::State &state)
+{
+    MainWindow main(int(state.range(0)));
+    double bytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        {
+            TForm2 dialog(main.room, main.form.PaintBox1, main.prompts, main.printer, &main.form);
+            dialog.show();
+            Settle();
+            bytes = double(mallinfo2().uordblks) - double(before);
+        }
+        Settle();
+    }
+    state.counters["dialog_KiB"] = bytes / 1024;
+    state.counters["bytes_per_radiator"] = bytes / double(state.range(0));
+}
+
+void BM_RoomPlotFullPaint(benchmark::State &state)
+{
+    RoomState room = MakeStartupRoomState();
+    FillRoom(room, int(state.range(0)));
+    QImage image(1888, 1000, QImage::Format_RGB32);
+    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
+                                             RoomLayout);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        PaintPlot(image, frame, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, font,
+                  room.RadiatorList, room.Channels);
+    }
+    // The work the picture asks for: points of all outlines.
+    double points = 0;
+    for (const auto &radiator : room.RadiatorList)
+        for (const FootprintRun &run : TraceFootprintRuns(*radiator, room.Channels, frame, image.width()).Runs)
+            points += double(run.Lower.size() + run.Upper.size());
+    state.counters["outline_points"] = points;
+}
+
+#define ROOM_SIZES Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SetupClickToFirstPaint)->ROOM_SIZES->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SetupAdd)->ROOM_SIZES->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SetupDelete)->ROOM_SIZES->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SetupScrollPage)->ROOM_SIZES->UseManualTime()->Iterations(20);
+BENCHMARK(BM_SetupMemory)->ROOM_SIZES->Iterations(1);
+BENCHMARK(BM_RoomPlotFullPaint)->ROOM_SIZES->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    LoadSuiteFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

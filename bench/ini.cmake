@@ -1,0 +1,1 @@
+suite_add_bench(ini SOURCES IniFileBench.cpp LIBS platform)

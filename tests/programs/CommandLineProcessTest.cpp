@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Without any display, so that a program that tried to open a window would
+// fail instead of answering.
+QProcessEnvironment WithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+struct Outcome {
+    int status = -1;
+    QString out, err;
+};
+
+Outcome Start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SUITE_BIN_DIR "/") + program, arguments);
+    Outcome run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return run;
+    }
+    // A crash or Qt's abort is no answer, whatever its status.
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << program.toStdString();
+    run.status = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+struct ProgramCase {
+    std::string label;
+    const char *program;
+    std::vector<const char *> arguments;
+    int status;
+    const char *outStart; // standard output begins with it ("%1" is the program)
+    const char *errStart; // standard error begins with it
+};
+
+void PrintTo(const ProgramCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ProgramCommandLine : public ::testing::TestWithParam<ProgramCase>
+{
+};
+
+TEST_P(ProgramCommandLine, AnswersWithoutAWindow)
+{
+    const ProgramCase &c = GetParam();
+    const QString program = QString::fromLatin1(c.program);
+    QStringList arguments;
+    for (const char *argument : c.arguments)
+        arguments << QString::fromUtf8(argument);
+    const Outcome run = Start(program, arguments, WithoutDisplay());
+
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    const QString out = QString::fromUtf8(c.outStart).arg(program);
+    const QString err = QString::fromUtf8(c.errStart).arg(program);
+    EXPECT_TRUE(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out)) << run.out.toStdString();
+    EXPECT_TRUE(err.isEmpty() ? run.err.isEmpty() : run.err.startsWith(err)) << run.err.toStdString();
+}
+
+ProgramCase Case(const char *program, const char *what, std::vector<const char *> arguments, int status,
+                 const char *out, const char *err)
+{
+    return ProgramCase{std::string(program) + "_" + what, program, std::move(arguments), status, out, err};
+}
+
+std::vector<ProgramCase> Cases()
+{
+    std::vector<ProgramCase> cases;
+    for (const char *program : {"roomspan", "beamspot", "delaymate"}) {
+        cases.push_back(Case(program, "help", {"--help"}, 0, "Usage: %1 [options]", ""));
+        cases.push_back(Case(program, "short_help", {"-h"}, 0, "Usage: %1 [options]", ""));
+        cases.push_back(Case(program, "version", {"--version"}, 0, "%1 " SUITE_VERSION "\n", ""));
+        cases.push_back(Case(program, "unknown_option", {"--bogus"}, 2, "", "%1: Unknown option 'bogus'."));
+        cases.push_back(Case(program, "no_display", {}, 1, "", "%1: no display found"));
+    }
+    cases.push_back(Case("beamspot", "file", {"room.ini"}, 2, "", "beamspot: Unexpected argument 'room.ini'."));
+    cases.push_back(Case("delaymate", "file", {"room.ini"}, 2, "", "delaymate: Unexpected argument 'room.ini'."));
+    cases.push_back(Case("roomspan", "two_files", {"a.ini", "b.ini"}, 2, "", "roomspan: Unexpected argument 'b.ini'."));
+    // The file is accepted; what stops the program is the missing display.
+    cases.push_back(Case("roomspan", "file_no_display", {"room.ini"}, 1, "", "roomspan: no display found"));
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramCommandLine, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ProgramCase> &info) { return info.param.label; });
+
+TEST(ProgramCommandLine, NoDisplayIsOneSentenceOnOneLine)
+{
+    const Outcome run = Start(QStringLiteral("roomspan"), {}, WithoutDisplay());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.trimmed().endsWith(QLatin1Char('.'))) << run.err.toStdString();
+}
+
+} // namespace
