@@ -21,6 +21,9 @@ bool ReadRoom(const QString &projectFile, RoomState &room, QTextStream &err)
                    .arg(projectFile)
                    .arg(MaxProjectRadiators);
         break;
+    case ProjectReadResult::NotAProject:
+        err << QStringLiteral("roomspan: \"%1\" is not a room project\n").arg(projectFile);
+        break;
     case ProjectReadResult::CannotRead:
         err << QStringLiteral("roomspan: cannot read \"%1\": %2\n").arg(projectFile, error);
         break;

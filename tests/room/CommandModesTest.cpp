@@ -70,7 +70,8 @@ TEST_F(CommandModes, CoveragePrintsOneLineWithTwoDecimals)
 
 TEST_F(CommandModes, UnreadableProjectIsAnErrorOnTheErrorStream)
 {
-    for (const QString &file : {dir.filePath("missing.Ini"), dir.path()}) {
+    const QString notAProject = Write("notes.txt", "shopping list\n");
+    for (const QString &file : {dir.filePath("missing.Ini"), dir.path(), notAProject}) {
         EXPECT_EQ(Coverage(file), 1) << file.toStdString();
         EXPECT_TRUE(outText.isEmpty());
         EXPECT_TRUE(errText.contains(file)) << errText.toStdString();
