@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QWidget>
 
@@ -102,16 +103,48 @@ bool IsSafeLanguageName(const QString &name)
            && !name.contains(QStringLiteral("..")) && !QDir::isAbsolutePath(name);
 }
 
+QStringList InstalledProgramFolders()
+{
+    return QString::fromUtf8(SUITE_INSTALLED_PROGRAM_FOLDERS).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+QString UserConfigHome()
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::home().filePath(QStringLiteral(".config"));
+}
+
+ConfigPlace ConfigPlaceFor(const QString &programFolder, const QStringList &installedFolders,
+                           const QString &userConfigHome)
+{
+    const QString besideProgram = QDir(programFolder).filePath(QStringLiteral("Config.ini"));
+    // The same folder may be reached through links; compare where it really is.
+    auto real = [](const QString &folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
+    };
+    const QString program = real(programFolder);
+    for (const QString &installed : installedFolders) {
+        if (!installed.isEmpty() && real(installed) == program)
+            return {besideProgram,
+                    QDir(userConfigHome).filePath(QStringLiteral(SUITE_CONFIG_FOLDER "/Config.ini"))};
+    }
+    return {QString(), besideProgram};
+}
+
 DisplayText::DisplayText(QString programFolder)
+    : DisplayText(programFolder, ConfigPlaceFor(programFolder, InstalledProgramFolders(), UserConfigHome()))
+{
+}
+
+DisplayText::DisplayText(QString programFolder, ConfigPlace config)
     : FProgramFolder(std::move(programFolder))
+    , FConfig(std::move(config))
 {
     for (int i = 0; i < TextCount; ++i)
         FTexts[i] = QString::fromUtf8(TextDefaults[i].english.data(), qsizetype(TextDefaults[i].english.size()));
-}
-
-QString DisplayText::ConfigPath() const
-{
-    return QDir(FProgramFolder).filePath(QStringLiteral("Config.ini"));
 }
 
 QString DisplayText::LanguageFilePath() const
@@ -123,20 +156,34 @@ QString DisplayText::LanguageFilePath() const
 
 void DisplayText::ReadConfig()
 {
-    const TIniFile config(ConfigPath(), DetectingCodec());
-    if (config.Status() == TIniFile::LoadStatus::Failed)
+    if (!FConfig.sharedFile.isEmpty()) {
+        const TIniFile shared(FConfig.sharedFile, DetectingCodec());
+        if (shared.Status() != TIniFile::LoadStatus::Failed && shared.ValueExists(ConfigSection, ConfigKey)) {
+            FLanguageName = shared.ReadString(ConfigSection, ConfigKey, QString());
+            FNameIsSharedDefault = true;
+        }
+    }
+    const TIniFile own(FConfig.ownFile, DetectingCodec());
+    if (own.Status() == TIniFile::LoadStatus::Failed)
         return;
-    FLanguageName = config.ReadString(ConfigSection, ConfigKey, QString());
+    if (!FConfig.sharedFile.isEmpty() && !own.ValueExists(ConfigSection, ConfigKey))
+        return;
+    FLanguageName = own.ReadString(ConfigSection, ConfigKey, QString());
+    FNameIsSharedDefault = false;
 }
 
 void DisplayText::WriteConfig() const
 {
-    TIniFile config(ConfigPath(), DetectingCodec());
+    if (FNameIsSharedDefault)
+        return;
+    TIniFile config(FConfig.ownFile, DetectingCodec());
     // Rewriting a file that could not be read would drop what it holds.
     if (config.Status() == TIniFile::LoadStatus::Failed)
         return;
     if (config.ValueExists(ConfigSection, ConfigKey)
         && config.ReadString(ConfigSection, ConfigKey, QString()) == FLanguageName)
+        return;
+    if (!FConfig.sharedFile.isEmpty() && !QDir().mkpath(QFileInfo(FConfig.ownFile).path()))
         return;
     if (config.WriteString(ConfigSection, ConfigKey, FLanguageName))
         config.UpdateFile();

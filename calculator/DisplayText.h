@@ -6,6 +6,7 @@
 #include "calculator/TextTable.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <string_view>
@@ -31,13 +32,32 @@ bool IsChineseLanguageName(const QString &name);
 // elsewhere (a path separator, "..", an absolute path) names no file.
 bool IsSafeLanguageName(const QString &name);
 
+// Where Config.ini is read and written. Beside a program in a build tree or
+// any folder of one's own it is one file, read and written. An installed
+// suite's folder belongs to the package: its Config.ini is a default for
+// everyone, read first and never written, and the user's own file, read last
+// so that its value wins, is the only one written.
+struct ConfigPlace {
+    QString sharedFile; // empty outside an installed suite
+    QString ownFile;
+};
+
+// The program folders of an installed suite, as the build knows them.
+QStringList InstalledProgramFolders();
+// $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
+QString UserConfigHome();
+ConfigPlace ConfigPlaceFor(const QString &programFolder, const QStringList &installedFolders,
+                           const QString &userConfigHome);
+
 class DisplayText
 {
 public:
-    // programFolder holds Config.ini and the Language/ folder.
+    // programFolder holds the Language/ folder, and Config.ini unless the
+    // suite is installed there.
     explicit DisplayText(QString programFolder);
+    DisplayText(QString programFolder, ConfigPlace config);
 
-    QString ConfigPath() const;
+    const ConfigPlace &Config() const { return FConfig; }
     // The language file of LanguageName; empty for English or an unsafe name.
     QString LanguageFilePath() const;
 
@@ -56,6 +76,10 @@ public:
 
 private:
     QString FProgramFolder;
+    ConfigPlace FConfig;
     QString FLanguageName;
+    // An installed suite's default is not copied into the user's file, so
+    // that a later change of the default reaches the user.
+    bool FNameIsSharedDefault = false;
     std::array<QString, TextCount> FTexts;
 };

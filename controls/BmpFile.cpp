@@ -114,9 +114,16 @@ QByteArray EncodeBmp(const TBitmap &bitmap)
         out.append(char(0));
     }
     if (bpp == 1) {
-        // Packed 1-bit rows are already laid out as a BMP stores them.
-        for (int y = h - 1; y >= 0; --y)
-            out.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(rowBytes));
+        // Packed 1-bit rows are already laid out as a BMP stores them; only
+        // the padding after the last pixel is cleared.
+        const qsizetype used = (w + 7) / 8;
+        const auto lastMask = char(0xFF << ((8 - w % 8) % 8));
+        for (int y = h - 1; y >= 0; --y) {
+            QByteArray row(reinterpret_cast<const char *>(image.constScanLine(y)), used);
+            row[used - 1] = char(row[used - 1] & lastMask);
+            row.resize(qsizetype(rowBytes), '\0');
+            out.append(row);
+        }
         return out;
     }
     for (int y = h - 1; y >= 0; --y) {

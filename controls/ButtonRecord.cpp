@@ -110,7 +110,7 @@ void TButtonComp::ReadFromStream(QIODevice &stream)
         ReadInt(stream);
         QByteArray &asRead = s ? FText2AsRead : FText1AsRead;
         asRead = ReadStrBytes(stream);
-        SetTextFor(s, DecodeCodePage(asRead));
+        SetTextFor(s, FromCodePage(asRead));
         SetTextColorFor(s, ReadInt(stream));
         FTextHorz = StoredOrdinal<THAlign>(ReadByte(stream));
         FTextVert = StoredOrdinal<TVAlign>(ReadByte(stream));
@@ -136,7 +136,7 @@ void TButtonComp::ReadFromStream(QIODevice &stream)
     FLock = ReadBool(stream);
     DeviceOption = ReadBool(stream);
     FSubPageLinkAsRead = ReadStrBytes(stream);
-    SubPageLink = DecodeCodePage(FSubPageLinkAsRead);
+    SubPageLink = FromCodePage(FSubPageLinkAsRead);
     FSameSetup = ReadBool(stream);
     ReadInt(stream);
     SetFrameWidth(ReadByte(stream));

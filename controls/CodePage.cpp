@@ -62,12 +62,12 @@ void SetTextCodePage(TCodePage codePage)
     CurrentCodePage = codePage;
 }
 
-QString DecodeCodePage(const QByteArray &bytes)
+QString FromCodePage(const QByteArray &bytes)
 {
-    return DecodeCodePage(bytes, CurrentCodePage);
+    return FromCodePage(bytes, CurrentCodePage);
 }
 
-QString DecodeCodePage(const QByteArray &bytes, TCodePage codePage)
+QString FromCodePage(const QByteArray &bytes, TCodePage codePage)
 {
     if (codePage == TCodePage::Windows1252)
         return Decode1252(bytes);
@@ -77,12 +77,12 @@ QString DecodeCodePage(const QByteArray &bytes, TCodePage codePage)
     return decoder.decode(bytes);
 }
 
-QByteArray EncodeCodePage(const QString &text)
+QByteArray ToCodePage(const QString &text)
 {
-    return EncodeCodePage(text, CurrentCodePage);
+    return ToCodePage(text, CurrentCodePage);
 }
 
-QByteArray EncodeCodePage(const QString &text, TCodePage codePage)
+QByteArray ToCodePage(const QString &text, TCodePage codePage)
 {
     if (codePage == TCodePage::Windows1252)
         return Encode1252(text);
@@ -94,7 +94,7 @@ QByteArray EncodeCodePage(const QString &text, TCodePage codePage)
 
 QByteArray StoredText(const QString &text, const QByteArray &asRead)
 {
-    if (!asRead.isNull() && DecodeCodePage(asRead) == text)
+    if (!asRead.isNull() && FromCodePage(asRead) == text)
         return asRead;
-    return EncodeCodePage(text);
+    return ToCodePage(text);
 }

@@ -13,11 +13,11 @@ void SetTextCodePage(TCodePage codePage);
 
 // Every byte sequence decodes; in Windows-1252 every byte has its own
 // character, so decoding and encoding back gives the same bytes.
-QString DecodeCodePage(const QByteArray &bytes);
-QString DecodeCodePage(const QByteArray &bytes, TCodePage codePage);
+QString FromCodePage(const QByteArray &bytes);
+QString FromCodePage(const QByteArray &bytes, TCodePage codePage);
 // A character the code page lacks becomes "?".
-QByteArray EncodeCodePage(const QString &text);
-QByteArray EncodeCodePage(const QString &text, TCodePage codePage);
+QByteArray ToCodePage(const QString &text);
+QByteArray ToCodePage(const QString &text, TCodePage codePage);
 
 // The bytes to store for text: the bytes it was read from while it still
 // shows as read, so an untouched text goes back byte for byte; otherwise the

@@ -110,26 +110,26 @@ void WriteStrBytes(QIODevice &stream, const QByteArray &bytes)
 
 QString ReadStr(QIODevice &stream)
 {
-    return DecodeCodePage(ReadStrBytes(stream));
+    return FromCodePage(ReadStrBytes(stream));
 }
 
 void WriteStr(QIODevice &stream, const QString &text)
 {
-    QByteArray bytes = EncodeCodePage(text);
+    QByteArray bytes = ToCodePage(text);
     if (bytes.size() > MaxStrBytes) {
         // The longest start of the text whose bytes fit: no character is split.
         qsizetype fits = 0;
         qsizetype tooLong = text.size();
         while (tooLong - fits > 1) {
             const qsizetype mid = fits + (tooLong - fits) / 2;
-            if (EncodeCodePage(text.left(mid)).size() <= MaxStrBytes)
+            if (ToCodePage(text.left(mid)).size() <= MaxStrBytes)
                 fits = mid;
             else
                 tooLong = mid;
         }
         if (fits > 0 && text[fits - 1].isHighSurrogate())
             --fits;
-        bytes = EncodeCodePage(text.left(fits));
+        bytes = ToCodePage(text.left(fits));
     }
     WriteStrBytes(stream, bytes);
 }
@@ -141,7 +141,7 @@ void ReadFont(QIODevice &stream, TFont &font)
     const std::uint16_t style = ReadWord(stream);
     const TColor color = ReadInt(stream);
     const std::uint16_t charset = ReadWord(stream);
-    font.Font.setFamily(DecodeCodePage(name));
+    font.Font.setFamily(FromCodePage(name));
     font.NameAsRead = name;
     font.SetSize(size);
     font.Font.setItalic(style & StyleItalic);

@@ -52,6 +52,17 @@ bool IsUtf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
+// A byte-order mark and whole UTF-16 text after it: read as UTF-16.
+bool IsUtf16(QByteArrayView bytes)
+{
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if ((!le && !bytes.startsWith("\xFE\xFF")) || bytes.size() % 2 != 0)
+        return false;
+    QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes.sliced(2));
+    return !decoder.hasError();
+}
+
 bool Writable(const Key &key)
 {
     return !key.first.isEmpty() && !key.first.contains(u'\r') && !key.second.contains(u'\r');
@@ -98,10 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &[where, value] : writes)
         Check(ini.WriteString(where.first, where.second, value));
 
-    // Bytes that were not UTF-8 may become UTF-8 once a write replaced the
-    // offending ones; the reread must decode them as the first read did.
+    // Bytes that were neither UTF-8 nor UTF-16 may become so once a write
+    // replaced the offending ones; the reread must decode them as the first
+    // read did.
     TIniFile::Codec codec;
-    if (!IsUtf8(bytes))
+    if (!IsUtf8(bytes) && !IsUtf16(bytes))
         codec = {[](const QByteArray &b) { return QString::fromLatin1(b); },
                  [](const QString &s) { return s.toLatin1(); }};
     const TIniFile reread = TIniFile::FromBytes(ini.ToBytes(), codec);

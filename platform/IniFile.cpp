@@ -114,8 +114,7 @@ void TIniFile::Load(QByteArray bytes)
     QByteArrayView body(bytes);
     QString text;
     const bool utf16le = body.startsWith(Utf16LeBom);
-    if (utf16le || body.startsWith(Utf16BeBom)) {
-        // The mark names the encoding whatever codec the caller expects.
+    if (!codec_.decode && (utf16le || body.startsWith(Utf16BeBom))) {
         // Bytes that are no UTF-16 fall through to Latin-1, which keeps them.
         QStringDecoder decoder(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);

@@ -10,8 +10,8 @@
 // Text is decoded as UTF-8, or as Latin-1 when the bytes are not valid UTF-8,
 // so that a file in an 8-bit code page survives an update unchanged; a caller
 // that knows the file's code page passes its own codec. A UTF-8 byte-order
-// mark is accepted and written back. A UTF-16 byte-order mark (either byte
-// order) decides over any codec: such a file is read and written in UTF-16.
+// mark is accepted and written back. Without a codec, a UTF-16 byte-order
+// mark (either byte order) makes the file read and written in UTF-16.
 //
 // Reading a value drops one pair of matching quotes around it ("x" or 'x'),
 // as the profile functions do.
@@ -76,7 +76,7 @@ public:
     QString ToText() const;     // the whole file as text, without the byte-order mark
     QByteArray ToBytes() const; // the bytes UpdateFile writes
 
-    // Writes the file through QSaveFile: afterwards the file is either the old
+    // Writes the file through WriteFileAtomically: afterwards it is either the old
     // one or the complete new one. On failure returns false and puts the
     // system's reason into *error.
     bool UpdateFile(QString *error = nullptr) const;

@@ -3,6 +3,9 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
+
+#include "platform/TColor.h"
 
 TRadioGroup::TRadioGroup(QWidget *parent)
     : QGroupBox(parent)
@@ -82,6 +85,40 @@ void TRadioGroup::changeEvent(QEvent *event)
     QGroupBox::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         ArrangeButtons();
+}
+
+QRect TRadioGroup::FrameRect() const
+{
+    const int top = QFontMetrics(font()).height() / 2;
+    return QRect(0, top, width(), height() - top);
+}
+
+QRect TRadioGroup::CaptionRect() const
+{
+    if (title().isEmpty())
+        return {};
+    const QFontMetrics metrics(font());
+    // A blank's width either side keeps the frame line off the letters.
+    const int pad = metrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
+    return QRect(8, 0, metrics.horizontalAdvance(title()) + 2 * pad, metrics.height());
+}
+
+void TRadioGroup::paintEvent(QPaintEvent *)
+{
+    // The style's own frame is a faint line that vanishes on a dark window.
+    QPainter painter(this);
+    const QRect frame = FrameRect();
+    painter.setPen(ToQColor(clBtnShadow));
+    painter.drawRect(frame.adjusted(0, 0, -2, -2));
+    painter.setPen(ToQColor(clBtnHighlight));
+    painter.drawRect(frame.adjusted(1, 1, -1, -1));
+    const QRect caption = CaptionRect();
+    if (caption.isEmpty())
+        return;
+    painter.fillRect(caption, palette().color(backgroundRole()));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
 void TRadioGroup::ArrangeButtons()

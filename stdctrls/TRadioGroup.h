@@ -2,6 +2,8 @@
 // A captioned group of radio buttons made from a list of item texts, laid out
 // in columns; ItemIndex is the checked item (-1 for none). Only the checked
 // button is a Tab stop. OnClick follows every change of the checked item.
+// The group draws its own etched frame with the caption set into its top edge
+// on the group's background, so both read on any window colour.
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -18,6 +20,10 @@ class TRadioGroup : public QGroupBox
 public:
     explicit TRadioGroup(QWidget *parent = nullptr);
 
+    // The etched frame's outer rectangle and the caption's place on its top edge.
+    QRect FrameRect() const;
+    QRect CaptionRect() const;
+
     void SetItems(const QStringList &items);
     QStringList Items() const;
     int ItemIndex() const;
@@ -30,6 +36,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void ArrangeButtons();

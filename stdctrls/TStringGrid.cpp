@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int FixedCount = 1; // one fixed row and one fixed column
+constexpr int TextLeft = 2;    // text margins inside a cell, as the cells are painted
+constexpr int TextRight = 1;
+constexpr int SmallestPixels = 7;
 
 bool IsFixed(const QModelIndex &index)
 {
@@ -40,8 +43,8 @@ public:
         painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), ToQColor(clBtnHighlight));
         painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), ToQColor(clBtnHighlight));
         painter->setPen(ToQColor(clWindowText));
-        painter->setFont(option.font);
-        painter->drawText(r.adjusted(2, 2, -1, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        painter->setFont(FGrid->FixedCellFont(index.column(), index.row()));
+        painter->drawText(r.adjusted(TextLeft, 2, -TextRight, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data().toString());
     }
 
@@ -167,6 +170,30 @@ void TStringGrid::SetEditing(bool editing)
     setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                   | QAbstractItemView::EditKeyPressed
                             : QAbstractItemView::NoEditTriggers);
+}
+
+int TStringGrid::TextRoom(int col) const
+{
+    // Qt counts the grid line inside the column.
+    return columnWidth(col) - 1 - TextLeft - TextRight;
+}
+
+QFont TStringGrid::FixedCellFont(int col, int row) const
+{
+    QFont drawn = font();
+    const QTableWidgetItem *it = item(row, col);
+    if (!it)
+        return drawn;
+    // Headings are laid out for the original platform's font; the font drawn
+    // here may be wider, and a cut heading cannot be read.
+    const QString text = it->text();
+    const int room = TextRoom(col);
+    int pixels = QFontInfo(drawn).pixelSize();
+    while (pixels > SmallestPixels && QFontMetrics(drawn).horizontalAdvance(text) > room) {
+        --pixels;
+        drawn.setPixelSize(pixels);
+    }
+    return drawn;
 }
 
 int TStringGrid::EditorCol() const

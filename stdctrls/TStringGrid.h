@@ -39,6 +39,12 @@ public:
 
     bool Editing() const { return FEditing; }
     void SetEditing(bool editing);
+    // The font a fixed cell's text is drawn in: the grid's font, made smaller
+    // where the text would not fit the cell whole.
+    QFont FixedCellFont(int col, int row) const;
+    // Room for text inside a cell of that column, beside the margins.
+    int TextRoom(int col) const;
+
     // The open in-place editor, or null.
     QLineEdit *InplaceEditor() const { return FEditor; }
     int EditorCol() const;

@@ -1,5 +1,5 @@
-// Pictures of the calculator for the README: the two-transmitter worked case,
-// computed, in English and in the shipped Chinese texts.
+// Pictures of the calculator for the README: the window as it opens, and the
+// two-transmitter worked case, computed, in English and in the shipped Chinese texts.
 // Usage: delaymate_pictures <output folder>
 
 #include "calculator/DisplayText.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-bool Shoot(const QString &languageName, const QString &output)
+bool Shoot(const QString &languageName, const QString &output, bool worked = true)
 {
     QTemporaryDir folder;
     const QDir dir(folder.path());
@@ -34,6 +34,10 @@ bool Shoot(const QString &languageName, const QString &output)
     ScriptedPrompts prompts;
     TForm_Delaymate form(texts, prompts);
     form.show();
+    if (!worked) {
+        QCoreApplication::processEvents();
+        return form.grab().save(output);
+    }
     form.RadioGroup_Transmitter->SetItemIndex(1);
     form.Edit_CableDelayPerMeter->setText(QStringLiteral("5"));
     form.Edit_CableDelayPerMeterExit();
@@ -59,8 +63,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     LoadSuiteFonts();
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    const bool opened = Shoot(QString(), out.filePath(QStringLiteral("delaymate.png")), false);
     const bool english = Shoot(QString(), out.filePath(QStringLiteral("delaymate-two.png")));
     const bool chinese =
         Shoot(QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"), out.filePath(QStringLiteral("delaymate-zh.png")));
-    return english && chinese ? 0 : 1;
+    return opened && english && chinese ? 0 : 1;
 }

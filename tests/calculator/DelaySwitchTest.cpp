@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 #include <vector>
 
@@ -30,6 +32,12 @@ struct DelayCase {
     double reference;
     std::vector<Cell> cells;
 };
+
+// The case's label, for test listings instead of the record's bytes.
+void PrintTo(const DelayCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 DelaySwitchInput MakeInput(const DelayCase &c)
 {

@@ -3,8 +3,10 @@
 
 #include "platform/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -362,5 +364,157 @@ TEST_F(DisplayTextFiles, FontPassByLanguage)
 }
 
 } // namespace
+
+
+namespace {
+
+// An installed suite in a folder of its own and a home for the user's settings.
+class InstalledConfig : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("prefix/lib/suite/Language")));
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("home/.config")));
+        program = QDir(root.path()).filePath(QStringLiteral("prefix/lib/suite"));
+        configHome = QDir(root.path()).filePath(QStringLiteral("home/.config"));
+        userFile = configHome + QStringLiteral("/ir-planning-suite/Config.ini");
+    }
+
+    static void Put(const QString &path, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray Get(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    QStringList ProgramFolderEntries() const
+    {
+        return QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    DisplayText Installed() const
+    {
+        return DisplayText(program, ConfigPlaceFor(program, {program}, configHome));
+    }
+
+    QTemporaryDir root;
+    QString program;
+    QString configHome;
+    QString userFile;
+};
+
+} // namespace
+
+TEST_F(InstalledConfig, WhereTheSettingsLie)
+{
+    const QString elsewhere = QDir(root.path()).filePath(QStringLiteral("home"));
+    const QString linked = QDir(root.path()).filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(program, linked));
+
+    const ConfigPlace installed = ConfigPlaceFor(program, {QStringLiteral("/nonexistent/x"), program}, configHome);
+    EXPECT_EQ(installed.sharedFile, program + QStringLiteral("/Config.ini"));
+    EXPECT_EQ(installed.ownFile, userFile);
+    EXPECT_EQ(ConfigPlaceFor(program + QStringLiteral("/"), {linked}, configHome).ownFile, userFile)
+        << "the same folder through a link and with a trailing slash";
+
+    // Any other folder keeps the file beside the program, read and written.
+    const ConfigPlace beside = ConfigPlaceFor(elsewhere, {program}, configHome);
+    EXPECT_TRUE(beside.sharedFile.isEmpty());
+    EXPECT_EQ(beside.ownFile, elsewhere + QStringLiteral("/Config.ini"));
+    EXPECT_TRUE(ConfigPlaceFor(program, {}, configHome).sharedFile.isEmpty());
+
+    // The tests run from the build tree, which is no installed suite.
+    const ConfigPlace build = ConfigPlaceFor(QCoreApplication::applicationDirPath(), InstalledProgramFolders(),
+                                             UserConfigHome());
+    EXPECT_TRUE(build.sharedFile.isEmpty());
+    EXPECT_EQ(build.ownFile, QCoreApplication::applicationDirPath() + QStringLiteral("/Config.ini"));
+    EXPECT_FALSE(InstalledProgramFolders().isEmpty());
+}
+
+TEST_F(InstalledConfig, UserConfigHomeFollowsXdg)
+{
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString home = QDir(root.path()).filePath(QStringLiteral("home"));
+    qputenv("HOME", home.toUtf8());
+    const struct {
+        const char *xdg;
+        QString expected;
+    } cases[] = {
+        {"/srv/conf", QStringLiteral("/srv/conf")},
+        {"", home + QStringLiteral("/.config")},
+        {"relative/conf", home + QStringLiteral("/.config")}, // only absolute paths count
+    };
+    for (const auto &c : cases) {
+        qputenv("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(UserConfigHome(), c.expected) << c.xdg;
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserConfigHome(), home + QStringLiteral("/.config"));
+    qputenv("HOME", savedHome);
+    if (savedXdg.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedXdg);
+}
+
+// The shared file is a default, the user's file wins; only the user's file is
+// ever written, and nothing is created in the install folder.
+TEST_F(InstalledConfig, SharedDefaultAndTheUsersOwnFile)
+{
+    const struct {
+        const char *name;
+        const char *shared; // nullptr: no such file
+        const char *own;
+        const char *language;
+        const char *ownAfterClose;
+    } cases[] = {
+        {"neither file", nullptr, nullptr, "", "[General Option]\nLanguage=\n"},
+        {"shared default only", "[General Option]\nLanguage=Deutsch\n", nullptr, "Deutsch", "<none>"},
+        {"user's choice wins", "[General Option]\nLanguage=Deutsch\n", "[General Option]\nLanguage=Chinese\n",
+         "Chinese", "[General Option]\nLanguage=Chinese\n"},
+        {"user's empty value is English", "[General Option]\nLanguage=Deutsch\n", "[General Option]\nLanguage=\n",
+         "", "[General Option]\nLanguage=\n"},
+        {"user's file without the key", "[General Option]\nLanguage=Deutsch\n", "; mine\n", "Deutsch", "; mine\n"},
+        {"shared file without the key", "; nothing\n", nullptr, "", "[General Option]\nLanguage=\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(program + QStringLiteral("/Config.ini"));
+        QDir(configHome + QStringLiteral("/ir-planning-suite")).removeRecursively();
+        if (c.shared)
+            Put(program + QStringLiteral("/Config.ini"), c.shared);
+        if (c.own)
+            Put(userFile, c.own);
+        const QStringList before = ProgramFolderEntries();
+
+        DisplayText texts = Installed();
+        texts.ReadConfig();
+        EXPECT_EQ(texts.LanguageName(), QString::fromLatin1(c.language));
+        texts.WriteConfig();
+        EXPECT_EQ(Get(userFile), QByteArray(c.ownAfterClose));
+        EXPECT_EQ(ProgramFolderEntries(), before);
+        EXPECT_EQ(Get(program + QStringLiteral("/Config.ini")), QByteArray(c.shared ? c.shared : "<none>"));
+    }
+}
+
+TEST_F(InstalledConfig, LanguageFilesStayBesideTheProgram)
+{
+    Put(userFile, "[General Option]\nLanguage=Deutsch\n");
+    Put(program + QStringLiteral("/Language/Deutsch.ini"), "[Common]\nForm_Delaymate_Label_Master=Hauptsender\n");
+    DisplayText texts = Installed();
+    texts.ReadConfig();
+    texts.LoadLanguage();
+    EXPECT_EQ(texts.Text("Form_Delaymate_Label_Master"), QStringLiteral("Hauptsender"));
+}
 
 #include "DisplayTextTest.moc"

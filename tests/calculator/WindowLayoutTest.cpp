@@ -4,6 +4,8 @@
 #include "platform/IniFile.h"
 #include "platform/TColor.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 TEST_F(DelaymateWindow, EnglishTextsWithoutConfig)
@@ -257,6 +259,133 @@ TEST_F(DelaymateWindow, TabOrder)
     EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup_Transmitter->Button(0));
     PressTab();
     EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
+}
+
+} // namespace
+
+namespace {
+
+struct LanguageCase {
+    const char *label;
+    QString file; // empty: built-in English
+};
+
+void PrintTo(const LanguageCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class DelaymateTextsWhole : public DelaymateWindow, public ::testing::WithParamInterface<LanguageCase>
+{
+};
+
+// Widths of what is drawn, with the font the platform resolved, not the one asked for.
+int DrawnWidth(const QFont &font, const QString &line)
+{
+    const QFontInfo resolved(font);
+    EXPECT_FALSE(resolved.family().isEmpty());
+    return QFontMetrics(font).horizontalAdvance(line);
+}
+
+TEST_P(DelaymateTextsWhole, HeadingsLabelsAndItemsFitTheirPlaces)
+{
+    const LanguageCase &c = GetParam();
+    if (!c.file.isEmpty()) {
+        QFile shipped(QStringLiteral(CALCULATOR_LANGUAGE_DIR "/") + c.file + QStringLiteral(".ini"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        Write(QStringLiteral("Language/") + c.file + QStringLiteral(".ini"), shipped.readAll());
+        Write(QStringLiteral("Config.ini"), QByteArray("[General Option]\nLanguage=") + c.file.toUtf8() + "\n");
+    }
+    Open();
+    for (int g = 0; g < 8; ++g) {
+        TStringGrid *grid = form->CableGrid(g);
+        for (int col = 0; col < 3; ++col) {
+            const QString heading = grid->Cells(col, 0);
+            ASSERT_FALSE(heading.isEmpty());
+            EXPECT_LE(DrawnWidth(grid->FixedCellFont(col, 0), heading), grid->TextRoom(col))
+                << "StringGrid" << g + 1 << " heading " << heading.toStdString();
+        }
+    }
+    for (QLabel *label : {form->Label_CableDelayPerMeter, form->Label_nsPerMeter, form->Label_Master,
+                          form->Label_Slave, form->Label_MaxLength,
+                          form->LabeledEdit_CableLengthFromMasterToSlave->EditLabel()}) {
+        const QString text = label->text();
+        const int room = label->contentsRect().width();
+        // A wrapping label may break between words, never inside one.
+        const QStringList parts = label->wordWrap() ? text.split(QRegularExpression(QStringLiteral("\\s+")))
+                                                    : text.split(QLatin1Char('\n'));
+        for (const QString &part : parts)
+            EXPECT_LE(DrawnWidth(label->font(), part), room) << label->objectName().toStdString() << ": "
+                                                             << part.toStdString();
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(room), label->height()) << text.toStdString();
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        QRadioButton *button = form->RadioGroup_Transmitter->Button(i);
+        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        EXPECT_LE(button->geometry().right(), form->RadioGroup_Transmitter->contentsRect().right());
+    }
+    const QFontMetrics group(form->RadioGroup_Transmitter->font());
+    EXPECT_LE(DrawnWidth(form->RadioGroup_Transmitter->font(), form->RadioGroup_Transmitter->title()),
+              form->RadioGroup_Transmitter->width() - 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DelaymateTextsWhole,
+                         ::testing::Values(LanguageCase{"English", QString()},
+                                           LanguageCase{"German", QStringLiteral("Deutsch")},
+                                           LanguageCase{"Chinese", QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87")}),
+                         [](const ::testing::TestParamInfo<LanguageCase> &info) {
+                             return std::string(info.param.label);
+                         });
+
+} // namespace
+
+namespace {
+
+int Contrast(QColor a, QColor b)
+{
+    return qAbs(qGray(a.rgb()) - qGray(b.rgb())) + qAbs(a.red() - b.red()) + qAbs(a.blue() - b.blue());
+}
+
+// The transmitter-count group as drawn: a frame that stands out from the
+// window's colour, and the caption set into its top edge, not above it.
+TEST_F(DelaymateWindow, TransmitterGroupFrameAndCaptionAsDrawn)
+{
+    Open();
+    TRadioGroup *group = form->RadioGroup_Transmitter;
+    const QImage drawn = group->grab().toImage();
+    const QColor window = ToQColor(clBackground);
+    const QRect frame = group->FrameRect();
+    const QRect caption = group->CaptionRect();
+    ASSERT_FALSE(caption.isEmpty());
+    // The caption straddles the frame's top edge.
+    EXPECT_LT(caption.top(), frame.top());
+    EXPECT_GT(caption.bottom(), frame.top());
+    EXPECT_LE(caption.right(), frame.right());
+
+    // Every edge of the frame is visible on the blue: left, bottom, right, and
+    // the top beside the caption.
+    const int midY = (frame.top() + frame.bottom()) / 2;
+    const QPoint edges[] = {{frame.left(), midY},
+                            {frame.right() - 1, midY},
+                            {frame.center().x(), frame.bottom() - 1},
+                            {caption.left() - 4, frame.top()},
+                            {caption.right() + 4, frame.top()}};
+    for (const QPoint &p : edges)
+        EXPECT_GT(Contrast(drawn.pixelColor(p), window), 120) << p.x() << "," << p.y();
+    // The line stops at the caption: its middle is the group's background or letters.
+    int letterPixels = 0;
+    for (int x = caption.left(); x <= caption.right(); ++x) {
+        for (int y = caption.top(); y <= caption.bottom(); ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (Contrast(c, Qt::white) < 60)
+                ++letterPixels;
+        }
+    }
+    EXPECT_GT(letterPixels, 20) << "white caption letters on the window's colour";
+    EXPECT_LT(Contrast(drawn.pixelColor(caption.left() + 1, frame.top()), window), 60)
+        << "no frame line through the caption's margin";
 }
 
 } // namespace

@@ -340,8 +340,8 @@ TEST_P(EightBitTexts, ComeBackByteForByteInEitherCodePage)
         TButtonComp b;
         Load(b, bytes);
         EXPECT_EQ(Record(b).toHex(), bytes.toHex()) << int(page);
-        EXPECT_EQ(b.Caption(), DecodeCodePage(QByteArray::fromHex(c.Caption)));
-        EXPECT_EQ(b.font().family(), DecodeCodePage(QByteArray::fromHex(c.FontName)));
+        EXPECT_EQ(b.Caption(), FromCodePage(QByteArray::fromHex(c.Caption)));
+        EXPECT_EQ(b.font().family(), FromCodePage(QByteArray::fromHex(c.FontName)));
     }
 }
 

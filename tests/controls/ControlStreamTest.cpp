@@ -161,8 +161,8 @@ TEST_P(TextCodePages, DecodeAndEncodeEachOther)
     const CodePageCase &c = GetParam();
     const QByteArray bytes = Hex(c.Hex);
     const QString text = QString::fromUtf16(c.Text);
-    EXPECT_EQ(DecodeCodePage(bytes, c.CodePage), text);
-    EXPECT_EQ(EncodeCodePage(text, c.CodePage).toHex(), bytes.toHex());
+    EXPECT_EQ(FromCodePage(bytes, c.CodePage), text);
+    EXPECT_EQ(ToCodePage(text, c.CodePage).toHex(), bytes.toHex());
 
     // The library-wide setting decides what the stream readers and writers do.
     CodePageScope codePage(c.CodePage);
@@ -189,9 +189,9 @@ TEST(TextCodePage, EveryByteOf1252ComesBackAndMissingCharactersBecomeQuestionMar
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
-    EXPECT_EQ(EncodeCodePage(DecodeCodePage(all, TCodePage::Windows1252), TCodePage::Windows1252), all);
-    EXPECT_EQ(EncodeCodePage(QStringLiteral("按钮"), TCodePage::Windows1252), QByteArray("??"));
-    EXPECT_EQ(EncodeCodePage(QString::fromUtf16(u"a\U0001F600b"), TCodePage::Windows1252), QByteArray("a?b"));
+    EXPECT_EQ(ToCodePage(FromCodePage(all, TCodePage::Windows1252), TCodePage::Windows1252), all);
+    EXPECT_EQ(ToCodePage(QStringLiteral("按钮"), TCodePage::Windows1252), QByteArray("??"));
+    EXPECT_EQ(ToCodePage(QString::fromUtf16(u"a\U0001F600b"), TCodePage::Windows1252), QByteArray("a?b"));
     EXPECT_EQ(TextCodePage(), TCodePage::Windows1252) << "the default";
 }
 
@@ -201,7 +201,7 @@ TEST(TextCodePage, StoredTextKeepsTheBytesReadWhileTheTextIsUnchanged)
     // bytes can bring it back.
     CodePageScope codePage(TCodePage::GBK);
     const QByteArray read = Hex("b0b4ff");
-    const QString shown = DecodeCodePage(read);
+    const QString shown = FromCodePage(read);
     EXPECT_EQ(StoredText(shown, read), read);
     EXPECT_EQ(StoredText(QStringLiteral("按"), read), Hex("b0b4")) << "a changed text is encoded";
     EXPECT_EQ(StoredText(QStringLiteral("按"), QByteArray()), Hex("b0b4")) << "a text the program set";
@@ -317,7 +317,7 @@ TEST(FontRecord, NameKeepsItsBytesInEitherCodePage)
             buffer.open(QIODevice::ReadOnly);
             TFont font;
             ReadFont(buffer, font);
-            EXPECT_EQ(font.Font.family(), DecodeCodePage(bytes));
+            EXPECT_EQ(font.Font.family(), FromCodePage(bytes));
             EXPECT_EQ(Written([&](QIODevice &s) { WriteFont(s, font); }).toHex(), record.toHex()) << name;
         }
     }

@@ -1,9 +1,11 @@
 #include "platform/FileAccess.h"
+#include "platform/WindowBitmap.h"
 
 #include "../support/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,20 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, FailedWrite, testing::ValuesIn(AllFailingSte
                          [](const testing::TestParamInfo<FailingDisk::Step> &info) {
                              return std::string(FailingDisk::Name(info.param));
                          });
+
+TEST_P(FailedWrite, BitmapKeepsTheOldFile)
+{
+    const QString path = dir.filePath(QStringLiteral("plot.bmp"));
+    WriteBytes(path, "old picture");
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    FailingDisk disk(GetParam());
+    QString error;
+    EXPECT_FALSE(WriteBmpFile(image, path, &error));
+    EXPECT_EQ(error, QStringLiteral("No space left on device"));
+    EXPECT_EQ(ReadBytes(path), "old picture");
+    EXPECT_EQ(Entries(), QStringList({QStringLiteral("plot.bmp")}));
+}
 
 TEST_F(FileAccessTest, RefusesToReplaceWhatIsNoRegularFile)
 {

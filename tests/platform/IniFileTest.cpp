@@ -421,10 +421,7 @@ TEST_P(IniUtf16, ReadAndUpdatedInItsOwnEncoding)
     EXPECT_EQ(ReadBytes(path),
               encode(QStringLiteral("; Küche\r\n[Room]\r\nRoomLength=12\r\nName=\"Saal 1\"\r\n[Radiators]\r\nRType1=2\r\n")));
 
-    // The mark decides even where the caller expects an 8-bit code page.
-    TIniFile::Codec latin1{[](const QByteArray &b) { return QString::fromLatin1(b); },
-                           [](const QString &s) { return s.toLatin1(); }};
-    EXPECT_EQ(TIniFile(path, latin1).ReadInteger(QStringLiteral("Radiators"), QStringLiteral("RType1"), 0), 2);
+    EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("Radiators"), QStringLiteral("RType1"), 0), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, IniUtf16,

@@ -140,9 +140,9 @@ TEST_F(CoverageWindow, FollowsTheSetupDialogsEdits)
     const QString before = form->Coverage->Label_Coverage->text();
     TForm2 dialog(room, form->PaintBox1, prompts, printer, form.get());
     dialog.show();
-    ASSERT_GT(dialog.RowCount(), 0);
-    ASSERT_NE(dialog.FrameAt(0), nullptr);
-    TRxSpinEdit *x = dialog.FrameAt(0)->RxSpinEdit_X;
+    TFrame3 *row = dialog.FrameAt(0);
+    ASSERT_NE(row, nullptr);
+    TRxSpinEdit *x = row->RxSpinEdit_X;
     x->setFocus();
     x->selectAll();
     QTest::keyClicks(x, "30");
