@@ -34,12 +34,10 @@ TRadiatorList Room(int count, double length, double width)
 void Coverage(benchmark::State &state, double length, double width)
 {
     const TRadiatorList list = Room(int(state.range(0)), length, width);
-    double percent = 0;
     for (auto _ : state) {
-        percent = ComputeCoverage(list, 4, length, width).Percent;
-        benchmark::DoNotOptimize(percent);
+        RoomCoverage coverage = ComputeCoverage(list, 4, length, width);
+        benchmark::DoNotOptimize(coverage);
     }
-    state.counters["percent"] = benchmark::Counter(percent);
 }
 
 void BM_Coverage40x30(benchmark::State &state) { Coverage(state, 40, 30); }

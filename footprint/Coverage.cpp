@@ -195,8 +195,9 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
     // reuses every column already summed. The covered length has square-root
     // ends where footprints begin and end, so the error shrinks at least as
     // h^1.5: once two successive halvings change the area by less than a
-    // fifth of the accuracy asked, the remaining error is well within it.
-    const double tolerance = 0.2 * 1e-4 * area;
+    // twentieth of the accuracy asked, the remaining error is well within it
+    // and the figure's last digit rounds as the exact value would.
+    const double tolerance = 0.05 * 1e-4 * area;
     constexpr long MinColumns = 256;
     constexpr long StartColumnsCap = 1L << 16;
     constexpr long MaxColumns = 1L << 21;
@@ -204,7 +205,7 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
     long n = MinColumns;
     const double narrowest = sweep.NarrowestExtent(tolerance);
     if (std::isfinite(narrowest) && narrowest > 0)
-        n = std::clamp(long(std::ceil(8 * span / narrowest)), MinColumns, StartColumnsCap);
+        n = long(std::clamp(std::ceil(8 * span / narrowest), double(MinColumns), double(StartColumnsCap)));
 
     double h = span / double(n);
     double sum = 0.5 * (sweep.CoveredLengthAt(x0));

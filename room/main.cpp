@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include "platform/CommandLine.h"
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
+#include "platform/SuiteFonts.h"
+#include "room/CommandModes.h"
 #include "room/RoomState.h"
 #include "room/TForm1.h"
 
@@ -15,8 +18,38 @@ int main(int argc, char *argv[])
                                            "against the room's outline."));
     commandLine.AddPositional(QStringLiteral("FILE"), QStringLiteral("The room project to open at start."),
                               QStringLiteral("[FILE]"));
+    const QCommandLineOption coverage(QStringLiteral("coverage"),
+                                      QStringLiteral("Print how much of the room in FILE the radiators cover, "
+                                                     "then end without opening a window."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Write the plan report of the room in FILE as the PDF named by "
+                                                   "the next argument, then end without opening a window."),
+                                    QStringLiteral("FILE"));
+    commandLine.AddOption(coverage);
+    commandLine.AddOption(report);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
+    if (commandLine.IsSet(QStringLiteral("coverage")) || commandLine.IsSet(QStringLiteral("report"))) {
+        QTextStream out(stdout), err(stderr);
+        const QStringList rest = commandLine.Positional();
+        if (commandLine.IsSet(QStringLiteral("coverage"))) {
+            if (commandLine.IsSet(QStringLiteral("report")) || !rest.isEmpty()) {
+                err << "roomspan: --coverage takes one project file and nothing else\n";
+                return CommandLine::UsageError;
+            }
+            return RunCoverageMode(commandLine.Value(QStringLiteral("coverage")), out, err);
+        }
+        if (rest.size() != 1) {
+            err << "roomspan: --report takes a project file and the name of the PDF to write\n";
+            return CommandLine::UsageError;
+        }
+        // The report draws into a PDF only, so it needs fonts but no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        LoadSuiteFonts();
+        return RunReportMode(commandLine.Value(QStringLiteral("report")), rest.first(), err);
+    }
     if (const auto status = commandLine.RequireDisplay())
         return *status;
 

@@ -273,3 +273,31 @@ TEST(Coverage, TextHasTwoDecimalsWithAPoint)
 }
 
 } // namespace
+
+TEST(Coverage, ExtremeValuesGiveAFigureQuickly)
+{
+    // Values a project file can hold: a result within 0..100 %, no hang.
+    struct Case {
+        const char *label;
+        double x, y, height, length, width;
+    };
+    const Case cases[] = {
+        {"FarAway", 1e308, -1e308, 6, 40, 30},
+        {"BarelyTouching", 20, 15, 39.99999999, 40, 30},
+        {"HugeRoom", 20, 15, 6, 1e150, 1e150},
+        {"ThinRoom", 20, 15, 6, 40, 1e-9},
+        {"Underground", 20, 15, -3, 40, 30},
+    };
+    for (const Case &c : cases) {
+        TRadiatorList list;
+        list.push_back(Radiator(c.x, c.y, c.height, 90));
+        list.push_back(Radiator(c.x, c.y, c.height, 30, 45));
+        const RoomCoverage cov = ComputeCoverage(list, 4, c.length, c.width);
+        EXPECT_TRUE(cov.Percent >= 0 && cov.Percent <= 100) << c.label << " " << cov.Percent;
+        EXPECT_LE(cov.CoveredArea, cov.RoomArea) << c.label;
+    }
+    TRadiatorList list;
+    list.push_back(Radiator(20, 0, 6, 90));
+    // A room as thin as a hair through the circle's centre: its diameter.
+    EXPECT_NEAR(ComputeCoverage(list, 4, 40, 1e-6).Percent, 2 * R4 / 40 * 100, Points);
+}

@@ -1,0 +1,60 @@
+#include "room/CommandModes.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "footprint/Coverage.h"
+#include "room/PlanReport.h"
+#include "room/ProjectFile.h"
+
+namespace {
+
+bool ReadRoom(const QString &projectFile, RoomState &room, QTextStream &err)
+{
+    QString error;
+    switch (ReadProjectFile(projectFile, room, &error)) {
+    case ProjectReadResult::Ok:
+        return true;
+    case ProjectReadResult::TooManyRadiators:
+        err << QStringLiteral("roomspan: \"%1\" names more radiators than roomspan supports (at most %2)\n")
+                   .arg(projectFile)
+                   .arg(MaxProjectRadiators);
+        break;
+    case ProjectReadResult::NotAProject:
+        err << QStringLiteral("roomspan: \"%1\" is not a room project\n").arg(projectFile);
+        break;
+    case ProjectReadResult::CannotRead:
+        err << QStringLiteral("roomspan: cannot read \"%1\": %2\n").arg(projectFile, error);
+        break;
+    }
+    err.flush();
+    return false;
+}
+
+} // namespace
+
+int RunCoverageMode(const QString &projectFile, QTextStream &out, QTextStream &err)
+{
+    RoomState room;
+    if (!ReadRoom(projectFile, room, err))
+        return 1;
+    const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
+    out << QString::fromStdString(CoverageText(coverage)) << '\n';
+    out.flush();
+    return 0;
+}
+
+int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStream &err)
+{
+    RoomState room;
+    if (!ReadRoom(projectFile, room, err))
+        return 1;
+    QString error;
+    if (!WritePlanReport(pdfFile, room, QFileInfo(projectFile).fileName(), QDate::currentDate(), &error)) {
+        err << QStringLiteral("roomspan: cannot write \"%1\": %2\n").arg(pdfFile, error);
+        err.flush();
+        return 1;
+    }
+    return 0;
+}

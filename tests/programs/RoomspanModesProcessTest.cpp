@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ProcessRun {
+    int status = -1;
+    QByteArray out, err;
+};
+
+// roomspan as started from a terminal without any display, in a German
+// locale: its answers must not need a window nor take the locale's comma.
+ProcessRun Roomspan(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SUITE_BIN_DIR "/roomspan"), arguments);
+    ProcessRun run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "roomspan did not finish";
+        return run;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+class RoomspanModes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile file(dir.filePath("hall.Ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // No radiator: the figure is exactly 0 % of 12.5 x 8 m.
+        file.write("[Room]\nRoomLength=12.5\nRoomWidth=8\nRadiatorCnt=0\n");
+        project = file.fileName();
+    }
+
+    QTemporaryDir dir;
+    QString project;
+};
+
+} // namespace
+
+TEST_F(RoomspanModes, CoveragePrintsTheFigureWithoutADisplay)
+{
+    const ProcessRun run = Roomspan({QStringLiteral("--coverage"), project});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("Covered: 0.00 % of 100.00 m\xC2\xB2\n"));
+
+    const ProcessRun missing = Roomspan({QStringLiteral("--coverage"), dir.filePath("missing.Ini")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_TRUE(missing.err.contains("missing.Ini"));
+}
+
+TEST_F(RoomspanModes, ReportWritesThePdfWithoutADisplay)
+{
+    const QString pdf = dir.filePath("hall.pdf");
+    const ProcessRun run = Roomspan({QStringLiteral("--report"), project, pdf});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+    // The PDF's name is required.
+    EXPECT_EQ(Roomspan({QStringLiteral("--report"), project}).status, 2);
+}
