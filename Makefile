@@ -60,9 +60,14 @@ fuzz:
 	  fi; \
 	done
 
-# A Debian package of the suite in build/ (ir-planning-suite_<version>_<arch>.deb).
+# A Debian package of the suite in build/ (ir-planning-suite_<version>_<arch>.deb),
+# refused unless lintian finds neither an error nor a warning in it.
 package: build
+	@bash scripts/install-deps.sh package
+	@rm -f $(BUILD)/ir-planning-suite_*.deb
 	@cd $(BUILD) && cpack -G DEB
+	@lintian --fail-on error,warning $(BUILD)/ir-planning-suite_*.deb
+	@echo "lintian: no errors or warnings in $$(ls $(BUILD)/ir-planning-suite_*.deb)"
 
 clean:
 	rm -rf build build-san build-fuzz

@@ -4,6 +4,7 @@
 #   install-deps.sh              what build, run and test need
 #   install-deps.sh fuzz         and the fuzzing toolchain (clang with libFuzzer)
 #   install-deps.sh screenshots  and what makes the README's screenshots
+#   install-deps.sh package      and what checks the Debian package (lintian)
 set -euo pipefail
 
 PACKAGES=(
@@ -12,13 +13,14 @@ PACKAGES=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-wqy-microhei
-  xvfb xauth desktop-file-utils
+  xvfb xauth desktop-file-utils appstream
 )
 for group in "$@"; do
   case "$group" in
     fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
     screenshots) PACKAGES+=(imagemagick x11-utils xdotool) ;;
-    *) echo "Unknown package group '$group' (fuzz, screenshots)" >&2; exit 2 ;;
+    package) PACKAGES+=(lintian) ;;
+    *) echo "Unknown package group '$group' (fuzz, screenshots, package)" >&2; exit 2 ;;
   esac
 done
 
