@@ -2,7 +2,13 @@
 
 #include <QCoreApplication>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #ifndef SUITE_VERSION
 #error "SUITE_VERSION must name the suite's version"
@@ -29,6 +35,52 @@ bool PlatformHasDisplay(const QString &entry, const QProcessEnvironment &environ
     // offscreen and minimal need no display; framebuffer and VNC platforms
     // are a deliberate choice we cannot check from here.
     return !name.isEmpty();
+}
+
+// Whether a Unix socket accepts a connection; an abstract name starts with '@'.
+bool SocketAnswers(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()));
+    if (path.startsWith('@'))
+        address.sun_path[0] = '\0';
+    else
+        ++length;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true; // cannot tell: let Qt try
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// Qt would pick the X11 platform in this environment.
+bool UsesX11(const QProcessEnvironment &environment)
+{
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM")).trimmed();
+    if (platform.isEmpty())
+        return environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    return platform.section(QLatin1Char(':'), 0, 0).trimmed() == QLatin1String("xcb");
+}
+
+// A DISPLAY left over from a closed session names a local X server that no
+// longer listens; Qt aborts on it, so it counts as no display. Remote
+// displays (host:N) are left for Qt to try.
+bool LocalXServerMissing(const QString &display)
+{
+    const QString host = display.section(QLatin1Char(':'), 0, 0);
+    if (!host.isEmpty() && host != QLatin1String("unix"))
+        return false;
+    bool ok = false;
+    const int number = display.section(QLatin1Char(':'), 1).section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    if (!ok || number < 0)
+        return false;
+    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+    return !SocketAnswers(path) && !SocketAnswers("@" + path);
 }
 
 } // namespace
@@ -112,7 +164,8 @@ std::optional<int> CommandLine::Parse(const QStringList &arguments)
 
 std::optional<int> CommandLine::RequireDisplay(const QProcessEnvironment &environment)
 {
-    if (DisplayAvailable(environment))
+    if (DisplayAvailable(environment)
+        && !(UsesX11(environment) && LocalXServerMissing(environment.value(QStringLiteral("DISPLAY")))))
         return std::nullopt;
     *FErr << FProgram
           << ": no display found to open the window on; start it from a desktop session or set DISPLAY "

@@ -112,4 +112,17 @@ TEST(ProgramCommandLine, NoDisplayIsOneSentenceOnOneLine)
     EXPECT_TRUE(run.err.trimmed().endsWith(QLatin1Char('.'))) << run.err.toStdString();
 }
 
+TEST(ProgramCommandLine, DisplayWithNoServerIsNoDisplay)
+{
+    // A DISPLAY left over from a closed session: no X server listens there.
+    QProcessEnvironment environment = WithoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9871"));
+    for (const char *program : {"roomspan", "beamspot", "delaymate"}) {
+        const Outcome run = Start(QString::fromLatin1(program), {}, environment);
+        EXPECT_EQ(run.status, 1) << program;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("%1: no display found").arg(QLatin1String(program))))
+            << run.err.toStdString();
+    }
+}
+
 } // namespace
