@@ -224,8 +224,9 @@ TEST_F(SpinEditTest, KeysThatAreNoCharactersNeverBeep)
     Configure(Height, 6);
     edit->setFocus();
     // Moving, deleting, stepping, selecting and shortcuts: none is a refusal.
-    for (auto key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete,
-                     Qt::Key_Up, Qt::Key_Down, Qt::Key_Shift})
+    // Backspace at the start and Delete at the end change nothing either.
+    for (auto key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_Backspace, Qt::Key_End, Qt::Key_Delete,
+                     Qt::Key_Backspace, Qt::Key_Up, Qt::Key_Down, Qt::Key_Shift, Qt::Key_Escape})
         QTest::keyClick(edit, key);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
