@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace
 {
@@ -112,6 +113,9 @@ struct ShowCase {
     const char *text;
 };
 
+// Test lists and failures show the case by its label.
+void PrintTo(const ShowCase &c, std::ostream *os) { *os << c.name; }
+
 class SpinEditShow : public SpinEditTest, public ::testing::WithParamInterface<ShowCase>
 {
 };
@@ -182,6 +186,9 @@ struct TypeCase {
     double value;     // what it reads meanwhile
     int beeps;        // one per refused character
 };
+
+// Test lists and failures show the case by its label.
+void PrintTo(const TypeCase &c, std::ostream *os) { *os << c.name; }
 
 class SpinEditTyping : public SpinEditTest, public ::testing::WithParamInterface<TypeCase>
 {
@@ -267,6 +274,9 @@ struct LeaveCase {
     const char *keys;
     const char *shown; // after leaving the box
 };
+
+// Test lists and failures show the case by its label.
+void PrintTo(const LeaveCase &c, std::ostream *os) { *os << c.name; }
 
 class SpinEditLeaving : public SpinEditTest, public ::testing::WithParamInterface<LeaveCase>
 {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <ostream>
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
@@ -392,6 +393,8 @@ struct FrameCase {
     const char *name;
     std::optional<int> frame;
 };
+
+void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
 
 class BeamspotFrame : public ::testing::TestWithParam<FrameCase>
 {
