@@ -2,8 +2,11 @@
 
 #include "platform/Rounding.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <charconv>
@@ -59,11 +62,16 @@ bool ParseNumber(const QString &text, double *value)
     return true;
 }
 
+TRxSpinEdit::BeepFunction Beep = &QApplication::beep;
+
 } // namespace
 
 TRxSpinEdit::TRxSpinEdit(QWidget *parent)
     : QAbstractSpinBox(parent)
 {
+    // The wheel must not take the focus: a wheel over an unfocused box
+    // scrolls what is around it instead.
+    setFocusPolicy(Qt::StrongFocus);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TRxSpinEdit::EditorTextChanged);
     ShowText(FormatValue(Clamp(0)));
 }
@@ -131,6 +139,8 @@ QValidator::State TRxSpinEdit::validate(QString &input, int &pos) const
 {
     Q_UNUSED(pos);
     if (FValueType == vtFloat) {
+        // Half the world types a comma for the point, whatever the locale.
+        input.replace(QLatin1Char(','), QLatin1Char('.'));
         const QString point = locale().decimalPoint();
         if (point != QStringLiteral("."))
             input.replace(point, QStringLiteral("."));
@@ -177,6 +187,40 @@ void TRxSpinEdit::focusOutEvent(QFocusEvent *event)
         ShowText(text);
     }
     FKeepText = false;
+}
+
+TRxSpinEdit::BeepFunction TRxSpinEdit::SetBeep(BeepFunction beep)
+{
+    const BeepFunction previous = Beep;
+    Beep = beep ? beep : &QApplication::beep;
+    return previous;
+}
+
+void TRxSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QLineEdit *edit = lineEdit();
+    const QString before = edit->text();
+    const int cursor = edit->cursorPosition();
+    const bool selection = edit->hasSelectedText();
+    QAbstractSpinBox::keyPressEvent(event);
+    // A character key that left text, cursor and selection as they were was
+    // refused by validate(); say so rather than drop it silently.
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!command && !typed.isEmpty() && typed.front().isPrint() && edit->text() == before &&
+        edit->cursorPosition() == cursor && edit->hasSelectedText() == selection)
+        Beep();
+}
+
+void TRxSpinEdit::wheelEvent(QWheelEvent *event)
+{
+    // Only the box being edited takes the wheel; otherwise it goes on to the
+    // parent, so that a scroll area around the box scrolls.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }
 
 QString TRxSpinEdit::FormatValue(double v) const

@@ -3,6 +3,8 @@
 // range. Typing is free while the field has the focus (the value read is the
 // number as typed, even out of range); leaving the field for another control
 // brings the value into the range. Every change of the text fires OnChange.
+// A real box takes a decimal comma as its point and beeps at a refused key;
+// the mouse wheel steps it only while it has the focus.
 
 #include <QAbstractSpinBox>
 
@@ -34,6 +36,11 @@ public:
     void SetDecimal(int d);
     void SetValueType(TValueType t);
 
+    // What sounds when a typed character is refused; QApplication::beep unless
+    // replaced (tests count the calls). Returns the previous one.
+    using BeepFunction = void (*)();
+    static BeepFunction SetBeep(BeepFunction beep);
+
     void stepBy(int steps) override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -44,6 +51,8 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     QString FormatValue(double v) const;

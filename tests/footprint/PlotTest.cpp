@@ -317,6 +317,24 @@ TEST(PaintPlot, RasterOutlinesFollowThePaintersTwoPixelStroke)
     }
 }
 
+TEST(PaintPlot, AnImageOfAnotherFormatGetsTheSamePlot)
+{
+    TRadiatorList list;
+    auto r = std::make_unique<TRadiatorInfo>();
+    r->RHeight = 6;
+    r->Beta = std::numbers::pi / 6;
+    list.push_back(std::move(r));
+    const PlotFrame f{200, 384, 18};
+    QImage direct = WhiteImage(1001, 677);
+    PaintPlot(direct, f, GridOutline{}, LabelFont(), list, 1);
+    QImage other(1001, 677, QImage::Format_RGB888);
+    other.fill(Qt::white);
+    PaintPlot(other, f, GridOutline{}, LabelFont(), list, 1);
+    EXPECT_EQ(other.format(), QImage::Format_RGB888);
+    EXPECT_EQ(other.convertToFormat(QImage::Format_RGB32), direct);
+    EXPECT_EQ(At(other, 900, 384), QColor(0, 0, 255)); // not left white
+}
+
 TEST(PaintPlot, HostileRecordsDrawNoOutlineAndLeaveTheGrid)
 {
     TRadiatorList list;

@@ -1,7 +1,10 @@
 #include "platform/TRxSpinEdit.h"
+#include "tests/support/WheelRoll.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QWidget>
@@ -10,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace
 {
@@ -42,11 +46,17 @@ constexpr Range Height{TRxSpinEdit::vtFloat, 1, 0, 25, 0.5};
 constexpr Range Channels{TRxSpinEdit::vtInteger, 0, 1, 32, 1};
 constexpr Range Angle{TRxSpinEdit::vtInteger, 0, -180, 180, 5};
 
+// Counts the beeps of refused keys instead of sounding them.
+int beeps = 0;
+void CountBeep() { ++beeps; }
+
 class SpinEditTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        beeps = 0;
+        previousBeep = TRxSpinEdit::SetBeep(&CountBeep);
         window.resize(200, 100);
         edit = new ProbeSpinEdit(&window);
         edit->setGeometry(8, 8, 80, 24);
@@ -84,6 +94,10 @@ protected:
 
     void Leave() { other->setFocus(); }
 
+    void TearDown() override { TRxSpinEdit::SetBeep(previousBeep); }
+
+    TRxSpinEdit::BeepFunction previousBeep = nullptr;
+
     // The record of changes outlives the window, whose closing moves the focus.
     int changes = 0;
     QStringList seen;
@@ -98,6 +112,9 @@ struct ShowCase {
     double value;
     const char *text;
 };
+
+// Test lists and failures show the case by its label.
+void PrintTo(const ShowCase &c, std::ostream *os) { *os << c.name; }
 
 class SpinEditShow : public SpinEditTest, public ::testing::WithParamInterface<ShowCase>
 {
@@ -167,38 +184,68 @@ struct TypeCase {
     const char *keys;
     const char *text; // what the box shows after typing
     double value;     // what it reads meanwhile
+    int beeps;        // one per refused character
 };
+
+// Test lists and failures show the case by its label.
+void PrintTo(const TypeCase &c, std::ostream *os) { *os << c.name; }
 
 class SpinEditTyping : public SpinEditTest, public ::testing::WithParamInterface<TypeCase>
 {
 };
 
-TEST_P(SpinEditTyping, AcceptsOnlyWhatCanFormANumber)
+TEST_P(SpinEditTyping, AcceptsOnlyWhatCanFormANumberAndBeepsAtTheRest)
 {
     const TypeCase &c = GetParam();
     Configure(c.range, c.range.min);
     Type(QString::fromLatin1(c.keys));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
     EXPECT_DOUBLE_EQ(edit->Value(), c.value);
+    EXPECT_EQ(beeps, c.beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SpinEditTyping,
-    ::testing::Values(TypeCase{"Real", Height, "12.5", "12.5", 12.5},
-                      TypeCase{"LettersRefused", Height, "1a2b", "12", 12},
-                      TypeCase{"OnePointOnly", Height, "1.2.3", "1.23", 1.23},
-                      TypeCase{"IntegerRefusesPoint", Channels, "1.5", "15", 15},
-                      TypeCase{"MinusOnlyLeading", Angle, "4-5", "45", 45},
-                      TypeCase{"NegativeAngle", Angle, "-45", "-45", -45},
+    ::testing::Values(TypeCase{"Real", Height, "12.5", "12.5", 12.5, 0},
+                      TypeCase{"DecimalComma", Height, "12,5", "12.5", 12.5, 0},
+                      TypeCase{"CommaAfterAPointRefused", Height, "1.2,3", "1.23", 1.23, 1},
+                      TypeCase{"LeadingComma", Height, ",5", ".5", 0.5, 0},
+                      TypeCase{"LettersRefused", Height, "1a2b", "12", 12, 2},
+                      TypeCase{"OnePointOnly", Height, "1.2.3", "1.23", 1.23, 1},
+                      TypeCase{"IntegerRefusesPoint", Channels, "1.5", "15", 15, 1},
+                      TypeCase{"IntegerRefusesComma", Channels, "2,5", "25", 25, 1},
+                      TypeCase{"MinusOnlyLeading", Angle, "4-5", "45", 45, 1},
+                      TypeCase{"NegativeAngle", Angle, "-45", "-45", -45, 0},
                       // Out of range while typing; the box limits it on leaving.
-                      TypeCase{"MinusBelowZeroMinimum", Height, "-5", "-5", -5},
-                      TypeCase{"AboveRangeWhileTyping", Channels, "40", "40", 40},
-                      TypeCase{"BlanksAndSignsRefused", Height, " +1e3", "13", 13},
-                      TypeCase{"LonePointReadsMinimum", Height, ".", ".", 0},
-                      TypeCase{"LoneMinusReadsMinimum", Angle, "-", "-", -180},
-                      TypeCase{"TrailingPoint", Height, "5.", "5.", 5},
-                      TypeCase{"LeadingPoint", Height, ".5", ".5", 0.5}),
+                      TypeCase{"MinusBelowZeroMinimum", Height, "-5", "-5", -5, 0},
+                      TypeCase{"AboveRangeWhileTyping", Channels, "40", "40", 40, 0},
+                      TypeCase{"BlanksAndSignsRefused", Height, " +1e3", "13", 13, 3},
+                      TypeCase{"LonePointReadsMinimum", Height, ".", ".", 0, 0},
+                      TypeCase{"LoneMinusReadsMinimum", Angle, "-", "-", -180, 0},
+                      TypeCase{"TrailingPoint", Height, "5.", "5.", 5, 0},
+                      TypeCase{"LeadingPoint", Height, ".5", ".5", 0.5, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SpinEditTest, KeysThatAreNoCharactersNeverBeep)
+{
+    Configure(Height, 6);
+    edit->setFocus();
+    // Moving, deleting, stepping, selecting and shortcuts: none is a refusal.
+    // Backspace at the start and Delete at the end change nothing either.
+    for (auto key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_Backspace, Qt::Key_End, Qt::Key_Delete,
+                     Qt::Key_Backspace, Qt::Key_Up, Qt::Key_Down, Qt::Key_Shift, Qt::Key_Escape})
+        QTest::keyClick(edit, key);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 0);
+    // Typing over a selection of the same digit replaces it: accepted.
+    edit->SetValue(5);
+    edit->selectAll();
+    QTest::keyClicks(edit, "5");
+    EXPECT_EQ(beeps, 0);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(beeps, 1);
+}
 
 TEST_F(SpinEditTest, EveryTypedCharacterFiresAChange)
 {
@@ -227,6 +274,9 @@ struct LeaveCase {
     const char *keys;
     const char *shown; // after leaving the box
 };
+
+// Test lists and failures show the case by its label.
+void PrintTo(const LeaveCase &c, std::ostream *os) { *os << c.name; }
 
 class SpinEditLeaving : public SpinEditTest, public ::testing::WithParamInterface<LeaveCase>
 {
@@ -352,6 +402,64 @@ TEST_F(SpinEditTest, AsIntegerRoundsHalfToEven)
     EXPECT_EQ(edit->AsInteger(), 2);
     edit->SetValue(3.5);
     EXPECT_EQ(edit->AsInteger(), 4);
+}
+
+// A box inside a scroll area, as the rows of the setup list are, with a
+// second box to hold the focus.
+class SpinEditWheel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *content = new QWidget;
+        content->resize(300, 2000);
+        box = TRxSpinEdit::Create(content, {8, 100, 80, 24}, TRxSpinEdit::vtFloat, 1, 0, 25, 0.5);
+        box->SetValue(6);
+        focused = TRxSpinEdit::Create(content, {8, 140, 80, 24}, TRxSpinEdit::vtInteger, 0, 0, 90, 1);
+        focused->SetValue(30);
+        area.setWidget(content);
+        area.resize(320, 300);
+        area.show();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        focused->setFocus();
+        ASSERT_TRUE(focused->hasFocus());
+    }
+
+    static void Roll(QWidget *over, int notches) { RollWheel(over, notches); }
+
+    QScrollArea area;
+    TRxSpinEdit *box = nullptr;
+    TRxSpinEdit *focused = nullptr;
+};
+
+TEST_F(SpinEditWheel, WithoutTheFocusTheWheelScrollsTheAreaAndLeavesTheValue)
+{
+    area.verticalScrollBar()->setValue(50);
+    const QPoint where = box->mapTo(&area, QPoint(0, 0));
+    Roll(box, -1); // towards the user: scrolls down
+    EXPECT_EQ(box->text(), "6.0");
+    EXPECT_FALSE(box->hasFocus()) << "the wheel must not take the focus";
+    EXPECT_TRUE(focused->hasFocus());
+    EXPECT_GT(area.verticalScrollBar()->value(), 50);
+    EXPECT_NE(box->mapTo(&area, QPoint(0, 0)), where);
+    Roll(focused, 0); // a zero roll changes nothing either way
+    EXPECT_EQ(focused->text(), "30");
+}
+
+TEST_F(SpinEditWheel, WithTheFocusTheWheelStepsTheValueAndTheAreaStays)
+{
+    area.verticalScrollBar()->setValue(50);
+    Roll(focused, 1);
+    EXPECT_EQ(focused->text(), "31");
+    Roll(focused, -2);
+    EXPECT_EQ(focused->text(), "29");
+    EXPECT_EQ(area.verticalScrollBar()->value(), 50);
+
+    box->setFocus();
+    Roll(box, 1);
+    EXPECT_EQ(box->text(), "6.5");
+    EXPECT_EQ(focused->text(), "29");
 }
 
 } // namespace

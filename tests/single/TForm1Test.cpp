@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/PaintCounter.h"
+#include "tests/support/WheelRoll.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <ostream>
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
@@ -222,11 +224,36 @@ TEST_F(BeamspotWindow, InputsReachTheRecordAsTyped)
     const TRadiatorInfo &r = *form->RadiatorList.front();
     EXPECT_DOUBLE_EQ(r.RHeight, 12.5);
     EXPECT_DOUBLE_EQ(r.Beta, std::numbers::pi / 2);
+    // A decimal comma is the point, at every keystroke on the way.
+    Type(form->RxSpinEdit_Height, "7,");
+    EXPECT_EQ(form->RxSpinEdit_Height->text(), "7.");
+    EXPECT_DOUBLE_EQ(r.RHeight, 7);
+    QTest::keyClicks(form->RxSpinEdit_Height, "5");
+    EXPECT_DOUBLE_EQ(r.RHeight, 7.5);
     // Out of range while typing, limited when the field loses the focus.
     Type(form->RxSpinEdit_Height, "30");
     EXPECT_DOUBLE_EQ(r.RHeight, 30);
     form->Button_Print->setFocus();
     EXPECT_DOUBLE_EQ(r.RHeight, 25);
+}
+
+TEST_F(BeamspotWindow, TheWheelChangesOnlyTheBoxBeingEdited)
+{
+    form->Button_Print->setFocus();
+    const TRadiatorInfo &r = *form->RadiatorList.front();
+    for (TRxSpinEdit *edit : {form->RxSpinEdit_Channels, form->RxSpinEdit_Height, form->RxSpinEdit_a}) {
+        const QString before = edit->text();
+        RollWheel(edit, 1);
+        EXPECT_EQ(edit->text(), before);
+        EXPECT_FALSE(edit->hasFocus());
+    }
+    EXPECT_DOUBLE_EQ(r.Beta, std::numbers::pi / 6);
+    EXPECT_FALSE(form->Timer_Refresh->isActive()) << "nothing changed, nothing to redraw";
+
+    form->RxSpinEdit_a->setFocus();
+    RollWheel(form->RxSpinEdit_a, 2);
+    EXPECT_EQ(form->RxSpinEdit_a->text(), "32");
+    EXPECT_DOUBLE_EQ(r.Beta, 32 * std::numbers::pi / 180);
 }
 
 TEST_F(BeamspotWindow, ABurstOfChangesGivesOneRepaintWithTheLastValues)
@@ -383,6 +410,8 @@ struct FrameCase {
     const char *name;
     std::optional<int> frame;
 };
+
+void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
 
 class BeamspotFrame : public ::testing::TestWithParam<FrameCase>
 {
