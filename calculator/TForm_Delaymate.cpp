@@ -8,6 +8,7 @@
 #include "controls/TButtonComp.h"
 #include "platform/NumberText.h"
 #include "platform/Prompts.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/TColor.h"
 
 #include <QApplication>
@@ -405,9 +406,7 @@ void TForm_Delaymate::showEvent(QShowEvent *event)
     if (FCentred)
         return;
     FCentred = true;
-    if (const QScreen *screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QRect frame = frameGeometry();
-        move(available.center() - QPoint(frame.width() / 2, frame.height() / 2) + (pos() - frame.topLeft()));
-    }
+    // Centred with its frame, and inside the screen even where scaling makes
+    // the window larger than it.
+    PlaceInsideScreen(*this);
 }

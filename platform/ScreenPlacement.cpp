@@ -30,7 +30,9 @@ QMargins FrameMargins(const QWidget &window)
             frame.bottom() - client.bottom()};
 }
 
-void Place(QWidget &window)
+} // namespace
+
+void PlaceInsideScreen(QWidget &window)
 {
     const QScreen *screen = window.screen();
     if (!screen)
@@ -44,8 +46,6 @@ void Place(QWidget &window)
     window.move(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
-} // namespace
-
 QRect PlaceInArea(const QRect &area, QSize size, QMargins frame, QSize minimum, QSize maximum)
 {
     const auto [width, x] = PlaceSide(area.x(), area.width(), frame.left(), frame.right(), size.width(),
@@ -57,12 +57,12 @@ QRect PlaceInArea(const QRect &area, QSize size, QMargins frame, QSize minimum, 
 
 void ShowInsideScreen(QWidget &window)
 {
-    Place(window);
+    PlaceInsideScreen(window);
     window.show();
     // The window system adds its frame only now; placed again with it, a
     // window that filled the area keeps its title bar and bottom edge inside.
     QTimer::singleShot(0, &window, [&window] {
         if (!FrameMargins(window).isNull())
-            Place(window);
+            PlaceInsideScreen(window);
     });
 }

@@ -16,6 +16,10 @@ class QWidget;
 // window's top-left controls stay reachable.
 QRect PlaceInArea(const QRect &area, QSize size, QMargins frame, QSize minimum, QSize maximum);
 
-// Places the window by PlaceInArea on its screen's available area and shows
-// it; once shown, the frame the window system gave is taken into account.
+// Places the window by PlaceInArea on its screen's available area, with the
+// frame it has now (none before it is first shown).
+void PlaceInsideScreen(QWidget &window);
+
+// PlaceInsideScreen and show; once shown, the frame the window system gave is
+// taken into account.
 void ShowInsideScreen(QWidget &window);
