@@ -1,6 +1,7 @@
 #include "platform/SuitePalette.h"
 
 #include "platform/TColor.h"
+#include "tests/support/DarkDesktop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,44 +13,10 @@
 namespace
 {
 
-// A dark desktop theme as the programs would get it from the platform.
-QPalette DarkDesktop()
-{
-    QPalette dark(QColor(53, 53, 53), QColor(35, 35, 35));
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        dark.setColor(group, QPalette::WindowText, QColor(220, 220, 220));
-        dark.setColor(group, QPalette::Text, QColor(230, 230, 230));
-        dark.setColor(group, QPalette::ButtonText, QColor(220, 220, 220));
-        dark.setColor(group, QPalette::Base, QColor(42, 42, 42));
-    }
-    return dark;
-}
-
-int Lightness(QRgb rgb)
-{
-    return QColor(rgb).lightness();
-}
-
-// The darkest and lightest pixels of a widget's grab.
-std::pair<int, int> LightnessRange(QWidget &widget)
-{
-    const QImage image = widget.grab().toImage();
-    int darkest = 255, lightest = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const int l = Lightness(image.pixel(x, y));
-            darkest = std::min(darkest, l);
-            lightest = std::max(lightest, l);
-        }
-    return {darkest, lightest};
-}
-
 class SuitePaletteTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { saved = QApplication::palette(); }
-    void TearDown() override { QApplication::setPalette(saved); }
-    QPalette saved;
+    ApplicationPaletteScope desktop{DarkDesktop()};
 };
 
 TEST_F(SuitePaletteTest, SetsEveryRoleFromTheColourTable)
@@ -82,7 +49,6 @@ TEST_F(SuitePaletteTest, SetsEveryRoleFromTheColourTable)
 // application's palette, labels, an edit and a button.
 TEST_F(SuitePaletteTest, WindowsStayLightOnADarkDesktop)
 {
-    QApplication::setPalette(DarkDesktop());
     ApplySuitePalette();
 
     QWidget window;
