@@ -8,6 +8,7 @@
 #include "controls/TButtonComp.h"
 #include "platform/NumberText.h"
 #include "platform/Prompts.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/TColor.h"
 
 #include <QApplication>

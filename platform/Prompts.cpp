@@ -145,8 +145,9 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &o
         dialog.setDefaultSuffix(suffix);
     };
     applySuffix(options.defaultSuffix);
-    // Converted filters drop descriptions without patterns, so the index is
-    // taken in the converted list and mapped back through its text.
+    // The dialog names the chosen filter by its converted text; pairs without
+    // patterns are dropped in conversion, so its pair is found by converting
+    // each pair alone rather than by position.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &chosen) {
         const QStringList parts = options.filter.split(QLatin1Char('|'));
         for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

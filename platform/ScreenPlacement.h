@@ -1,0 +1,25 @@
+#pragma once
+// Top-level windows stay inside the screen's available area, also when a
+// scale factor makes them larger than the screen: centring alone would put
+// their title bar at negative coordinates, out of reach.
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// The client geometry for a window whose client area wants `size` and whose
+// frame adds `frame`, in `area`: centred when the framed window fits; else it
+// shrinks to the area, but never below `minimum` nor above `maximum`; what
+// still does not fit starts at the area's top left, so the title bar and the
+// window's top-left controls stay reachable.
+QRect PlaceInArea(const QRect &area, QSize size, QMargins frame, QSize minimum, QSize maximum);
+
+// Places the window by PlaceInArea on its screen's available area, with the
+// frame it has now (none before it is first shown).
+void PlaceInsideScreen(QWidget &window);
+
+// PlaceInsideScreen and show; once shown, the frame the window system gave is
+// taken into account.
+void ShowInsideScreen(QWidget &window);

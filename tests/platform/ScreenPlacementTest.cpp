@@ -1,0 +1,105 @@
+#include "platform/ScreenPlacement.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int Any = QWIDGETSIZE_MAX;
+
+struct PlacementCase {
+    const char *name;
+    QRect area;
+    QSize size;
+    QMargins frame;
+    QSize minimum;
+    QSize maximum;
+    QRect expected; // client geometry
+};
+
+void PrintTo(const PlacementCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowPlacement : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(WindowPlacement, KeepsTheFramedWindowInsideTheArea)
+{
+    const PlacementCase &c = GetParam();
+    const QRect client = PlaceInArea(c.area, c.size, c.frame, c.minimum, c.maximum);
+    EXPECT_EQ(client, c.expected);
+    const QRect framed = client.marginsAdded(c.frame);
+    // Never left of or above the area, whatever the size.
+    EXPECT_GE(framed.left(), c.area.left());
+    EXPECT_GE(framed.top(), c.area.top());
+}
+
+// 1280 x 1024 at scale 2 is 640 x 512; the windows are about 1016 x 741.
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowPlacement,
+    ::testing::Values(
+        PlacementCase{"FitsCentred", {0, 0, 1920, 1080}, {1016, 741}, {}, {}, {Any, Any}, {452, 169, 1016, 741}},
+        PlacementCase{"FitsCentredWithItsFrame", {0, 0, 1920, 1080}, {1016, 741}, {4, 30, 4, 4}, {}, {Any, Any},
+                      {452, 182, 1016, 741}},
+        PlacementCase{"AreaBesideAPanel", {64, 32, 1856, 1048}, {1016, 741}, {}, {}, {Any, Any},
+                      {484, 185, 1016, 741}},
+        PlacementCase{"ResizableShrinksToTheArea", {0, 0, 640, 512}, {1016, 741}, {}, {}, {Any, Any},
+                      {0, 0, 640, 512}},
+        PlacementCase{"ResizableShrinksWithItsFrame", {0, 0, 640, 512}, {1016, 741}, {4, 30, 4, 4}, {}, {Any, Any},
+                      {4, 30, 632, 478}},
+        PlacementCase{"ShrinksOnlyTheSideThatDoesNotFit", {0, 0, 1280, 512}, {1016, 741}, {}, {}, {Any, Any},
+                      {132, 0, 1016, 512}},
+        PlacementCase{"NotBelowItsMinimum", {0, 0, 640, 512}, {1016, 741}, {}, {800, 600}, {Any, Any},
+                      {0, 0, 800, 600}},
+        PlacementCase{"FixedSizeStartsAtTheTopLeft", {0, 0, 640, 512}, {1016, 734}, {}, {1016, 734}, {1016, 734},
+                      {0, 0, 1016, 734}},
+        PlacementCase{"FixedSizeBesideAPanel", {64, 32, 576, 480}, {1016, 734}, {2, 20, 2, 2}, {1016, 734},
+                      {1016, 734}, {66, 52, 1016, 734}},
+        PlacementCase{"FixedSizeThatFitsIsCentred", {0, 0, 1920, 1080}, {635, 268}, {}, {635, 268}, {635, 268},
+                      {642, 406, 635, 268}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The offscreen screen is smaller than the suite's windows, as a scaled one is.
+TEST(ShowInsideScreen, LargeWindowsStayOnTheScreen)
+{
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), 1016) << "the test needs a screen smaller than the windows";
+
+    // The window system gives the frame once the window shows; the placement
+    // follows on the next turn of the event loop.
+    QWidget resizable;
+    resizable.resize(1016, 741);
+    ShowInsideScreen(resizable);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(resizable.frameGeometry() == resizable.geometry()) << "the test needs a frame";
+    EXPECT_TRUE(resizable.isVisible());
+    EXPECT_TRUE(area.contains(resizable.frameGeometry())) << "resizable window left the screen";
+
+    QWidget fixed;
+    fixed.setFixedSize(1016, 734);
+    ShowInsideScreen(fixed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixed.size(), QSize(1016, 734)) << "a fixed size is kept";
+    // Too wide: starts at the left edge; its height fits and stays inside.
+    EXPECT_EQ(fixed.frameGeometry().left(), area.left());
+    EXPECT_GE(fixed.frameGeometry().top(), area.top());
+    EXPECT_LE(fixed.frameGeometry().bottom(), area.bottom());
+
+    QWidget small;
+    small.resize(200, 100);
+    ShowInsideScreen(small);
+    QCoreApplication::processEvents();
+    const QPoint offCentre = small.frameGeometry().center() - area.center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "a window that fits is centred";
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/DarkDesktop.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/SuitePalette.h"
+#include "platform/TColor.h"
+#include "platform/TRxSpinEdit.h"
+#include "room/RoomState.h"
+#include "room/TForm1.h"
+
+namespace {
+
+// The main window as the program shows it on a dark desktop.
+TEST(RoomspanOnADarkDesktop, KeepsDarkTextsOnLightControls)
+{
+    ApplicationPaletteScope desktop(DarkDesktop());
+    RoomState room;
+    ScriptedPrompts prompts;
+    NoFormPrinter printer;
+    {
+        // Without the suite's palette the desktop's light texts show.
+        TForm1 plain(room, prompts, printer);
+        plain.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+        ASSERT_GT(LightnessRange(*plain.Label_Channels).first, 150) << "the dark desktop did not reach the label";
+    }
+
+    ApplySuitePalette();
+    TForm1 form(room, prompts, printer);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    const struct {
+        const char *name;
+        QWidget *widget;
+    } texts[] = {{"Channels label", form.Label_Channels}, {"Room Length label", form.Label_Length},
+                 {"Channels box", form.RxSpinEdit_Channels}, {"Room Height box", form.RxSpinEdit_Height},
+                 {"Setup button", form.Button_Setup}};
+    for (const auto &t : texts) {
+        const auto [darkest, lightest] = LightnessRange(*t.widget);
+        EXPECT_LT(darkest, 80) << t.name << ": no dark text";
+        EXPECT_GT(lightest, 180) << t.name << ": no light background";
+    }
+    const QImage box = form.RxSpinEdit_Length->grab().toImage();
+    EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() - 4), ToQColor(clWindow)) << "the field is not white";
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/DarkDesktop.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/FormPrinter.h"
+#include "platform/Prompts.h"
+#include "platform/SuitePalette.h"
+#include "platform/TColor.h"
+#include "platform/TRxSpinEdit.h"
+#include "single/TForm1.h"
+
+namespace {
+
+// The window as the program shows it on a dark desktop: dark texts on the
+// button face, white fields, light buttons.
+TEST(BeamspotOnADarkDesktop, KeepsDarkTextsOnLightControls)
+{
+    ApplicationPaletteScope desktop(DarkDesktop());
+    ScriptedPrompts prompts;
+    NoFormPrinter printer;
+    {
+        // Without the suite's palette the desktop's light texts show: the
+        // fixture is dark enough to matter.
+        TForm1 plain(prompts, printer);
+        plain.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+        ASSERT_GT(LightnessRange(*plain.Label4).first, 150) << "the dark desktop did not reach the label";
+    }
+
+    ApplySuitePalette();
+    TForm1 form(prompts, printer);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    const struct {
+        const char *name;
+        QWidget *widget;
+    } texts[] = {{"Channels label", form.Label4},   {"Height label", form.Label1},
+                 {"Channels box", form.RxSpinEdit_Channels}, {"Height box", form.RxSpinEdit_Height},
+                 {"Print button", form.Button_Print}};
+    for (const auto &t : texts) {
+        const auto [darkest, lightest] = LightnessRange(*t.widget);
+        EXPECT_LT(darkest, 80) << t.name << ": no dark text";
+        EXPECT_GT(lightest, 180) << t.name << ": no light background";
+    }
+    const QImage label = form.Label4->grab().toImage();
+    EXPECT_EQ(label.pixelColor(label.width() - 1, label.height() - 1), ToQColor(clBtnFace));
+    const QImage box = form.RxSpinEdit_Height->grab().toImage();
+    EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() - 4), ToQColor(clWindow)) << "the field is not white";
+}
+
+} // namespace
