@@ -67,23 +67,20 @@ bool UsesX11(const QProcessEnvironment &environment)
     return platform.section(QLatin1Char(':'), 0, 0).trimmed() == QLatin1String("xcb");
 }
 
-// A DISPLAY left over from a closed session names a local X server that no
-// longer listens; Qt aborts on it, so it counts as no display. Remote
-// displays (host:N) are left for Qt to try.
-bool LocalXServerMissing(const QString &display)
+} // namespace
+
+bool LocalXServerAnswers(const QString &display)
 {
     const QString host = display.section(QLatin1Char(':'), 0, 0);
     if (!host.isEmpty() && host != QLatin1String("unix"))
-        return false;
+        return true;
     bool ok = false;
     const int number = display.section(QLatin1Char(':'), 1).section(QLatin1Char('.'), 0, 0).toInt(&ok);
     if (!ok || number < 0)
-        return false;
+        return true;
     const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
-    return !SocketAnswers(path) && !SocketAnswers("@" + path);
+    return SocketAnswers(path) || SocketAnswers("@" + path);
 }
-
-} // namespace
 
 CommandLine::CommandLine(const QString &program, const QString &description)
     : FProgram(program), FStdOut(stdout), FStdErr(stderr), FOut(&FStdOut), FErr(&FStdErr)
@@ -164,8 +161,7 @@ std::optional<int> CommandLine::Parse(const QStringList &arguments)
 
 std::optional<int> CommandLine::RequireDisplay(const QProcessEnvironment &environment)
 {
-    if (DisplayAvailable(environment)
-        && !(UsesX11(environment) && LocalXServerMissing(environment.value(QStringLiteral("DISPLAY")))))
+    if (DisplayAvailable(environment, FXServerAnswers))
         return std::nullopt;
     *FErr << FProgram
           << ": no display found to open the window on; start it from a desktop session or set DISPLAY "
@@ -174,8 +170,13 @@ std::optional<int> CommandLine::RequireDisplay(const QProcessEnvironment &enviro
     return NoDisplay;
 }
 
-bool DisplayAvailable(const QProcessEnvironment &environment)
+bool DisplayAvailable(const QProcessEnvironment &environment, XServerProbe xServerAnswers)
 {
+    // A DISPLAY left over from a closed session names an X server that no
+    // longer listens, and Qt aborts on it just as on no DISPLAY at all.
+    if (UsesX11(environment) && !environment.value(QStringLiteral("DISPLAY")).isEmpty()
+        && !xServerAnswers(environment.value(QStringLiteral("DISPLAY"))))
+        return false;
     const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM")).trimmed();
     if (platform.isEmpty())
         return !environment.value(QStringLiteral("DISPLAY")).isEmpty()

@@ -19,6 +19,11 @@
 #include <QTextStream>
 #include <optional>
 
+// Whether the X server a DISPLAY value names accepts a connection. Only local
+// servers are asked (their Unix socket); a remote one counts as answering.
+bool LocalXServerAnswers(const QString &display);
+using XServerProbe = bool (*)(const QString &display);
+
 class CommandLine
 {
 public:
@@ -53,6 +58,9 @@ public:
     // the error stream when the environment offers no display, else nullopt.
     std::optional<int> RequireDisplay(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
+    // How the X server of a DISPLAY is asked whether it runs; tests replace it.
+    void SetXServerProbe(XServerProbe probe) { FXServerAnswers = probe; }
+
     // Where help and version (out) and messages (err) go; standard output and
     // standard error unless redirected, e.g. by a test.
     void SetStreams(QTextStream &out, QTextStream &err);
@@ -65,10 +73,11 @@ private:
     QTextStream FStdErr;
     QTextStream *FOut;
     QTextStream *FErr;
+    XServerProbe FXServerAnswers = &LocalXServerAnswers;
 };
 
 // Whether Qt will find a display in this environment: its platform plugin
 // aborts the process when the one it chose cannot connect, so the programs ask
 // first. The offscreen and minimal platforms need none; a platform list
 // ("wayland;xcb") is fine when any of its entries is.
-bool DisplayAvailable(const QProcessEnvironment &environment);
+bool DisplayAvailable(const QProcessEnvironment &environment, XServerProbe xServerAnswers = &LocalXServerAnswers);

@@ -125,12 +125,15 @@ TEST_P(Display, IsJudgedFromTheEnvironment)
     QProcessEnvironment environment;
     for (const auto &[name, value] : GetParam().environment)
         environment.insert(QString::fromUtf8(name), QString::fromUtf8(value));
-    EXPECT_EQ(DisplayAvailable(environment), GetParam().available);
+    // Display ":9" names a server that has gone; every other one runs.
+    const XServerProbe probe = [](const QString &display) { return !display.startsWith(QLatin1String(":9")); };
+    EXPECT_EQ(DisplayAvailable(environment, probe), GetParam().available);
 
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     CommandLine commandLine(QStringLiteral("delaymate"), QString());
     commandLine.SetStreams(out, err);
+    commandLine.SetXServerProbe(probe);
     const std::optional<int> status = commandLine.RequireDisplay(environment);
     err.flush();
     if (GetParam().available) {
@@ -150,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Display,
     ::testing::Values(
         DisplayCase{"nothing", {}, false},
+        DisplayCase{"x11_server_gone", {{"DISPLAY", ":9"}}, false},
+        DisplayCase{"xcb_server_gone", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":9.0"}}, false},
+        DisplayCase{"wayland_beside_gone_x11", {{"DISPLAY", ":9"}, {"WAYLAND_DISPLAY", "wayland-0"}}, true},
         DisplayCase{"empty_display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
         DisplayCase{"x11", {{"DISPLAY", ":0"}}, true},
         DisplayCase{"wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
