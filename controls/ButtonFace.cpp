@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
+#include <QStringList>
 
 #include "controls/ShapeRaster.h"
 #include "platform/Rounding.h"
@@ -307,12 +309,46 @@ QFont FaceFont(const QFont &font)
     return aliased;
 }
 
+namespace {
+
+std::uint16_t TableWord(const QByteArray &table, int at)
+{
+    return std::uint16_t((std::uint8_t(table[at]) << 8) | std::uint8_t(table[at + 1]));
+}
+
+} // namespace
+
+int LinePitch(const QFont &font, const QPaintDevice *device)
+{
+    const QFontMetrics metrics(FaceFont(font), device);
+    // Qt takes the line height of some faces (Tahoma among them) from metrics
+    // that leave no room for descenders and accents, so successive lines touch;
+    // Windows spaces lines by the face's own ascent and descent for Windows.
+    const QRawFont raw = QRawFont::fromFont(FaceFont(font));
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (head.size() < 20 || os2.size() < 78)
+        return metrics.lineSpacing();
+    const int unitsPerEm = TableWord(head, 18);
+    if (unitsPerEm == 0)
+        return metrics.lineSpacing();
+    const qreal scale = raw.pixelSize() / unitsPerEm;
+    const int windows = qRound(TableWord(os2, 74) * scale) + qRound(TableWord(os2, 76) * scale);
+    return std::max(metrics.lineSpacing(), windows);
+}
+
 QSize MeasureText(const QImage &face, const QString &text, const QFont &font, int format)
 {
     const QFontMetrics metrics(FaceFont(font), &face);
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, face.width(), face.height()), format,
-                                              NormalizeLineBreaks(text));
-    return bounds.size();
+    const QString normalized = NormalizeLineBreaks(text);
+    const QRect area(0, 0, face.width(), face.height());
+    const QStringList lines = normalized.split(u'\n');
+    if (lines.size() == 1)
+        return metrics.boundingRect(area, format, normalized).size();
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.boundingRect(area, format, line).width());
+    return {width, int(lines.size() - 1) * LinePitch(font, &face) + metrics.height()};
 }
 
 void PaintText(QImage &face, const QString &text, const QFont &font, TColor color, bool enabled,
@@ -328,13 +364,25 @@ void PaintText(QImage &face, const QString &text, const QFont &font, TColor colo
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(FaceFont(font));
     painter.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+    // Each line on its own, one line pitch below the one before.
+    const auto draw = [&](const QRect &rect) {
+        const QStringList each = lines.split(u'\n');
+        if (each.size() == 1) {
+            painter.drawText(rect, layout.Format, lines);
+            return;
+        }
+        const int pitch = LinePitch(font, &face);
+        const int height = painter.fontMetrics().height();
+        for (int i = 0; i < each.size(); ++i)
+            painter.drawText(QRect(rect.left(), rect.top() + i * pitch, rect.width(), height), layout.Format, each[i]);
+    };
     if (enabled) {
         painter.setPen(QColor(ToQRgbColor(AvoidKeyColor(color))));
-        painter.drawText(textRect, layout.Format, lines);
+        draw(textRect);
     } else {
         painter.setPen(QColor(192, 192, 192));
-        painter.drawText(textRect.translated(1, 1), layout.Format, lines);
+        draw(textRect.translated(1, 1));
         painter.setPen(QColor(96, 96, 96));
-        painter.drawText(textRect, layout.Format, lines);
+        draw(textRect);
     }
 }

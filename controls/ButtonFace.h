@@ -102,6 +102,10 @@ QString NormalizeLineBreaks(const QString &text);
 // The font the face is drawn with: aliased, so that no text pixel blends into
 // the see-through white.
 QFont FaceFont(const QFont &font);
+// Baseline to baseline of a text's successive lines: the larger of Qt's line
+// spacing and the face's Windows line height.
+int LinePitch(const QFont &font, const QPaintDevice *device);
+// Lines are placed LinePitch apart.
 QSize MeasureText(const QImage &face, const QString &text, const QFont &font, int format);
 void PaintText(QImage &face, const QString &text, const QFont &font, TColor color, bool enabled,
                const TTextLayout &layout);

@@ -45,6 +45,8 @@ QLabel *MakeLabel(QWidget *parent, const char *text, int left)
     auto *label = new QLabel(QString::fromLatin1(text), parent);
     label->move(left, 4);
     label->adjustSize();
+    // Room for the bold copy the window style draws one pixel to the right.
+    label->resize(label->width() + 1, label->height());
     return label;
 }
 

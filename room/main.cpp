@@ -6,6 +6,7 @@
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
+#include "platform/SyntheticBold.h"
 #include "platform/SuiteFonts.h"
 #include "room/CommandModes.h"
 #include "room/RoomState.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Room)"));
     PrepareProgram(QStringLiteral("roomspan"));
+    UseSyntheticBold(); // the whole window is bold
     QApplication::setFont(TForm1::WindowFont());
 
     RoomState room;

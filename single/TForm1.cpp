@@ -26,6 +26,8 @@ QLabel *MakeLabel(QWidget *parent, const char *text, int left, int top)
     auto *label = new QLabel(QString::fromLatin1(text), parent);
     label->move(left, top);
     label->adjustSize();
+    // Room for the bold copy the window style draws one pixel to the right.
+    label->resize(label->width() + 1, label->height());
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
+#include "platform/SyntheticBold.h"
 #include "single/TForm1.h"
 
 int main(int argc, char *argv[])
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     // The title the task bar shows; it really lacks the closing parenthesis.
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
     PrepareProgram(QStringLiteral("beamspot"));
+    UseSyntheticBold(); // the whole window is bold
     QApplication::setFont(TForm1::WindowFont());
 
     QtPrompts prompts;

@@ -12,6 +12,7 @@
 #include "platform/TPaintBox.h"
 #include "platform/TRxSpinEdit.h"
 #include "room/TForm1.h"
+#include "tests/support/BoldInk.h"
 
 #include "../support/FailingDisk.h"
 
@@ -342,4 +343,11 @@ TEST_F(RoomWindow, KeyboardShortcutsDoWhatTheirButtonsDo)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(room.RadiatorList.size(), 5u);
     EXPECT_TRUE(room.ParamsSaved);
+}
+
+TEST_F(RoomWindow, BoldLabelsDrawThickAndWhole)
+{
+    ScopedSyntheticBold style;
+    form->update();
+    ExpectBoldLabelsThickAndWhole(form.get());
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/PaintCounter.h"
+#include "tests/support/BoldInk.h"
 
 #include <cmath>
 #include <limits>
@@ -1013,4 +1014,11 @@ TEST_F(SetupDialog, ARoomSizeThatIsNoNumberSetsNoUpperLimit)
     Row(1).RxSpinEdit_Y->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(Row(1).RxSpinEdit_X->Value(), 55);
     EXPECT_EQ(room.RadiatorList[0]->PosX, 55);
+}
+
+TEST_F(SetupDialog, BoldHeadingsDrawThickAndWhole)
+{
+    ScopedSyntheticBold style;
+    Open();
+    ExpectBoldLabelsThickAndWhole(dialog.get());
 }

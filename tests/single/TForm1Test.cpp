@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/PaintCounter.h"
+#include "tests/support/BoldInk.h"
 #include "tests/support/WheelRoll.h"
 
 #include <QComboBox>
@@ -467,4 +468,11 @@ TEST(BeamspotFrameLearnt, AFrameKnownOnlyAfterTheFirstPaintRepaintsWithTheNewOri
     const QImage plot = form.PaintBox1->grab().toImage();
     EXPECT_EQ(plot.pixelColor(900, 390), Blue);
     EXPECT_NE(plot.pixelColor(900, 370), Blue);
+}
+
+TEST_F(BeamspotWindow, BoldLabelsDrawThickAndWhole)
+{
+    ScopedSyntheticBold style;
+    form->update();
+    ExpectBoldLabelsThickAndWhole(form.get());
 }
