@@ -322,7 +322,7 @@ private:
         const long x0 = std::max<long>(left, 0), x1 = std::min<long>(long(left) + width, FWidth);
         const long y0 = std::max<long>(top, 0), y1 = std::min<long>(long(top) + height, FHeight);
         for (long y = y0; y < y1; ++y)
-            std::fill(FBits + y * FStride + x0, FBits + y * FStride + std::max(x0, x1), colour | 0xFF000000u);
+            FillPixels(FBits + y * FStride + x0, std::max(x0, x1) - x0, colour | 0xFF000000u);
     }
 
     QPainter &FPainter;
