@@ -1,7 +1,8 @@
 // roomspan with rooms of 100, 1,000 and 10,000 radiators: the setup dialog
 // from the Setup click to its first paint, one Add and one Delete with the
 // rows and the plot brought up to date, scrolling the rows by a page, the
-// dialog's heap per radiator, and a full paint of the room plot at 1888 x 1000.
+// dialog's heap per radiator, and a full paint of the room plot at 1888 x 1000,
+// afresh and as the window repaints it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -208,7 +209,9 @@ void BM_SetupMemory(benchmark::State &state)
     state.counters["bytes_per_radiator"] = bytes / double(state.range(0));
 }
 
-void BM_RoomPlotFullPaint(benchmark::State &state)
+// A full paint of the room plot: afresh (nothing kept from an earlier paint),
+// or as the window repaints, with the outlines its earlier paints traced.
+void RoomPlotFullPaint(benchmark::State &state, bool kept)
 {
     RoomState room = MakeStartupRoomState();
     FillRoom(room, int(state.range(0)), Layout(state.range(1)));
@@ -219,10 +222,16 @@ void BM_RoomPlotFullPaint(benchmark::State &state)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     font.setBold(true);
+    const GridOutline outline{GridOutline::Room, room.RoomLength, room.RoomWidth};
+    OutlineCache cache;
+    if (kept)
+        PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels, cache);
     for (auto _ : state) {
         image.fill(Qt::white);
-        PaintPlot(image, frame, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, font,
-                  room.RadiatorList, room.Channels);
+        if (kept)
+            PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels, cache);
+        else
+            PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels);
     }
     // The work the picture asks for: points of all outlines.
     double points = 0;
@@ -230,7 +239,12 @@ void BM_RoomPlotFullPaint(benchmark::State &state)
         for (const FootprintRun &run : TraceFootprintRuns(*radiator, room.Channels, frame, image.width()).Runs)
             points += double(run.Lower.size() + run.Upper.size());
     state.counters["outline_points"] = points;
+    if (kept)
+        state.counters["kept_KiB"] = double(cache.Points()) * sizeof(QPoint) / 1024;
 }
+
+void BM_RoomPlotFullPaint(benchmark::State &state) { RoomPlotFullPaint(state, false); }
+void BM_RoomPlotRepaint(benchmark::State &state) { RoomPlotFullPaint(state, true); }
 
 #define ROOM_SIZES Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SetupClickToFirstPaint)->ROOM_SIZES->UseManualTime()->Iterations(5);
@@ -240,6 +254,7 @@ BENCHMARK(BM_SetupDelete)->ROOM_LAYOUTS->UseManualTime()->Iterations(10);
 BENCHMARK(BM_SetupScrollPage)->ROOM_SIZES->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SetupMemory)->ROOM_SIZES->Iterations(1);
 BENCHMARK(BM_RoomPlotFullPaint)->ROOM_LAYOUTS->UseRealTime();
+BENCHMARK(BM_RoomPlotRepaint)->ROOM_LAYOUTS->UseRealTime();
 
 } // namespace
 

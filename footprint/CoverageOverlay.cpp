@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "footprint/Coverage.h"
+#include "footprint/PlotRaster.h"
 
 namespace {
 
@@ -62,10 +63,10 @@ void DrawCoverageOverlay(QImage &image, const PlotFrame &frame, const TRadiatorL
             if (covFrom > covTo)
                 continue;
             if (covFrom > next)
-                std::fill_n(row + next, covFrom - next, UncoveredTint);
+                FillPixels(row + next, covFrom - next, UncoveredTint);
             next = std::max(next, covTo + 1);
         }
         if (next <= right)
-            std::fill_n(row + next, right - next + 1, UncoveredTint);
+            FillPixels(row + next, right - next + 1, UncoveredTint);
     }
 }

@@ -171,20 +171,6 @@ private:
     bool FInLine;
 };
 
-void DrawTrace(PlotRaster &raster, const FootprintTrace &trace, const PlotFrame &frame, std::vector<QPoint> &points)
-{
-    const PointMapper mapper(frame);
-    for (const FootprintRun &run : trace.Runs) {
-        for (const auto *edge : {&run.Lower, &run.Upper}) {
-            points.clear();
-            points.reserve(edge->size());
-            for (const OutlinePoint &p : *edge)
-                points.push_back(mapper.Map(p));
-            raster.Polyline(points.data(), int(points.size()));
-        }
-    }
-}
-
 } // namespace
 
 void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
@@ -336,7 +322,7 @@ private:
         const long x0 = std::max<long>(left, 0), x1 = std::min<long>(long(left) + width, FWidth);
         const long y0 = std::max<long>(top, 0), y1 = std::min<long>(long(top) + height, FHeight);
         for (long y = y0; y < y1; ++y)
-            std::fill(FBits + y * FStride + x0, FBits + y * FStride + std::max(x0, x1), colour | 0xFF000000u);
+            FillPixels(FBits + y * FStride + x0, std::max(x0, x1) - x0, colour | 0xFF000000u);
     }
 
     QPainter &FPainter;
@@ -375,8 +361,103 @@ RecordBits BitsOf(const TRadiatorInfo &r)
                       std::bit_cast<std::uint64_t>(r.Beta)}};
 }
 
+// Points kept at most (8 bytes each): a room of 10,000 radiators spread
+// over a hall needs well under a million; past the limit outlines are traced
+// afresh each paint instead.
+constexpr std::size_t MaxCachedPoints = std::size_t(1) << 22;
+
+} // namespace
+
+struct OutlineCache::Store {
+    // One record's outline as mapped for the frame: its edges' polylines one
+    // after the other, EdgeEnds marking where each ends.
+    struct Outline {
+        std::vector<QPoint> Points;
+        std::vector<std::size_t> EdgeEnds;
+        std::uint64_t LastPaint = 0;
+        bool Traced = false;
+    };
+
+    PlotFrame Frame;
+    int Width = -1, Height = -1, Channels = -1;
+    std::uint64_t Paint = 0;
+    std::size_t StoredPoints = 0;
+    std::size_t MaxPoints = 0;
+    std::unordered_map<RecordBits, Outline, RecordBitsHash> Outlines;
+
+    explicit Store(std::size_t maxPoints) : MaxPoints(maxPoints) {}
+
+    // Everything held was mapped for one frame, box and channel count.
+    void Begin(const PlotFrame &frame, int width, int height, int channels)
+    {
+        if (frame.OriginX != Frame.OriginX || frame.OriginY != Frame.OriginY ||
+            frame.PixelsPerMetre != Frame.PixelsPerMetre || width != Width || height != Height ||
+            channels != Channels) {
+            Outlines.clear();
+            StoredPoints = 0;
+            Frame = frame;
+            Width = width;
+            Height = height;
+            Channels = channels;
+        }
+        ++Paint;
+    }
+
+    // Outlines no radiator of this paint has are dropped, so the store
+    // never holds more than the room.
+    void End()
+    {
+        std::erase_if(Outlines, [this](const auto &entry) {
+            if (entry.second.LastPaint == Paint)
+                return false;
+            StoredPoints -= entry.second.Points.size();
+            return true;
+        });
+    }
+};
+
+OutlineCache::OutlineCache() : FStore(std::make_unique<Store>(MaxCachedPoints)) {}
+OutlineCache::~OutlineCache() = default;
+
+std::size_t OutlineCache::Outlines() const
+{
+    std::size_t traced = 0;
+    for (const auto &entry : FStore->Outlines)
+        traced += entry.second.Traced;
+    return traced;
+}
+
+std::size_t OutlineCache::Points() const { return FStore->StoredPoints; }
+
+namespace {
+
+void TraceInto(OutlineCache::Store::Outline &outline, const TRadiatorInfo &radiator, int channels,
+               const PlotFrame &frame, int width, int height)
+{
+    outline.Points.clear();
+    outline.EdgeEnds.clear();
+    if (!FootprintCanReach(radiator, channels, frame, height))
+        return;
+    const PointMapper mapper(frame);
+    for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, width).Runs)
+        for (const auto *edge : {&run.Lower, &run.Upper}) {
+            for (const OutlinePoint &p : *edge)
+                outline.Points.push_back(mapper.Map(p));
+            outline.EdgeEnds.push_back(outline.Points.size());
+        }
+}
+
+void DrawOutline(PlotRaster &raster, const OutlineCache::Store::Outline &outline)
+{
+    std::size_t begin = 0;
+    for (const std::size_t end : outline.EdgeEnds) {
+        raster.Polyline(outline.Points.data() + begin, int(end - begin));
+        begin = end;
+    }
+}
+
 void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-                    const TRadiatorList &radiators, int channels)
+                    const TRadiatorList &radiators, int channels, OutlineCache::Store &store)
 {
     const int width = image.width();
     const int height = image.height();
@@ -388,28 +469,55 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
     DrawGrid(painter, raster, width, height, frame, outline);
 
     // A radiator with the same record as a later one has the same outline,
-    // which the later one draws over in its own colour: trace it once.
-    std::vector<char> drawnOver(radiators.size(), 0);
-    if (radiators.size() > 1) {
-        std::unordered_map<RecordBits, std::size_t, RecordBitsHash> later;
-        later.reserve(radiators.size());
-        for (std::size_t i = radiators.size(); i-- > 0;)
-            drawnOver[i] = !later.emplace(BitsOf(*radiators[i]), i).second;
+    // which the later one draws over in its own colour: trace and draw it
+    // once, for the last of them.
+    store.Begin(frame, width, height, channels);
+    using Outline = OutlineCache::Store::Outline;
+    std::vector<Outline *> outlines(radiators.size(), nullptr);
+    for (std::size_t i = radiators.size(); i-- > 0;) {
+        Outline &o = store.Outlines[BitsOf(*radiators[i])];
+        if (o.LastPaint == store.Paint)
+            continue; // drawn over
+        o.LastPaint = store.Paint;
+        outlines[i] = &o;
     }
-    std::vector<QPoint> points;
+    Outline scratch;
     for (std::size_t i = 0; i < radiators.size(); ++i) {
-        const TRadiatorInfo &radiator = *radiators[i];
-        if (drawnOver[i])
+        Outline *o = outlines[i];
+        if (!o)
             continue;
-        if (!FootprintCanReach(radiator, channels, frame, height))
-            continue;
+        if (!o->Traced) {
+            TraceInto(scratch, *radiators[i], channels, frame, width, height);
+            if (store.StoredPoints + scratch.Points.size() <= store.MaxPoints) {
+                store.StoredPoints += scratch.Points.size();
+                *o = Outline{std::move(scratch.Points), std::move(scratch.EdgeEnds), store.Paint, true};
+                scratch = Outline{};
+            } else {
+                o = &scratch;
+            }
+        }
         raster.SetColor(ToQColor(RadiatorColor(int(i) + 1)).rgb());
-        DrawTrace(raster, TraceFootprintRuns(radiator, channels, frame, width), frame, points);
+        DrawOutline(raster, *o);
     }
+    store.End();
+
     painter.setRenderHint(QPainter::Antialiasing, false);
     MarkerWriter markers(painter, image);
     for (std::size_t i = 0; i < radiators.size(); ++i)
         markers.Draw(*radiators[i], int(i) + 1, frame);
+}
+
+void PaintAny(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+              const TRadiatorList &radiators, int channels, OutlineCache::Store &store)
+{
+    if (PlotRaster::Supports(image)) {
+        PaintSupported(image, frame, outline, font, radiators, channels, store);
+        return;
+    }
+    // The paint box hands over 32-bit images; any other goes through a copy.
+    QImage copy = image.convertToFormat(QImage::Format_RGB32);
+    PaintSupported(copy, frame, outline, font, radiators, channels, store);
+    image = copy.convertToFormat(image.format());
 }
 
 } // namespace
@@ -417,12 +525,13 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
 void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
                const TRadiatorList &radiators, int channels)
 {
-    if (PlotRaster::Supports(image)) {
-        PaintSupported(image, frame, outline, font, radiators, channels);
-        return;
-    }
-    // The paint box hands over 32-bit images; any other goes through a copy.
-    QImage copy = image.convertToFormat(QImage::Format_RGB32);
-    PaintSupported(copy, frame, outline, font, radiators, channels);
-    image = copy.convertToFormat(image.format());
+    // Nothing kept: each outline is traced into the scratch and drawn.
+    OutlineCache::Store store(0);
+    PaintAny(image, frame, outline, font, radiators, channels, store);
+}
+
+void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+               const TRadiatorList &radiators, int channels, OutlineCache &cache)
+{
+    PaintAny(image, frame, outline, font, radiators, channels, *cache.FStore);
 }

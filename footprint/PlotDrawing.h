@@ -5,6 +5,7 @@
 // Both footprint tools call PaintPlot with their own frame and outline.
 
 #include <QString>
+#include <memory>
 
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
@@ -47,3 +48,31 @@ void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int nu
 // panel's white: grid, then every footprint, then every marker on top.
 void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
                const TRadiatorList &radiators, int channels);
+
+// Outlines traced by earlier paints, in pixels, for a window to keep between
+// its paints: a repaint then traces only the radiators whose record changed.
+// An outline is found by its record's fields, and the whole store is dropped
+// when the frame, the paint box or the channels change, so what is painted
+// is always what a fresh paint draws.
+class OutlineCache
+{
+public:
+    OutlineCache();
+    ~OutlineCache();
+    OutlineCache(const OutlineCache &) = delete;
+    OutlineCache &operator=(const OutlineCache &) = delete;
+
+    // Outlines held now, and their points: for tests and benchmarks.
+    std::size_t Outlines() const;
+    std::size_t Points() const;
+
+    struct Store;
+
+private:
+    friend void PaintPlot(QImage &, const PlotFrame &, const GridOutline &, const QFont &, const TRadiatorList &,
+                          int, OutlineCache &);
+    std::unique_ptr<Store> FStore;
+};
+
+void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+               const TRadiatorList &radiators, int channels, OutlineCache &cache);

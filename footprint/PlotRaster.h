@@ -9,7 +9,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class PlotRaster
 {
@@ -37,3 +40,20 @@ private:
     int FHeight;
     std::uint32_t FColor = 0xFF000000u;
 };
+
+// count pixels from p set to value. Rows of the tint and of marker boxes are
+// hundreds of pixels: written eight at a time, as memset would, instead of
+// the one-by-one loop the compiler leaves at this optimisation level.
+inline void FillPixels(std::uint32_t *p, std::ptrdiff_t count, std::uint32_t value)
+{
+    if (count <= 0)
+        return;
+    std::uint32_t block[8];
+    std::fill_n(block, 8, value);
+    while (count >= 8) {
+        std::memcpy(p, block, sizeof block);
+        p += 8;
+        count -= 8;
+    }
+    std::fill_n(p, count, value);
+}

@@ -173,7 +173,7 @@ void TForm1::PaintBox1Paint(QImage &image)
                                              RoomLayout);
     Coverage->Paint(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
-              FRoom.RadiatorList, FRoom.Channels);
+              FRoom.RadiatorList, FRoom.Channels, FOutlines);
 }
 
 void TForm1::Button_SetupClick()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "footprint/PlotDrawing.h"
 #include "room/RoomState.h"
 
 class QCloseEvent;
@@ -80,4 +81,6 @@ private:
     FormPrinter &FPrinter;
     bool FSuppressChange = false;
     QString FProjectFileName;
+    // Outlines of the last paint: Add, Delete and edits retrace only what changed.
+    OutlineCache FOutlines;
 };

@@ -11,6 +11,8 @@
 #include <limits>
 #include <numbers>
 #include <ostream>
+#include <set>
+#include <tuple>
 #include <string>
 
 #include "footprint/PlotDrawing.h"
@@ -31,7 +33,7 @@ QImage WhiteImage(int w, int h)
 
 // Every radiator drawn one by one, in list order, without skipping any.
 QImage EveryRadiator(int w, int h, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-                     const TRadiatorList &list)
+                     const TRadiatorList &list, int channels = 4)
 {
     QImage image = WhiteImage(w, h);
     PlotRaster raster(image);
@@ -39,7 +41,7 @@ QImage EveryRadiator(int w, int h, const PlotFrame &frame, const GridOutline &ou
     painter.setFont(font);
     DrawGrid(painter, raster, w, h, frame, outline);
     for (std::size_t i = 0; i < list.size(); ++i)
-        DrawFootprint(raster, w, *list[i], int(i) + 1, 4, frame);
+        DrawFootprint(raster, w, *list[i], int(i) + 1, channels, frame);
     for (std::size_t i = 0; i < list.size(); ++i)
         DrawRadiatorMarker(painter, *list[i], int(i) + 1, frame);
     return image;
@@ -149,6 +151,65 @@ INSTANTIATE_TEST_SUITE_P(, PlotCulling,
                                            Room{"OddRecords", OddRecords}, Room{"ManyNumbers", ManyNumbers},
                                            Room{"HalfPixels", HalfPixels}),
                          [](const ::testing::TestParamInfo<Room> &info) { return std::string(info.param.label); });
+
+// A window keeps its outlines between paints; whatever changed in between,
+// each paint must show exactly what drawing every radiator afresh shows, and
+// outlines no radiator has any more are let go.
+TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
+{
+    struct Scene {
+        TRadiatorList list;
+        QSize size{1001, 677};
+        double length = 40, width = 30;
+        int channels = 4;
+    };
+    struct Step {
+        const char *label;
+        void (*change)(Scene &);
+    };
+    const Step steps[] = {
+        {"first paint", [](Scene &) {}},
+        {"nothing changed", [](Scene &) {}},
+        {"moved", [](Scene &s) { s.list[3]->PosX += 2.5; }},
+        {"height edited", [](Scene &s) { s.list[0]->RHeight = 9; }},
+        {"turned", [](Scene &s) { s.list[5]->Alpha += 30 * Degree; }},
+        {"model changed", [](Scene &s) { s.list[6]->RType = 0; }},
+        {"deleted in the middle", [](Scene &s) { s.list.erase(s.list.begin() + 2); }},
+        {"appended", [](Scene &s) { s.list.push_back(Radiator(30, 20, 5, 45, 40)); }},
+        {"duplicate appended", [](Scene &s) { s.list.push_back(Radiator(30, 20, 5, 45, 40)); }},
+        {"first of a pair deleted", [](Scene &s) { s.list.erase(s.list.end() - 2); }},
+        {"moved back", [](Scene &s) { s.list[2]->PosX -= 2.5; }},
+        {"moved out of the box", [](Scene &s) { s.list[1]->PosY = -80; }},
+        {"box resized", [](Scene &s) { s.size = QSize(1888, 1000); }},
+        {"box made smaller than the room", [](Scene &s) { s.size = QSize(300, 200); }},
+        {"room made larger", [](Scene &s) { s.length = 120; s.width = 90; }},
+        {"channels changed", [](Scene &s) { s.channels = 16; }},
+        {"all deleted", [](Scene &s) { s.list.clear(); }},
+        {"one added to the empty room", [](Scene &s) { s.list.push_back(Radiator(10, 12, 6, 0, 30)); }},
+    };
+    Scene scene;
+    for (int i = 0; i < 8; ++i)
+        scene.list.push_back(Radiator(4 + 4.5 * i, 3 + 3.2 * i, 4 + i % 4, i * 50 - 180, 20 + 8 * i));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    OutlineCache cache;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change(scene);
+        const int w = scene.size.width(), h = scene.size.height();
+        const PlotFrame frame = ComputePlotFrame(w, h, scene.length, scene.width, RoomLayout);
+        const GridOutline room{GridOutline::Room, scene.length, scene.width};
+        QImage painted = WhiteImage(w, h);
+        PaintPlot(painted, frame, room, font, scene.list, scene.channels, cache);
+        EXPECT_EQ(painted, EveryRadiator(w, h, frame, room, font, scene.list, scene.channels));
+        // One outline per distinct record, nothing left from earlier paints.
+        std::set<std::tuple<int, double, double, double, double, double>> records;
+        for (const auto &r : scene.list)
+            records.emplace(r->RType, r->RHeight, r->PosX, r->PosY, r->Alpha, r->Beta);
+        EXPECT_EQ(cache.Outlines(), records.size());
+    }
+}
 
 // Where the test says no outline can reach the box, drawing it changes no
 // pixel; and it does not give up on radiators whose outline shows.
