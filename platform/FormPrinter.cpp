@@ -72,6 +72,7 @@ QRect ComputePrintPlacement(QSize imageSize, QRect pageRect, double printerDpi, 
     double factor = fit;
     if (scale == PrintScale::Proportional) {
         factor = printerDpi / screenDpi;
+        // Shrunk to the page rather than clipped: the same picture, never a cut print.
         if (w * factor > pageRect.width() || h * factor > pageRect.height())
             factor = fit;
     }
