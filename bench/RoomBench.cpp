@@ -22,7 +22,7 @@
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
 #include "platform/SuiteFonts.h"
-#include "platform/TPaintBox.h"
+#include "stdctrls/TPaintBox.h"
 #include "room/TForm1.h"
 #include "room/TForm2.h"
 

@@ -14,7 +14,7 @@
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
-#include "platform/TPaintBox.h"
+#include "stdctrls/TPaintBox.h"
 #include "single/TForm1.h"
 #endif
 

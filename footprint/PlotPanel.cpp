@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/TPaintBox.h"
+#include "stdctrls/TPaintBox.h"
 
 namespace {
 // Panel1 at (8, 56), 7 px from the right and 8 px from the bottom edge.

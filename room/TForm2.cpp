@@ -17,7 +17,7 @@
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
 #include "platform/TColor.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TRxSpinEdit.h"
 #include "room/TFrame3.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "footprint/ModelCoefficients.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/FormPrinter.h"
 #include "platform/Rounding.h"
 #include "platform/TColor.h"
-#include "platform/TPaintBox.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TPaintBox.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/Prompts.h"
 #include "platform/SuitePalette.h"
 #include "platform/TColor.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TRxSpinEdit.h"
 #include "room/RoomState.h"
 #include "room/TForm1.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TRxSpinEdit.h"
 #include "room/TForm1.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "platform/TPaintBox.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TPaintBox.h"
+#include "stdctrls/TRxSpinEdit.h"
 #include "room/TForm1.h"
 #include "tests/support/BoldInk.h"
 

@@ -10,7 +10,7 @@
 #include "platform/Prompts.h"
 #include "platform/SuitePalette.h"
 #include "platform/TColor.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TRxSpinEdit.h"
 #include "single/TForm1.h"
 
 namespace {

@@ -20,8 +20,8 @@
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "platform/TPaintBox.h"
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TPaintBox.h"
+#include "stdctrls/TRxSpinEdit.h"
 #include "single/TForm1.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TRxSpinEdit.h"
 #include "tests/support/WheelRoll.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/TPaintBox.h"
+#include "stdctrls/TPaintBox.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "platform/TRxSpinEdit.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 #include "platform/Rounding.h"
 
