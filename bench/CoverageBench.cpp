@@ -3,14 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <numbers>
 
 #include "footprint/Coverage.h"
 #include "footprint/CoverageOverlay.h"
 #include "footprint/PlotDrawing.h"
-#include "platform/SuiteFonts.h"
 
 namespace {
 
@@ -83,15 +81,3 @@ BENCHMARK(BM_PaintPlain)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_PaintWithOverlay)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    LoadSuiteFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,14 +3,12 @@
 // segment at a time.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <numbers>
 
 #include "footprint/PlotDrawing.h"
 #include "footprint/TraceFootprint.h"
-#include "platform/SuiteFonts.h"
 #include "tests/support/PainterPlot.h"
 
 namespace {
@@ -80,15 +78,3 @@ BENCHMARK(BM_PaintPainterSegments)->Arg(5)->Arg(100)->Arg(500)->Unit(benchmark::
 BENCHMARK(BM_PaintDesignSize)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    LoadSuiteFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -21,7 +21,6 @@
 #include "footprint/TraceFootprint.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "platform/SuiteFonts.h"
 #include "stdctrls/TPaintBox.h"
 #include "room/TForm1.h"
 #include "room/TForm2.h"
@@ -257,15 +256,3 @@ BENCHMARK(BM_RoomPlotFullPaint)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaint)->ROOM_LAYOUTS->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    LoadSuiteFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

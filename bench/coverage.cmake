@@ -1,3 +1,3 @@
 if(TARGET footprint)
-  suite_add_bench(coverage SOURCES CoverageBench.cpp LIBS footprint Qt6::Gui)
+  suite_add_bench(coverage SOURCES CoverageBench.cpp PlotBenchMain.cpp LIBS footprint Qt6::Widgets)
 endif()
