@@ -28,22 +28,27 @@ void BoxedText(QPainter &painter, const QFontMetrics &metrics, int x, int y, con
     painter.drawText(x, y + metrics.ascent(), text);
 }
 
+// A dot is the pixels whose centres lie within its inscribed circle; sizes
+// are odd, so it is exactly symmetric about its centre pixel. Row `row` spans
+// the centre column plus this many pixels either side.
+int DotHalfWidth(int size, int row)
+{
+    const double dy = row - (size - 1) / 2.0;
+    const double r2 = size * size / 4.0;
+    int half = 0;
+    while ((half + 1) * (half + 1) + dy * dy <= r2)
+        ++half;
+    return half;
+}
+
 } // namespace
 
-// The pixels whose centres lie within the inscribed circle; sizes are odd, so
-// the dot is exactly symmetric about its centre pixel.
 void FillDot(QPainter &painter, int left, int top, int size, TColor color)
 {
     const QColor c = ToQColor(color);
-    const double centre = (size - 1) / 2.0;
-    const double r2 = size * size / 4.0;
     for (int row = 0; row < size; ++row) {
-        const double dy = row - centre;
-        int half = 0;
-        while ((half + 1) * (half + 1) + dy * dy <= r2)
-            ++half;
-        const int from = int(centre) - half;
-        painter.fillRect(QRect(left + from, top + row, 2 * half + 1, 1), c);
+        const int half = DotHalfWidth(size, row);
+        painter.fillRect(QRect(left + (size - 1) / 2 - half, top + row, 2 * half + 1, 1), c);
     }
 }
 
@@ -303,17 +308,12 @@ public:
     }
 
 private:
-    // As FillDot: the pixels whose centres lie within the inscribed circle.
+    // The pixels FillDot fills.
     void Dot(int left, int top, int size, QRgb colour)
     {
-        const double centre = (size - 1) / 2.0;
-        const double r2 = size * size / 4.0;
         for (int row = 0; row < size; ++row) {
-            const double dy = row - centre;
-            int half = 0;
-            while ((half + 1) * (half + 1) + dy * dy <= r2)
-                ++half;
-            Fill(left + int(centre) - half, top + row, 2 * half + 1, 1, colour);
+            const int half = DotHalfWidth(size, row);
+            Fill(left + (size - 1) / 2 - half, top + row, 2 * half + 1, 1, colour);
         }
     }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -14,13 +16,7 @@ namespace {
 class CommandModes : public ::testing::Test
 {
 protected:
-    QString Write(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return file.fileName();
-    }
+    QString Write(const QString &name, const QByteArray &content) { return WriteTestFile(dir, name, content); }
 
     int Coverage(const QString &file)
     {

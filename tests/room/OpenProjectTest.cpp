@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,13 +20,7 @@ using Asked = ScriptedPrompts::Asked;
 class OpenProject : public ::testing::Test
 {
 protected:
-    QString WriteFile(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return file.fileName();
-    }
+    QString WriteFile(const QString &name, const QByteArray &content) { return WriteTestFile(dir, name, content); }
 
     QTemporaryDir dir;
     RoomState room;

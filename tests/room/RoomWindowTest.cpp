@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,13 +41,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    QString WriteFile(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return file.fileName();
-    }
+    QString WriteFile(const QString &name, const QByteArray &content) { return WriteTestFile(dir, name, content); }
 
     void Open(const QString &fileName)
     {

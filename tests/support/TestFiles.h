@@ -1,0 +1,17 @@
+#pragma once
+// Files the tests lay out in their temporary folders.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Writes content to a file of that name in dir and returns its path.
+inline QString WriteTestFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.fileName().toStdString();
+    EXPECT_EQ(file.write(content), content.size());
+    return file.fileName();
+}
