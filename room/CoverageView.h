@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "footprint/PlotFrame.h"
 #include "room/RoomState.h"
@@ -53,4 +54,8 @@ private:
     Prompts &FPrompts;
     std::function<void()> FRepaint;
     std::function<QString()> FProjectName;
+    // What the figure shows was computed from these inputs; a repaint that
+    // changed none of them (an expose, a move) reuses it.
+    std::vector<double> FFigureInputs;
+    QString FFigureText;
 };
