@@ -12,6 +12,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -228,12 +230,137 @@ void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int nu
 
 namespace {
 
+// Each digit as the painter draws it over the number box's grey, in one of
+// the ten colours, at one place in a number (the place fixes its sub-pixel
+// offset): the pixels it covers, relative to the place's whole-pixel origin
+// at the box's top. Glyphs are placed independently and blended pixel by
+// pixel, so copying these is exact wherever the digit lies on the box's grey
+// and apart from its neighbours; Draw checks both for every number.
+struct DigitStamp {
+    QRect Ink;                // bounds of the covered pixels; empty where none
+    std::vector<QRgb> Pixels; // Ink's pixels row by row, 0 where not covered
+};
+
+constexpr int MaxDigits = 9; // numbers below 10^9 take the fast way
+
+class DigitStamps
+{
+public:
+    DigitStamps(const QImage &like, const QFont &font, QPainter::RenderHints hints, const QRawFont &raw,
+                const QList<quint32> &glyphs, double advance, int ascent, int textHeight)
+        : FFont(font), FHints(hints), FRaw(raw), FGlyphs(glyphs), FAdvance(advance), FAscent(ascent),
+          FDpmX(like.dotsPerMeterX()), FDpmY(like.dotsPerMeterY())
+    {
+        FPad = textHeight + 8;
+        FTileWidth = int(std::ceil(advance)) + 2 * FPad;
+        FTileHeight = textHeight + 2 * FPad;
+    }
+
+    const DigitStamp &Get(int colour, int digit, int place)
+    {
+        auto &slot = FStamps[std::size_t((colour * 10 + digit) * MaxDigits + place)];
+        if (!slot)
+            slot = Render(colour, digit, place);
+        return *slot;
+    }
+
+private:
+    // The digit drawn at the place's offset over one background.
+    QImage Tile(int digit, int place, const QColor &pen, QRgb background) const
+    {
+        QImage tile(FTileWidth, FTileHeight, QImage::Format_RGB32);
+        tile.setDotsPerMeterX(FDpmX);
+        tile.setDotsPerMeterY(FDpmY);
+        tile.fill(background);
+        QPainter painter(&tile);
+        painter.setRenderHints(FHints, true);
+        painter.setRenderHints(~FHints, false);
+        painter.setFont(FFont);
+        painter.setPen(pen);
+        QGlyphRun run;
+        run.setRawFont(FRaw);
+        run.setGlyphIndexes({FGlyphs[digit]});
+        run.setPositions({QPointF(0, 0)});
+        const double offset = place * FAdvance - std::floor(place * FAdvance);
+        painter.drawGlyphRun(QPointF(FPad + offset, FPad + FAscent), run);
+        return tile;
+    }
+
+    std::optional<DigitStamp> Render(int colour, int digit, int place) const
+    {
+        const QRgb grey = ToQColor(NumberBackground).rgb() | 0xFF000000u;
+        const QImage drawn = Tile(digit, place, ToQColor(RadiatorColors[std::size_t(colour)]), grey);
+        // A pixel the glyph covers even faintly can leave the grey as it is
+        // yet change a neighbour's ink beneath it: white on black and black
+        // on white show every covered pixel.
+        const QImage light = Tile(digit, place, Qt::white, 0xFF000000u);
+        const QImage dark = Tile(digit, place, Qt::black, 0xFFFFFFFFu);
+        std::vector<bool> covered(std::size_t(FTileWidth) * std::size_t(FTileHeight));
+        int left = FTileWidth, right = -1, top = FTileHeight, bottom = -1;
+        for (int y = 0; y < FTileHeight; ++y) {
+            const QRgb *d = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            const QRgb *l = reinterpret_cast<const QRgb *>(light.constScanLine(y));
+            const QRgb *k = reinterpret_cast<const QRgb *>(dark.constScanLine(y));
+            for (int x = 0; x < FTileWidth; ++x)
+                if (d[x] != grey || l[x] != 0xFF000000u || k[x] != 0xFFFFFFFFu) {
+                    covered[std::size_t(y * FTileWidth + x)] = true;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        DigitStamp stamp;
+        if (right < 0)
+            return stamp;
+        stamp.Ink = QRect(QPoint(left - FPad, top - FPad), QPoint(right - FPad, bottom - FPad));
+        for (int y = top; y <= bottom; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            for (int x = left; x <= right; ++x)
+                stamp.Pixels.push_back(covered[std::size_t(y * FTileWidth + x)] ? line[x] | 0xFF000000u : 0);
+        }
+        return stamp;
+    }
+
+    QFont FFont;
+    QPainter::RenderHints FHints;
+    QRawFont FRaw;
+    QList<quint32> FGlyphs;
+    double FAdvance;
+    int FAscent;
+    int FDpmX, FDpmY;
+    int FPad = 0, FTileWidth = 0, FTileHeight = 0;
+    std::array<std::optional<DigitStamp>, 10 * 10 * MaxDigits> FStamps;
+};
+
+// The stamps of every font this thread's paints used, kept between paints:
+// a window repaints with the same few fonts.
+DigitStamps &StampsFor(const QImage &like, const QFont &font, QPainter::RenderHints hints, const QRawFont &raw,
+                       const QList<quint32> &glyphs, double advance, int ascent, int textHeight)
+{
+    thread_local std::unordered_map<std::string, std::unique_ptr<DigitStamps>> kept;
+    const std::string key = font.key().toStdString() + '|' + std::to_string(int(hints)) + '|' +
+                            std::to_string(raw.pixelSize()) + '|' + std::to_string(advance) + '|' +
+                            std::to_string(like.dotsPerMeterX()) + 'x' + std::to_string(like.dotsPerMeterY());
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= 16)
+            kept.clear();
+        found = kept
+                    .emplace(key, std::make_unique<DigitStamps>(like, font, hints, raw, glyphs, advance, ascent,
+                                                                textHeight))
+                    .first;
+    }
+    return *found->second;
+}
+
 // The markers of a whole paint. Thousands of them cost mostly the painter's
 // per-call work and the shaping of each number, so the dot and the number's
-// box go straight into the pixels and the digits are drawn from glyphs looked
-// up once. Only where the font's digits add up exactly as shaped text does
-// (no kerning, whole-pixel advances) and the painter draws straight onto the
-// image; otherwise every marker is drawn as DrawRadiatorMarker draws it.
+// box go straight into the pixels and the digits are copied from stamps.
+// Only where the font's digits add up exactly as shaped text does (no
+// kerning, advances in the painter's 1/64 pixel) and the painter draws
+// straight onto the image; otherwise every marker is drawn as
+// DrawRadiatorMarker draws it.
 class MarkerWriter
 {
 public:
@@ -245,7 +372,9 @@ public:
         FAscent = metrics.ascent();
         FTextHeight = metrics.height();
         FFont = QRawFont::fromFont(painter.font());
-        if (!FFont.isValid() || painter.transform().type() != QTransform::TxNone)
+        if (!FFont.isValid() || painter.transform().type() != QTransform::TxNone || painter.hasClipping() ||
+            painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            image.devicePixelRatio() != 1 || image.format() != QImage::Format_RGB32)
             return;
         // Tabular digits laid out without kerning: the shaped text of all ten
         // puts each digit one advance after the other.
@@ -258,6 +387,10 @@ public:
         for (const QPointF &advance : advances)
             if (advance != QPointF(FAdvance, 0))
                 return;
+        // Whole 1/64 pixels: every place's offset is then exact, whatever
+        // the number's whole-pixel position.
+        if (!(FAdvance > 0 && FAdvance < 1000) || FAdvance * 64 != std::floor(FAdvance * 64))
+            return;
         QTextLayout layout(QStringLiteral("90817263544536271809"), painter.font());
         layout.setCacheEnabled(true);
         layout.beginLayout();
@@ -272,6 +405,11 @@ public:
                 return;
         for (int length = 1; length < int(FBoxWidth.size()); ++length)
             FBoxWidth[std::size_t(length)] = metrics.horizontalAdvance(QString(length, QLatin1Char('8')));
+        FMargin = FTextHeight + 8;
+        for (int place = 0; place < MaxDigits; ++place)
+            FWhole[std::size_t(place)] = int(std::floor(place * FAdvance));
+        FStamps = &StampsFor(image, painter.font(), painter.renderHints(), FFont, FGlyphs, FAdvance, FAscent,
+                             FTextHeight);
         FFast = true;
     }
 
@@ -281,29 +419,54 @@ public:
             DrawRadiatorMarker(FPainter, radiator, number, frame);
             return;
         }
-        const TColor c = RadiatorColor(number);
+        const int colour = (number - 1) % 10;
+        const QRgb rgb = ToQColor(RadiatorColors[std::size_t(colour)]).rgb();
         const int cx = MapX(frame, radiator.PosX);
         const int cy = MapY(frame, radiator.PosY);
-        Dot(cx - 4, cy - 4, 9, ToQColor(c).rgb());
+        Dot(cx - 4, cy - 4, 9, rgb);
 
-        char text[12];
+        char text[MaxDigits];
         int length = 0;
         for (int n = number; n > 0; n /= 10)
-            text[length++] = char('0' + n % 10);
-        QList<quint32> glyphs(length);
-        QList<QPointF> positions(length);
-        for (int k = 0; k < length; ++k) {
-            glyphs[k] = FGlyphs[text[length - 1 - k] - '0'];
-            positions[k] = QPointF(k * FAdvance, 0);
-        }
+            text[length++] = char(n % 10);
+        std::reverse(text, text + length);
         const int width = FBoxWidth[std::size_t(length)];
         const int x = cx + 2, y = cy + 2;
         Fill(x, y, width, FTextHeight, ToQColor(NumberBackground).rgb());
+
+        const DigitStamp *stamps[MaxDigits];
+        QRect places[MaxDigits];
+        const QRect box(x, y, width, FTextHeight);
+        // Near the image's edge the painter blends a glyph it has to clip in
+        // another way (without the gamma of the unclipped one), so the
+        // stamps serve only numbers with room around them.
+        bool apart = x >= FMargin && y >= FMargin && x + width + FMargin <= FWidth &&
+                     y + FTextHeight + FMargin <= FHeight;
+        for (int k = 0; k < length && apart; ++k) {
+            stamps[k] = &FStamps->Get(colour, text[k], k);
+            places[k] = stamps[k]->Ink.translated(x + FWhole[std::size_t(k)], y);
+            if (places[k].isEmpty())
+                continue;
+            apart = box.contains(places[k]);
+            for (int j = 0; j < k && apart; ++j)
+                apart = !places[j].intersects(places[k]);
+        }
+        if (apart) {
+            for (int k = 0; k < length; ++k)
+                Stamp(*stamps[k], places[k]);
+            return;
+        }
+        QList<quint32> glyphs(length);
+        QList<QPointF> positions(length);
+        for (int k = 0; k < length; ++k) {
+            glyphs[k] = FGlyphs[text[k]];
+            positions[k] = QPointF(k * FAdvance, 0);
+        }
         QGlyphRun run;
         run.setRawFont(FFont);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        FPainter.setPen(ToQColor(c));
+        FPainter.setPen(QColor::fromRgb(rgb));
         FPainter.drawGlyphRun(QPointF(x, y + FAscent), run);
     }
 
@@ -325,6 +488,19 @@ private:
             FillPixels(FBits + y * FStride + x0, std::max(x0, x1) - x0, colour | 0xFF000000u);
     }
 
+    void Stamp(const DigitStamp &stamp, const QRect &place)
+    {
+        const int x0 = std::max(place.left(), 0), x1 = std::min(place.right() + 1, FWidth);
+        const int y0 = std::max(place.top(), 0), y1 = std::min(place.bottom() + 1, FHeight);
+        for (int y = y0; y < y1; ++y) {
+            const QRgb *from = stamp.Pixels.data() + std::size_t(y - place.top()) * std::size_t(place.width());
+            QRgb *to = FBits + y * FStride;
+            for (int x = x0; x < x1; ++x)
+                if (const QRgb v = from[x - place.left()])
+                    to[x] = v;
+        }
+    }
+
     QPainter &FPainter;
     QRgb *FBits;
     qsizetype FStride;
@@ -333,7 +509,10 @@ private:
     QRawFont FFont;
     QList<quint32> FGlyphs;
     double FAdvance = 0;
-    std::array<int, 10> FBoxWidth{}; // by number of digits
+    std::array<int, MaxDigits + 1> FBoxWidth{}; // by number of digits
+    std::array<int, MaxDigits> FWhole{};        // whole pixels before each place
+    int FMargin = 0; // pixels a glyph's image may reach beyond its box
+    DigitStamps *FStamps = nullptr;
     bool FFast = false;
 };
 

@@ -136,7 +136,11 @@ TEST_P(PlotCulling, PaintsExactlyWhatDrawingEveryRadiatorPaints)
     windowFont.setBold(true);
     QFont large = QFont();
     large.setPointSizeF(17.5);
-    for (const QFont &font : {windowFont, QFont(), large})
+    // Slanted digits reach past their advance into the next digit's cell.
+    QFont slanted(QStringLiteral("Serif"));
+    slanted.setPixelSize(21);
+    slanted.setItalic(true);
+    for (const QFont &font : {windowFont, QFont(), large, slanted})
         for (const QSize size : {QSize(1001, 677), QSize(1888, 1000), QSize(300, 200)}) {
             SCOPED_TRACE(font.toString().toStdString() + " " + std::to_string(size.width()));
             const PlotFrame frame = ComputePlotFrame(size.width(), size.height(), 40, 30, RoomLayout);
