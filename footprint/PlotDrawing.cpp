@@ -372,6 +372,11 @@ public:
         FAscent = metrics.ascent();
         FTextHeight = metrics.height();
         FFont = QRawFont::fromFont(painter.font());
+        for (std::size_t k = 0; k < FColours.size(); ++k)
+            FColours[k] = ToQColor(RadiatorColors[k]).rgb();
+        FGrey = ToQColor(NumberBackground).rgb();
+        for (int row = 0; row < DotSize; ++row)
+            FDotHalf[std::size_t(row)] = DotHalfWidth(DotSize, row);
         if (!FFont.isValid() || painter.transform().type() != QTransform::TxNone || painter.hasClipping() ||
             painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
             image.devicePixelRatio() != 1 || image.format() != QImage::Format_RGB32)
@@ -420,10 +425,11 @@ public:
             return;
         }
         const int colour = (number - 1) % 10;
-        const QRgb rgb = ToQColor(RadiatorColors[std::size_t(colour)]).rgb();
+        const QRgb rgb = FColours[std::size_t(colour)];
         const int cx = MapX(frame, radiator.PosX);
         const int cy = MapY(frame, radiator.PosY);
-        Dot(cx - 4, cy - 4, 9, rgb);
+        for (int row = 0; row < DotSize; ++row)
+            Fill(cx - FDotHalf[std::size_t(row)], cy - 4 + row, 2 * FDotHalf[std::size_t(row)] + 1, 1, rgb);
 
         char text[MaxDigits];
         int length = 0;
@@ -432,7 +438,7 @@ public:
         std::reverse(text, text + length);
         const int width = FBoxWidth[std::size_t(length)];
         const int x = cx + 2, y = cy + 2;
-        Fill(x, y, width, FTextHeight, ToQColor(NumberBackground).rgb());
+        Fill(x, y, width, FTextHeight, FGrey);
 
         const DigitStamp *stamps[MaxDigits];
         QRect places[MaxDigits];
@@ -471,14 +477,7 @@ public:
     }
 
 private:
-    // The pixels FillDot fills.
-    void Dot(int left, int top, int size, QRgb colour)
-    {
-        for (int row = 0; row < size; ++row) {
-            const int half = DotHalfWidth(size, row);
-            Fill(left + (size - 1) / 2 - half, top + row, 2 * half + 1, 1, colour);
-        }
-    }
+    static constexpr int DotSize = 9; // the pixels FillDot fills at this size
 
     void Fill(int left, int top, int width, int height, QRgb colour)
     {
@@ -512,6 +511,9 @@ private:
     std::array<int, MaxDigits + 1> FBoxWidth{}; // by number of digits
     std::array<int, MaxDigits> FWhole{};        // whole pixels before each place
     int FMargin = 0; // pixels a glyph's image may reach beyond its box
+    std::array<QRgb, 10> FColours{};
+    QRgb FGrey = 0;
+    std::array<int, DotSize> FDotHalf{};
     DigitStamps *FStamps = nullptr;
     bool FFast = false;
 };
@@ -660,6 +662,9 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
         o.LastPaint = store.Paint;
         outlines[i] = &o;
     }
+    std::array<QRgb, RadiatorColors.size()> colours;
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        colours[k] = ToQColor(RadiatorColors[k]).rgb(); // radiator k + 1's
     Outline scratch;
     for (std::size_t i = 0; i < radiators.size(); ++i) {
         Outline *o = outlines[i];
@@ -675,7 +680,7 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
                 o = &scratch;
             }
         }
-        raster.SetColor(ToQColor(RadiatorColor(int(i) + 1)).rgb());
+        raster.SetColor(colours[i % colours.size()]);
         DrawOutline(raster, *o);
     }
     store.End();
