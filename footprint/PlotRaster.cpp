@@ -71,29 +71,28 @@ void PlotRaster::Segment(int x0, int y0, int x1, int y1)
 
 void PlotRaster::SegmentInside(int x0, int y0, int x1, int y1)
 {
+    // The steps of Segment, taken without branches: outline segments are a
+    // few pixels long and turn every way, so a branch per step is mostly
+    // mispredicted.
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
+    const qsizetype stepX = x0 < x1 ? 1 : -1;
+    const qsizetype stepY = y0 < y1 ? FStride : -FStride;
+    const qsizetype above = FStride;
+    const std::uint32_t colour = FColor;
     int err = dx + dy;
     std::uint32_t *p = FBits + y0 * FStride + x0;
-    const qsizetype rowStep = sy * FStride;
+    std::uint32_t *const end = FBits + y1 * FStride + x1;
     for (;;) {
-        p[-1] = p[0] = FColor;
-        p[-FStride - 1] = p[-FStride] = FColor;
-        if (x0 == x1 && y0 == y1)
+        p[-1] = p[0] = colour;
+        p[-above - 1] = p[-above] = colour;
+        if (p == end)
             break;
         const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-            p += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-            p += rowStep;
-        }
+        const bool alongX = e2 >= dy;
+        const bool alongY = e2 <= dx;
+        err += (alongX ? dy : 0) + (alongY ? dx : 0);
+        p += (alongX ? stepX : 0) + (alongY ? stepY : 0);
     }
 }
 

@@ -411,3 +411,28 @@ TEST(PlotRaster, ThinLinesLeaveOutTheirEndAndDotOneInThree)
     for (int y = 0; y < 20; ++y)
         EXPECT_EQ(black(4, y), y > 8 && y <= 18) << y;
 }
+
+// A wide line wholly inside the image is drawn by a faster loop than one the
+// image's edge clips; both must put the brush on the same pixels.
+TEST(PlotRaster, WideLinesTakeTheSameStepsInsideAndAtTheEdge)
+{
+    constexpr int Size = 48, From = 24;
+    int compared = 0;
+    for (int dx = -14; dx <= 14; ++dx)
+        for (int dy = -14; dy <= 14; ++dy) {
+            const QPoint a(From, From), b(From + dx, From + dy);
+            QImage inside = WhiteImage(Size, Size);
+            PlotRaster(inside).Line(a, b);
+            // Moved left until the brush's left column falls outside.
+            const int shift = std::min(a.x(), b.x());
+            QImage clipped = WhiteImage(Size, Size);
+            PlotRaster(clipped).Line(a - QPoint(shift, 0), b - QPoint(shift, 0));
+            int differing = 0;
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x + shift < Size; ++x)
+                    differing += inside.pixel(x + shift, y) != clipped.pixel(x, y);
+            EXPECT_EQ(differing, 0) << dx << "," << dy;
+            compared += inside != WhiteImage(Size, Size);
+        }
+    EXPECT_EQ(compared, 29 * 29);
+}
