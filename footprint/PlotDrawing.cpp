@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -238,7 +239,7 @@ namespace {
 // and apart from its neighbours; Draw checks both for every number.
 struct DigitStamp {
     QRect Ink;                // bounds of the covered pixels; empty where none
-    std::vector<QRgb> Pixels; // Ink's pixels row by row, 0 where not covered
+    std::vector<QRgb> Pixels; // Ink's pixels row by row, grey where not covered
 };
 
 constexpr int MaxDigits = 9; // numbers below 10^9 take the fast way
@@ -317,7 +318,7 @@ private:
         for (int y = top; y <= bottom; ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
             for (int x = left; x <= right; ++x)
-                stamp.Pixels.push_back(covered[std::size_t(y * FTileWidth + x)] ? line[x] | 0xFF000000u : 0);
+                stamp.Pixels.push_back(covered[std::size_t(y * FTileWidth + x)] ? line[x] | 0xFF000000u : grey);
         }
         return stamp;
     }
@@ -487,17 +488,14 @@ private:
             FillPixels(FBits + y * FStride + x0, std::max(x0, x1) - x0, colour | 0xFF000000u);
     }
 
+    // Within the box, a digit's rectangle holds only the box's grey: the
+    // rows are copied whole.
     void Stamp(const DigitStamp &stamp, const QRect &place)
     {
-        const int x0 = std::max(place.left(), 0), x1 = std::min(place.right() + 1, FWidth);
-        const int y0 = std::max(place.top(), 0), y1 = std::min(place.bottom() + 1, FHeight);
-        for (int y = y0; y < y1; ++y) {
-            const QRgb *from = stamp.Pixels.data() + std::size_t(y - place.top()) * std::size_t(place.width());
-            QRgb *to = FBits + y * FStride;
-            for (int x = x0; x < x1; ++x)
-                if (const QRgb v = from[x - place.left()])
-                    to[x] = v;
-        }
+        const std::size_t width = std::size_t(place.width());
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            std::memcpy(FBits + y * FStride + place.left(),
+                        stamp.Pixels.data() + std::size_t(y - place.top()) * width, width * sizeof(QRgb));
     }
 
     QPainter &FPainter;
@@ -564,9 +562,21 @@ struct OutlineCache::Store {
     std::uint64_t Paint = 0;
     std::size_t StoredPoints = 0;
     std::size_t MaxPoints = 0;
+    std::size_t Used = 0; // outlines this paint drew
     std::unordered_map<RecordBits, Outline, RecordBitsHash> Outlines;
+    // Each radiator's record and outline at the last paint, by list index:
+    // most paints see the same list, or one radiator fewer.
+    std::vector<std::pair<RecordBits, Outline *>> Previous, Current;
 
     explicit Store(std::size_t maxPoints) : MaxPoints(maxPoints) {}
+
+    Outline &Find(std::size_t index, const RecordBits &bits)
+    {
+        for (std::size_t k = index; k < Previous.size() && k <= index + 1; ++k)
+            if (Previous[k].first == bits)
+                return *Previous[k].second;
+        return Outlines[bits];
+    }
 
     // Everything held was mapped for one frame, box and channel count.
     void Begin(const PlotFrame &frame, int width, int height, int channels)
@@ -575,6 +585,7 @@ struct OutlineCache::Store {
             frame.PixelsPerMetre != Frame.PixelsPerMetre || width != Width || height != Height ||
             channels != Channels) {
             Outlines.clear();
+            Previous.clear();
             StoredPoints = 0;
             Frame = frame;
             Width = width;
@@ -582,18 +593,21 @@ struct OutlineCache::Store {
             Channels = channels;
         }
         ++Paint;
+        Used = 0;
     }
 
     // Outlines no radiator of this paint has are dropped, so the store
     // never holds more than the room.
     void End()
     {
-        std::erase_if(Outlines, [this](const auto &entry) {
-            if (entry.second.LastPaint == Paint)
-                return false;
-            StoredPoints -= entry.second.Points.size();
-            return true;
-        });
+        if (Used != Outlines.size())
+            std::erase_if(Outlines, [this](const auto &entry) {
+                if (entry.second.LastPaint == Paint)
+                    return false;
+                StoredPoints -= entry.second.Points.size();
+                return true;
+            });
+        std::swap(Previous, Current);
     }
 };
 
@@ -655,11 +669,15 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
     store.Begin(frame, width, height, channels);
     using Outline = OutlineCache::Store::Outline;
     std::vector<Outline *> outlines(radiators.size(), nullptr);
+    store.Current.resize(radiators.size());
     for (std::size_t i = radiators.size(); i-- > 0;) {
-        Outline &o = store.Outlines[BitsOf(*radiators[i])];
+        const RecordBits bits = BitsOf(*radiators[i]);
+        Outline &o = store.Find(i, bits);
+        store.Current[i] = {bits, &o};
         if (o.LastPaint == store.Paint)
             continue; // drawn over
         o.LastPaint = store.Paint;
+        ++store.Used;
         outlines[i] = &o;
     }
     std::array<QRgb, RadiatorColors.size()> colours;
