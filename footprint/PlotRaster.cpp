@@ -1,6 +1,7 @@
 #include "footprint/PlotRaster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -20,6 +21,53 @@ PlotRaster::PlotRaster(QImage &image)
     : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4),
       FWidth(image.width()), FHeight(image.height())
 {
+    // Each short segment stepped once as Segment steps it; the rows its
+    // brush covers become stores.
+    for (int dx = -Short; dx <= Short; ++dx)
+        for (int dy = -Short; dy <= Short; ++dy) {
+            std::array<int, 2 * Short + 2> left, right; // by row, from the top row -Short-1
+            left.fill(INT_MAX);
+            right.fill(INT_MIN);
+            const int adx = std::abs(dx), ady = -std::abs(dy), sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+            int x = 0, y = 0, err = adx + ady;
+            for (;;) {
+                for (int row = y - 1; row <= y; ++row) {
+                    auto &l = left[std::size_t(row + Short + 1)], &r = right[std::size_t(row + Short + 1)];
+                    l = std::min(l, x - 1);
+                    r = std::max(r, x);
+                }
+                if (x == dx && y == dy)
+                    break;
+                const int e2 = 2 * err;
+                if (e2 >= ady) {
+                    err += ady;
+                    x += sx;
+                }
+                if (e2 <= adx) {
+                    err += adx;
+                    y += sy;
+                }
+            }
+            ShortSegment &entry = FShort[std::size_t((dx + Short) * (2 * Short + 1) + dy + Short)];
+            int stores = 0;
+            bool fits = true;
+            for (std::size_t k = 0; k < left.size(); ++k) {
+                if (left[k] > right[k])
+                    continue;
+                const int row = int(k) - Short - 1;
+                // A row of the brush's path is one run: its two ends cover it
+                // when it is two to four pixels long.
+                if (right[k] - left[k] > 3 || stores + 2 > ShortStores) {
+                    fits = false;
+                    break;
+                }
+                entry.Stores[std::size_t(stores++)] = row * FStride + left[k];
+                entry.Stores[std::size_t(stores++)] = row * FStride + right[k] - 1;
+            }
+            for (int k = stores; fits && k < ShortStores; ++k)
+                entry.Stores[std::size_t(k)] = entry.Stores[std::size_t(stores - 1)];
+            entry.Usable = fits && stores > 0;
+        }
 }
 
 inline void PlotRaster::Plot(int x, int y)
@@ -128,24 +176,33 @@ void PlotRaster::Line(QPoint a, QPoint b)
             int(std::lround(y0 + t1 * ddy)));
 }
 
+inline void PlotRaster::StepInside(QPoint from, QPoint to)
+{
+    const int dx = to.x() - from.x(), dy = to.y() - from.y();
+    if (unsigned(dx + Short) <= 2 * Short && unsigned(dy + Short) <= 2 * Short) {
+        const ShortSegment &entry = FShort[std::size_t((dx + Short) * (2 * Short + 1) + dy + Short)];
+        if (entry.Usable) {
+            std::uint32_t *p = FBits + from.y() * FStride + from.x();
+            const std::uint64_t pair = std::uint64_t(FColor) << 32 | FColor;
+            for (const qsizetype offset : entry.Stores)
+                std::memcpy(p + offset, &pair, sizeof pair);
+            return;
+        }
+    }
+    SegmentInside(from.x(), from.y(), to.x(), to.y());
+}
+
 void PlotRaster::Polyline(const QPoint *points, int count)
 {
-    if (count < 2)
-        return;
-    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    // Outline steps are mostly a column pair across and a pixel or two up or
+    // down: those are written from the table, the rest stepped.
+    auto inside = [this](QPoint p) { return p.x() >= 1 && p.x() < FWidth && p.y() >= 1 && p.y() < FHeight; };
     for (int i = 1; i < count; ++i) {
-        left = std::min(left, points[i].x());
-        right = std::max(right, points[i].x());
-        top = std::min(top, points[i].y());
-        bottom = std::max(bottom, points[i].y());
+        if (inside(points[i - 1]) && inside(points[i]))
+            StepInside(points[i - 1], points[i]);
+        else
+            Line(points[i - 1], points[i]);
     }
-    if (left >= 1 && right < FWidth && top >= 1 && bottom < FHeight) {
-        for (int i = 1; i < count; ++i)
-            SegmentInside(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
-        return;
-    }
-    for (int i = 1; i < count; ++i)
-        Line(points[i - 1], points[i]);
 }
 
 bool PlotRaster::ThinLine(QPoint from, QPoint to, bool dotted)

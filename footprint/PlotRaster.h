@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPoint>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,19 @@ private:
     void Plot(int x, int y);
     void Segment(int x0, int y0, int x1, int y1);
     void SegmentInside(int x0, int y0, int x1, int y1);
+    // One polyline step, both ends and the brush inside the image.
+    void StepInside(QPoint from, QPoint to);
+
+    // What the brush covers along a segment of at most Short pixels either
+    // way, as rows of two to four pixels, each written by two 2-pixel stores
+    // (overlapping where the row is shorter): offsets from the start pixel.
+    static constexpr int Short = 2;
+    static constexpr int ShortStores = 8;
+    struct ShortSegment {
+        std::array<qsizetype, ShortStores> Stores;
+        bool Usable = false;
+    };
+    std::array<ShortSegment, (2 * Short + 1) * (2 * Short + 1)> FShort;
 
     std::uint32_t *FBits;
     qsizetype FStride; // in pixels

@@ -412,8 +412,9 @@ TEST(PlotRaster, ThinLinesLeaveOutTheirEndAndDotOneInThree)
         EXPECT_EQ(black(4, y), y > 8 && y <= 18) << y;
 }
 
-// A wide line wholly inside the image is drawn by a faster loop than one the
-// image's edge clips; both must put the brush on the same pixels.
+// A wide line wholly inside the image is drawn by faster ways than one the
+// image's edge clips (a polyline's short steps from a table); all must put
+// the brush on the same pixels.
 TEST(PlotRaster, WideLinesTakeTheSameStepsInsideAndAtTheEdge)
 {
     constexpr int Size = 48, From = 24;
@@ -423,6 +424,10 @@ TEST(PlotRaster, WideLinesTakeTheSameStepsInsideAndAtTheEdge)
             const QPoint a(From, From), b(From + dx, From + dy);
             QImage inside = WhiteImage(Size, Size);
             PlotRaster(inside).Line(a, b);
+            QImage stepped = WhiteImage(Size, Size);
+            const QPoint polyline[] = {a, b};
+            PlotRaster(stepped).Polyline(polyline, 2);
+            EXPECT_EQ(stepped, inside) << dx << "," << dy;
             // Moved left until the brush's left column falls outside.
             const int shift = std::min(a.x(), b.x());
             QImage clipped = WhiteImage(Size, Size);
