@@ -17,22 +17,21 @@ bool PlotRaster::Supports(const QImage &image)
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
-PlotRaster::PlotRaster(QImage &image)
-    : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4),
-      FWidth(image.width()), FHeight(image.height())
+template <int RangeY>
+void PlotRaster::ShortSteps<RangeY>::Build(qsizetype stride)
 {
-    // Each short segment stepped once as Segment steps it; the rows its
-    // brush covers become stores.
-    for (int dx = -Short; dx <= Short; ++dx)
-        for (int dy = -Short; dy <= Short; ++dy) {
-            std::array<int, 2 * Short + 2> left, right; // by row, from the top row -Short-1
+    // Each segment stepped once as Segment steps it; the rows its brush
+    // covers become stores.
+    for (int dx = -ShortX; dx <= ShortX; ++dx)
+        for (int dy = -RangeY; dy <= RangeY; ++dy) {
+            std::array<int, 2 * RangeY + 2> left, right; // by row, from the top row -RangeY-1
             left.fill(INT_MAX);
             right.fill(INT_MIN);
             const int adx = std::abs(dx), ady = -std::abs(dy), sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
             int x = 0, y = 0, err = adx + ady;
             for (;;) {
                 for (int row = y - 1; row <= y; ++row) {
-                    auto &l = left[std::size_t(row + Short + 1)], &r = right[std::size_t(row + Short + 1)];
+                    auto &l = left[std::size_t(row + RangeY + 1)], &r = right[std::size_t(row + RangeY + 1)];
                     l = std::min(l, x - 1);
                     r = std::max(r, x);
                 }
@@ -48,26 +47,34 @@ PlotRaster::PlotRaster(QImage &image)
                     y += sy;
                 }
             }
-            ShortSegment &entry = FShort[std::size_t((dx + Short) * (2 * Short + 1) + dy + Short)];
+            Entry &entry = Entries[std::size_t((dx + ShortX) * (2 * RangeY + 1) + dy + RangeY)];
             int stores = 0;
             bool fits = true;
             for (std::size_t k = 0; k < left.size(); ++k) {
                 if (left[k] > right[k])
                     continue;
-                const int row = int(k) - Short - 1;
+                const int row = int(k) - RangeY - 1;
                 // A row of the brush's path is one run: its two ends cover it
                 // when it is two to four pixels long.
-                if (right[k] - left[k] > 3 || stores + 2 > ShortStores) {
+                if (right[k] - left[k] > 3 || stores + 2 > Stores) {
                     fits = false;
                     break;
                 }
-                entry.Stores[std::size_t(stores++)] = row * FStride + left[k];
-                entry.Stores[std::size_t(stores++)] = row * FStride + right[k] - 1;
+                entry.Offsets[std::size_t(stores++)] = row * stride + left[k];
+                entry.Offsets[std::size_t(stores++)] = row * stride + right[k] - 1;
             }
-            for (int k = stores; fits && k < ShortStores; ++k)
-                entry.Stores[std::size_t(k)] = entry.Stores[std::size_t(stores - 1)];
+            for (int k = stores; fits && k < Stores; ++k)
+                entry.Offsets[std::size_t(k)] = entry.Offsets[std::size_t(stores - 1)];
             entry.Usable = fits && stores > 0;
         }
+}
+
+PlotRaster::PlotRaster(QImage &image)
+    : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4),
+      FWidth(image.width()), FHeight(image.height())
+{
+    FFlat.Build(FStride);
+    FSteep.Build(FStride);
 }
 
 inline void PlotRaster::Plot(int x, int y)
@@ -179,17 +186,17 @@ void PlotRaster::Line(QPoint a, QPoint b)
 inline void PlotRaster::StepInside(QPoint from, QPoint to)
 {
     const int dx = to.x() - from.x(), dy = to.y() - from.y();
-    if (unsigned(dx + Short) <= 2 * Short && unsigned(dy + Short) <= 2 * Short) {
-        const ShortSegment &entry = FShort[std::size_t((dx + Short) * (2 * Short + 1) + dy + Short)];
-        if (entry.Usable) {
-            std::uint32_t *p = FBits + from.y() * FStride + from.x();
-            const std::uint64_t pair = std::uint64_t(FColor) << 32 | FColor;
-            for (const qsizetype offset : entry.Stores)
-                std::memcpy(p + offset, &pair, sizeof pair);
-            return;
-        }
+    std::uint32_t *p = FBits + from.y() * FStride + from.x();
+    const std::uint64_t pair = std::uint64_t(FColor) << 32 | FColor;
+    if (const auto *flat = FFlat.Find(dx, dy)) {
+        for (const qsizetype offset : flat->Offsets)
+            std::memcpy(p + offset, &pair, sizeof pair);
+    } else if (const auto *steep = FSteep.Find(dx, dy)) {
+        for (const qsizetype offset : steep->Offsets)
+            std::memcpy(p + offset, &pair, sizeof pair);
+    } else {
+        SegmentInside(from.x(), from.y(), to.x(), to.y());
     }
-    SegmentInside(from.x(), from.y(), to.x(), to.y());
 }
 
 void PlotRaster::Polyline(const QPoint *points, int count)

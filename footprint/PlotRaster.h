@@ -37,16 +37,30 @@ private:
     // One polyline step, both ends and the brush inside the image.
     void StepInside(QPoint from, QPoint to);
 
-    // What the brush covers along a segment of at most Short pixels either
-    // way, as rows of two to four pixels, each written by two 2-pixel stores
-    // (overlapping where the row is shorter): offsets from the start pixel.
-    static constexpr int Short = 2;
-    static constexpr int ShortStores = 8;
-    struct ShortSegment {
-        std::array<qsizetype, ShortStores> Stores;
-        bool Usable = false;
+    // What the brush covers along a short segment (at most ShortX pixels
+    // across), as rows of two to four pixels, each written by two 2-pixel
+    // stores (overlapping where the row is shorter): offsets from the start
+    // pixel. Flat steps go up or down at most FlatY pixels, steep ones SteepY.
+    static constexpr int ShortX = 2, FlatY = 2, SteepY = 6;
+    template <int RangeY>
+    struct ShortSteps {
+        static constexpr int Stores = 2 * (RangeY + 2);
+        struct Entry {
+            std::array<qsizetype, Stores> Offsets{};
+            bool Usable = false;
+        };
+        std::array<Entry, (2 * ShortX + 1) * (2 * RangeY + 1)> Entries;
+        void Build(qsizetype stride);
+        const Entry *Find(int dx, int dy) const
+        {
+            if (unsigned(dx + ShortX) > 2 * ShortX || unsigned(dy + RangeY) > 2 * RangeY)
+                return nullptr;
+            const Entry &e = Entries[std::size_t((dx + ShortX) * (2 * RangeY + 1) + dy + RangeY)];
+            return e.Usable ? &e : nullptr;
+        }
     };
-    std::array<ShortSegment, (2 * Short + 1) * (2 * Short + 1)> FShort;
+    ShortSteps<FlatY> FFlat;
+    ShortSteps<SteepY> FSteep;
 
     std::uint32_t *FBits;
     qsizetype FStride; // in pixels
