@@ -543,7 +543,7 @@ RecordBits BitsOf(const TRadiatorInfo &r)
 // Points kept at most (8 bytes each): a room of 10,000 radiators spread
 // over a hall needs well under a million; past the limit outlines are traced
 // afresh each paint instead.
-constexpr std::size_t MaxCachedPoints = std::size_t(1) << 22;
+constexpr std::size_t MaxCachedPoints = std::size_t(1) << 23;
 
 } // namespace
 
