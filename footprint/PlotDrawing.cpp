@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -540,6 +541,11 @@ RecordBits BitsOf(const TRadiatorInfo &r)
                       std::bit_cast<std::uint64_t>(r.Beta)}};
 }
 
+// Rooms from this many radiators are traced and drawn by two threads.
+constexpr std::size_t SplitFrom = 64;
+// Radiators traced before their outlines are drawn.
+constexpr std::size_t TraceChunk = 1024;
+
 // Points kept at most (8 bytes each): a room of 10,000 radiators spread
 // over a hall needs well under a million; past the limit outlines are traced
 // afresh each paint instead.
@@ -683,23 +689,61 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
     std::array<QRgb, RadiatorColors.size()> colours;
     for (std::size_t k = 0; k < colours.size(); ++k)
         colours[k] = ToQColor(RadiatorColors[k]).rgb(); // radiator k + 1's
-    Outline scratch;
-    for (std::size_t i = 0; i < radiators.size(); ++i) {
-        Outline *o = outlines[i];
-        if (!o)
-            continue;
-        if (!o->Traced) {
-            TraceInto(scratch, *radiators[i], channels, frame, width, height);
-            if (store.StoredPoints + scratch.Points.size() <= store.MaxPoints) {
-                store.StoredPoints += scratch.Points.size();
-                *o = Outline{std::move(scratch.Points), std::move(scratch.EdgeEnds), store.Paint, true};
-                scratch = Outline{};
-            } else {
-                o = &scratch;
-            }
+
+    // A large room is traced by two threads, a radiator each in turn, and
+    // drawn by two, each into its half of the rows: every pixel still gets
+    // its outlines in list order. Tracing goes a chunk of radiators at a
+    // time, so that outlines the store cannot keep are held only briefly.
+    const bool split = radiators.size() >= SplitFrom && height >= 2;
+    PlotRaster upper(image, 0, height / 2), lower(image, height / 2, height);
+    auto both = [split](const auto &work) {
+        if (!split) {
+            work(0, 1);
+            return;
         }
-        raster.SetColor(colours[i % colours.size()]);
-        DrawOutline(raster, *o);
+        std::thread helper([&work] { work(1, 2); });
+        work(0, 2);
+        helper.join();
+    };
+    std::vector<Outline> traced(std::min(radiators.size(), TraceChunk));
+    std::vector<Outline *> drawn(traced.size());
+    for (std::size_t begin = 0; begin < radiators.size(); begin += TraceChunk) {
+        const std::size_t end = std::min(radiators.size(), begin + TraceChunk);
+        bool untraced = false;
+        for (std::size_t i = begin; i < end; ++i)
+            untraced = untraced || (outlines[i] && !outlines[i]->Traced);
+        if (untraced)
+            both([&](std::size_t part, std::size_t parts) {
+                for (std::size_t i = begin + part; i < end; i += parts)
+                    if (outlines[i] && !outlines[i]->Traced)
+                        TraceInto(traced[i - begin], *radiators[i], channels, frame, width, height);
+            });
+        // The store keeps what fits, in list order.
+        for (std::size_t i = begin; i < end; ++i) {
+            Outline *o = outlines[i];
+            if (o && !o->Traced) {
+                Outline &t = traced[i - begin];
+                if (store.StoredPoints + t.Points.size() <= store.MaxPoints) {
+                    store.StoredPoints += t.Points.size();
+                    *o = Outline{std::move(t.Points), std::move(t.EdgeEnds), store.Paint, true};
+                    t = Outline{};
+                } else {
+                    o = &t;
+                }
+            }
+            drawn[i - begin] = o;
+        }
+        auto draw = [&](PlotRaster &into) {
+            for (std::size_t i = begin; i < end; ++i)
+                if (const Outline *o = drawn[i - begin]) {
+                    into.SetColor(colours[i % colours.size()]);
+                    DrawOutline(into, *o);
+                }
+        };
+        if (split)
+            both([&](std::size_t part, std::size_t) { draw(part == 0 ? upper : lower); });
+        else
+            draw(raster);
     }
     store.End();
 

@@ -69,9 +69,11 @@ void PlotRaster::ShortSteps<RangeY>::Build(qsizetype stride)
         }
 }
 
-PlotRaster::PlotRaster(QImage &image)
+PlotRaster::PlotRaster(QImage &image) : PlotRaster(image, 0, image.height()) {}
+
+PlotRaster::PlotRaster(QImage &image, int top, int bottom)
     : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4),
-      FWidth(image.width()), FHeight(image.height())
+      FWidth(image.width()), FHeight(image.height()), FTop(std::max(top, 0)), FBottom(std::min(bottom, FHeight))
 {
     FFlat.Build(FStride);
     FSteep.Build(FStride);
@@ -81,7 +83,7 @@ inline void PlotRaster::Plot(int x, int y)
 {
     // The brush covers columns x-1..x and rows y-1..y.
     for (int row = y - 1; row <= y; ++row) {
-        if (unsigned(row) >= unsigned(FHeight))
+        if (row < FTop || row >= FBottom)
             continue;
         std::uint32_t *line = FBits + row * FStride;
         if (unsigned(x - 1) < unsigned(FWidth))
@@ -95,13 +97,14 @@ void PlotRaster::Segment(int x0, int y0, int x1, int y1)
 {
     // Bresenham, both ends included. Inside the image (brush included) the
     // pixels are written without bounds checks.
-    const bool inside = std::min(x0, x1) >= 1 && std::max(x0, x1) < FWidth && std::min(y0, y1) >= 1 &&
-                        std::max(y0, y1) < FHeight;
+    const bool inside = std::min(x0, x1) >= 1 && std::max(x0, x1) < FWidth && std::min(y0, y1) > FTop &&
+                        std::max(y0, y1) < FBottom;
     if (inside) {
         SegmentInside(x0, y0, x1, y1);
         return;
     }
-    if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < 0 || std::min(y0, y1) > FHeight)
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < FTop ||
+        std::min(y0, y1) > FBottom)
         return; // wholly outside, brush included
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
@@ -203,8 +206,11 @@ void PlotRaster::Polyline(const QPoint *points, int count)
 {
     // Outline steps are mostly a column pair across and a pixel or two up or
     // down: those are written from the table, the rest stepped.
-    auto inside = [this](QPoint p) { return p.x() >= 1 && p.x() < FWidth && p.y() >= 1 && p.y() < FHeight; };
+    auto inside = [this](QPoint p) { return p.x() >= 1 && p.x() < FWidth && p.y() > FTop && p.y() < FBottom; };
     for (int i = 1; i < count; ++i) {
+        const int y0 = points[i - 1].y(), y1 = points[i].y();
+        if (std::max(y0, y1) < FTop || std::min(y0, y1) > FBottom)
+            continue; // the brush cannot reach the rows
         if (inside(points[i - 1]) && inside(points[i]))
             StepInside(points[i - 1], points[i]);
         else

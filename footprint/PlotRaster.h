@@ -20,6 +20,11 @@ class PlotRaster
 public:
     // The image must be Format_RGB32, ARGB32 or ARGB32_Premultiplied.
     explicit PlotRaster(QImage &image);
+    // Wide lines only within rows top..bottom-1 of the image, and exactly as
+    // over the whole image there: two threads can draw the same lines into
+    // two bands at once. Take the image's bits on one thread first (bits()
+    // may copy a shared image).
+    PlotRaster(QImage &image, int top, int bottom);
     static bool Supports(const QImage &image);
 
     void SetColor(QRgb color) { FColor = color | 0xFF000000u; }
@@ -66,6 +71,7 @@ private:
     qsizetype FStride; // in pixels
     int FWidth;
     int FHeight;
+    int FTop, FBottom; // the rows wide lines may set
     std::uint32_t FColor = 0xFF000000u;
 };
 

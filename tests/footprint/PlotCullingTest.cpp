@@ -191,27 +191,32 @@ TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
         {"all deleted", [](Scene &s) { s.list.clear(); }},
         {"one added to the empty room", [](Scene &s) { s.list.push_back(Radiator(10, 12, 6, 0, 30)); }},
     };
-    Scene scene;
-    for (int i = 0; i < 8; ++i)
-        scene.list.push_back(Radiator(4 + 4.5 * i, 3 + 3.2 * i, 4 + i % 4, i * 50 - 180, 20 + 8 * i));
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     font.setBold(true);
-    OutlineCache cache;
-    for (const Step &step : steps) {
-        SCOPED_TRACE(step.label);
-        step.change(scene);
-        const int w = scene.size.width(), h = scene.size.height();
-        const PlotFrame frame = ComputePlotFrame(w, h, scene.length, scene.width, RoomLayout);
-        const GridOutline room{GridOutline::Room, scene.length, scene.width};
-        QImage painted = WhiteImage(w, h);
-        PaintPlot(painted, frame, room, font, scene.list, scene.channels, cache);
-        EXPECT_EQ(painted, EveryRadiator(w, h, frame, room, font, scene.list, scene.channels));
-        // One outline per distinct record, nothing left from earlier paints.
-        std::set<std::tuple<int, double, double, double, double, double>> records;
-        for (const auto &r : scene.list)
-            records.emplace(r->RType, r->RHeight, r->PosX, r->PosY, r->Alpha, r->Beta);
-        EXPECT_EQ(cache.Outlines(), records.size());
+    // A small room, and one large enough to be traced a chunk at a time and
+    // drawn by two threads.
+    for (const int count : {8, 1500}) {
+        Scene scene;
+        for (int i = 0; i < count; ++i)
+            scene.list.push_back(Radiator(4 + 4.5 * (i % 8) + 0.02 * (i / 8), 3 + 3.2 * (i % 8) + 0.3 * (i / 64),
+                                          4 + i % 4, i * 50 - 180, 20 + 8 * (i % 8)));
+        OutlineCache cache;
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::to_string(count) + " radiators, " + step.label);
+            step.change(scene);
+            const int w = scene.size.width(), h = scene.size.height();
+            const PlotFrame frame = ComputePlotFrame(w, h, scene.length, scene.width, RoomLayout);
+            const GridOutline room{GridOutline::Room, scene.length, scene.width};
+            QImage painted = WhiteImage(w, h);
+            PaintPlot(painted, frame, room, font, scene.list, scene.channels, cache);
+            EXPECT_EQ(painted, EveryRadiator(w, h, frame, room, font, scene.list, scene.channels));
+            // One outline per distinct record, nothing left from earlier paints.
+            std::set<std::tuple<int, double, double, double, double, double>> records;
+            for (const auto &r : scene.list)
+                records.emplace(r->RType, r->RHeight, r->PosX, r->PosY, r->Alpha, r->Beta);
+            EXPECT_EQ(cache.Outlines(), records.size());
+        }
     }
 }
 
