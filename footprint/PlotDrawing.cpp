@@ -541,6 +541,8 @@ RecordBits BitsOf(const TRadiatorInfo &r)
                       std::bit_cast<std::uint64_t>(r.Beta)}};
 }
 
+// Segments of an outline piece.
+constexpr std::size_t PieceSteps = 32;
 // Rooms from this many radiators are traced and drawn by two threads.
 constexpr std::size_t SplitFrom = 64;
 // Radiators traced before their outlines are drawn.
@@ -554,11 +556,17 @@ constexpr std::size_t MaxCachedPoints = std::size_t(1) << 23;
 } // namespace
 
 struct OutlineCache::Store {
+    // A stretch of one edge's polyline, Points[Begin..End), and the rows it
+    // spans: a raster drawing some rows only skips what cannot reach them.
+    struct Piece {
+        std::uint32_t Begin, End;
+        std::int32_t Top, Bottom;
+    };
     // One record's outline as mapped for the frame: its edges' polylines one
-    // after the other, EdgeEnds marking where each ends.
+    // after the other, in pieces.
     struct Outline {
         std::vector<QPoint> Points;
-        std::vector<std::size_t> EdgeEnds;
+        std::vector<Piece> Pieces;
         std::uint64_t LastPaint = 0;
         bool Traced = false;
     };
@@ -636,25 +644,33 @@ void TraceInto(OutlineCache::Store::Outline &outline, const TRadiatorInfo &radia
                const PlotFrame &frame, int width, int height)
 {
     outline.Points.clear();
-    outline.EdgeEnds.clear();
+    outline.Pieces.clear();
     if (!FootprintCanReach(radiator, channels, frame, height))
         return;
     const PointMapper mapper(frame);
     for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, width).Runs)
         for (const auto *edge : {&run.Lower, &run.Upper}) {
+            const std::size_t first = outline.Points.size();
             for (const OutlinePoint &p : *edge)
                 outline.Points.push_back(mapper.Map(p));
-            outline.EdgeEnds.push_back(outline.Points.size());
+            // Pieces of PieceSteps segments; each shares its last point with
+            // the next piece's first.
+            for (std::size_t begin = first; begin + 1 < outline.Points.size(); begin += PieceSteps) {
+                const std::size_t end = std::min(outline.Points.size(), begin + PieceSteps + 1);
+                const auto [low, high] =
+                    std::minmax_element(outline.Points.begin() + std::ptrdiff_t(begin),
+                                        outline.Points.begin() + std::ptrdiff_t(end),
+                                        [](QPoint a, QPoint b) { return a.y() < b.y(); });
+                outline.Pieces.push_back({std::uint32_t(begin), std::uint32_t(end), low->y(), high->y()});
+            }
         }
 }
 
 void DrawOutline(PlotRaster &raster, const OutlineCache::Store::Outline &outline)
 {
-    std::size_t begin = 0;
-    for (const std::size_t end : outline.EdgeEnds) {
-        raster.Polyline(outline.Points.data() + begin, int(end - begin));
-        begin = end;
-    }
+    for (const OutlineCache::Store::Piece &piece : outline.Pieces)
+        if (raster.Reaches(piece.Top, piece.Bottom))
+            raster.Polyline(outline.Points.data() + piece.Begin, int(piece.End - piece.Begin));
 }
 
 void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
@@ -725,7 +741,7 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
                 Outline &t = traced[i - begin];
                 if (store.StoredPoints + t.Points.size() <= store.MaxPoints) {
                     store.StoredPoints += t.Points.size();
-                    *o = Outline{std::move(t.Points), std::move(t.EdgeEnds), store.Paint, true};
+                    *o = Outline{std::move(t.Points), std::move(t.Pieces), store.Paint, true};
                     t = Outline{};
                 } else {
                     o = &t;

@@ -28,6 +28,9 @@ public:
     static bool Supports(const QImage &image);
 
     void SetColor(QRgb color) { FColor = color | 0xFF000000u; }
+    // Whether wide lines between points in rows top..bottom can set a pixel
+    // of this raster's rows.
+    bool Reaches(int top, int bottom) const { return !(bottom < FTop || top > FBottom); }
     void Line(QPoint a, QPoint b);
     void Polyline(const QPoint *points, int count);
 
