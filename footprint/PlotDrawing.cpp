@@ -546,7 +546,7 @@ constexpr std::size_t PieceSteps = 32;
 // Rooms from this many radiators are traced and drawn by two threads.
 constexpr std::size_t SplitFrom = 64;
 // Radiators traced before their outlines are drawn.
-constexpr std::size_t TraceChunk = 1024;
+constexpr std::size_t TraceChunk = 4096;
 
 // Points kept at most (8 bytes each): a room of 10,000 radiators spread
 // over a hall needs well under a million; past the limit outlines are traced
@@ -648,7 +648,13 @@ void TraceInto(OutlineCache::Store::Outline &outline, const TRadiatorInfo &radia
     if (!FootprintCanReach(radiator, channels, frame, height))
         return;
     const PointMapper mapper(frame);
-    for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, width).Runs)
+    const FootprintTrace trace = TraceFootprintRuns(radiator, channels, frame, width);
+    std::size_t points = 0;
+    for (const FootprintRun &run : trace.Runs)
+        points += run.Lower.size() + run.Upper.size();
+    outline.Points.reserve(points);
+    outline.Pieces.reserve(points / PieceSteps + 2 * trace.Runs.size());
+    for (const FootprintRun &run : trace.Runs)
         for (const auto *edge : {&run.Lower, &run.Upper}) {
             const std::size_t first = outline.Points.size();
             for (const OutlinePoint &p : *edge)
@@ -721,13 +727,15 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
         work(0, 2);
         helper.join();
     };
-    std::vector<Outline> traced(std::min(radiators.size(), TraceChunk));
-    std::vector<Outline *> drawn(traced.size());
-    for (std::size_t begin = 0; begin < radiators.size(); begin += TraceChunk) {
-        const std::size_t end = std::min(radiators.size(), begin + TraceChunk);
-        bool untraced = false;
-        for (std::size_t i = begin; i < end; ++i)
-            untraced = untraced || (outlines[i] && !outlines[i]->Traced);
+    // With every outline kept, one pass draws them all.
+    bool untraced = false;
+    for (const Outline *o : outlines)
+        untraced = untraced || (o && !o->Traced);
+    const std::size_t chunk = untraced ? TraceChunk : std::max<std::size_t>(radiators.size(), 1);
+    std::vector<Outline> traced(untraced ? std::min(radiators.size(), chunk) : 0);
+    std::vector<Outline *> drawn(std::min(radiators.size(), chunk));
+    for (std::size_t begin = 0; begin < radiators.size(); begin += chunk) {
+        const std::size_t end = std::min(radiators.size(), begin + chunk);
         if (untraced)
             both([&](std::size_t part, std::size_t parts) {
                 for (std::size_t i = begin + part; i < end; i += parts)
