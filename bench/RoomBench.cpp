@@ -209,7 +209,8 @@ void BM_SetupMemory(benchmark::State &state)
 }
 
 // A full paint of the room plot: afresh (nothing kept from an earlier paint),
-// or as the window repaints, with the outlines its earlier paints traced.
+// or as the window repaints an unchanged room, with the outlines and the
+// picture its earlier paints kept.
 void RoomPlotFullPaint(benchmark::State &state, bool kept)
 {
     RoomState room = MakeStartupRoomState();

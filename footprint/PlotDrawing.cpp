@@ -582,6 +582,20 @@ struct OutlineCache::Store {
     // most paints see the same list, or one radiator fewer.
     std::vector<std::pair<RecordBits, Outline *>> Previous, Current;
 
+    // The last paint before its markers: the image handed in (Base), and
+    // with the grid and the outlines of Drawn's records over it (Drawn). A
+    // paint on the same image, font and outline whose list only adds
+    // radiators at the end starts from Drawn: expose and Add redraw only
+    // the markers and what is new.
+    struct Layer {
+        QImage Base, Drawn;
+        QString FontKey;
+        GridOutline Outline;
+        std::vector<RecordBits> Records;
+        bool Valid = false;
+    } Kept;
+    bool KeepsLayer = false;
+
     explicit Store(std::size_t maxPoints) : MaxPoints(maxPoints) {}
 
     Outline &Find(std::size_t index, const RecordBits &bits)
@@ -600,6 +614,7 @@ struct OutlineCache::Store {
             channels != Channels) {
             Outlines.clear();
             Previous.clear();
+            Kept.Valid = false;
             StoredPoints = 0;
             Frame = frame;
             Width = width;
@@ -625,7 +640,10 @@ struct OutlineCache::Store {
     }
 };
 
-OutlineCache::OutlineCache() : FStore(std::make_unique<Store>(MaxCachedPoints)) {}
+OutlineCache::OutlineCache() : FStore(std::make_unique<Store>(MaxCachedPoints))
+{
+    FStore->KeepsLayer = true;
+}
 OutlineCache::~OutlineCache() = default;
 
 std::size_t OutlineCache::Outlines() const
@@ -639,6 +657,35 @@ std::size_t OutlineCache::Outlines() const
 std::size_t OutlineCache::Points() const { return FStore->StoredPoints; }
 
 namespace {
+
+bool SameOutline(const GridOutline &a, const GridOutline &b)
+{
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return a.kind == b.kind && bits(a.RoomLength) == bits(b.RoomLength) && bits(a.RoomWidth) == bits(b.RoomWidth);
+}
+
+bool SamePixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const std::size_t row = std::size_t(a.width()) * std::size_t(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0)
+            return false;
+    return true;
+}
+
+// The pixels of `from` into `to`, whose memory is kept where it fits.
+void CopyPixels(QImage &to, const QImage &from)
+{
+    if (to.size() != from.size() || to.format() != from.format() || !to.isDetached()) {
+        to = from.copy();
+        return;
+    }
+    const std::size_t row = std::size_t(from.width()) * std::size_t(from.depth() / 8);
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), row);
+}
 
 void TraceInto(OutlineCache::Store::Outline &outline, const TRadiatorInfo &radiator, int channels,
                const PlotFrame &frame, int width, int height)
@@ -684,17 +731,11 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
 {
     const int width = image.width();
     const int height = image.height();
-    // The raster takes the image's memory before the painter begins: the
-    // painter draws into that same memory, so both can take turns.
-    PlotRaster raster(image);
-    QPainter painter(&image);
-    painter.setFont(font);
-    DrawGrid(painter, raster, width, height, frame, outline);
+    store.Begin(frame, width, height, channels);
 
     // A radiator with the same record as a later one has the same outline,
     // which the later one draws over in its own colour: trace and draw it
     // once, for the last of them.
-    store.Begin(frame, width, height, channels);
     using Outline = OutlineCache::Store::Outline;
     std::vector<Outline *> outlines(radiators.size(), nullptr);
     store.Current.resize(radiators.size());
@@ -708,6 +749,29 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
         ++store.Used;
         outlines[i] = &o;
     }
+
+    // Outlines from the list's place `first` on are drawn; those before it
+    // are in the kept layer, which the image starts as.
+    OutlineCache::Store::Layer &kept = store.Kept;
+    const QString fontKey = store.KeepsLayer ? font.key() : QString();
+    std::size_t first = 0;
+    if (store.KeepsLayer && kept.Valid && kept.FontKey == fontKey && SameOutline(kept.Outline, outline) &&
+        kept.Records.size() <= radiators.size() && SamePixels(kept.Base, image) &&
+        std::equal(kept.Records.begin(), kept.Records.end(), store.Current.begin(),
+                   [](const RecordBits &a, const auto &b) { return a == b.first; })) {
+        first = kept.Records.size();
+        CopyPixels(image, kept.Drawn);
+    } else if (store.KeepsLayer) {
+        kept.Valid = false;
+        CopyPixels(kept.Base, image);
+    }
+    // The raster takes the image's memory before the painter begins: the
+    // painter draws into that same memory, so both can take turns.
+    PlotRaster raster(image);
+    QPainter painter(&image);
+    painter.setFont(font);
+    if (first == 0)
+        DrawGrid(painter, raster, width, height, frame, outline);
     std::array<QRgb, RadiatorColors.size()> colours;
     for (std::size_t k = 0; k < colours.size(); ++k)
         colours[k] = ToQColor(RadiatorColors[k]).rgb(); // radiator k + 1's
@@ -729,12 +793,12 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
     };
     // With every outline kept, one pass draws them all.
     bool untraced = false;
-    for (const Outline *o : outlines)
-        untraced = untraced || (o && !o->Traced);
+    for (std::size_t i = first; i < radiators.size(); ++i)
+        untraced = untraced || (outlines[i] && !outlines[i]->Traced);
     const std::size_t chunk = untraced ? TraceChunk : std::max<std::size_t>(radiators.size(), 1);
     std::vector<Outline> traced(untraced ? std::min(radiators.size(), chunk) : 0);
     std::vector<Outline *> drawn(std::min(radiators.size(), chunk));
-    for (std::size_t begin = 0; begin < radiators.size(); begin += chunk) {
+    for (std::size_t begin = first; begin < radiators.size(); begin += chunk) {
         const std::size_t end = std::min(radiators.size(), begin + chunk);
         if (untraced)
             both([&](std::size_t part, std::size_t parts) {
@@ -768,6 +832,15 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
             both([&](std::size_t part, std::size_t) { draw(part == 0 ? upper : lower); });
         else
             draw(raster);
+    }
+    if (store.KeepsLayer) {
+        CopyPixels(kept.Drawn, image);
+        kept.FontKey = fontKey;
+        kept.Outline = outline;
+        kept.Records.resize(radiators.size());
+        for (std::size_t i = 0; i < radiators.size(); ++i)
+            kept.Records[i] = store.Current[i].first;
+        kept.Valid = true;
     }
     store.End();
 

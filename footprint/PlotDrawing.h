@@ -53,7 +53,10 @@ void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline
 // its paints: a repaint then traces only the radiators whose record changed.
 // An outline is found by its record's fields, and the whole store is dropped
 // when the frame, the paint box or the channels change, so what is painted
-// is always what a fresh paint draws.
+// is always what a fresh paint draws. It also keeps the last picture before
+// its markers (two images of the paint box's size): a repaint of the same
+// room on the same background, or of one with radiators added at the end,
+// draws only the markers and what is new.
 class OutlineCache
 {
 public:
