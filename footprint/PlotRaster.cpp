@@ -9,6 +9,32 @@ namespace {
 // Segments longer than this (on either axis) are clipped to the image first,
 // so that a point mapped far outside costs no more than one across the image.
 constexpr int UnclippedReach = 1 << 13;
+
+// Bresenham from (x0, y0) to (x1, y1), both ends included: every pixel of a
+// wide line is one of these with the brush around it.
+template <class Visit>
+void ForEachStep(int x0, int y0, int x1, int y1, Visit &&visit)
+{
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        visit(x0, y0);
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
 } // namespace
 
 bool PlotRaster::Supports(const QImage &image)
@@ -27,26 +53,13 @@ void PlotRaster::ShortSteps<RangeY>::Build(qsizetype stride)
             std::array<int, 2 * RangeY + 2> left, right; // by row, from the top row -RangeY-1
             left.fill(INT_MAX);
             right.fill(INT_MIN);
-            const int adx = std::abs(dx), ady = -std::abs(dy), sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-            int x = 0, y = 0, err = adx + ady;
-            for (;;) {
+            ForEachStep(0, 0, dx, dy, [&](int x, int y) {
                 for (int row = y - 1; row <= y; ++row) {
                     auto &l = left[std::size_t(row + RangeY + 1)], &r = right[std::size_t(row + RangeY + 1)];
                     l = std::min(l, x - 1);
                     r = std::max(r, x);
                 }
-                if (x == dx && y == dy)
-                    break;
-                const int e2 = 2 * err;
-                if (e2 >= ady) {
-                    err += ady;
-                    x += sx;
-                }
-                if (e2 <= adx) {
-                    err += adx;
-                    y += sy;
-                }
-            }
+            });
             Entry &entry = Entries[std::size_t((dx + ShortX) * (2 * RangeY + 1) + dy + RangeY)];
             int stores = 0;
             bool fits = true;
@@ -106,25 +119,7 @@ void PlotRaster::Segment(int x0, int y0, int x1, int y1)
     if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < FTop ||
         std::min(y0, y1) > FBottom)
         return; // wholly outside, brush included
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        Plot(x0, y0);
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    ForEachStep(x0, y0, x1, y1, [this](int x, int y) { Plot(x, y); });
 }
 
 void PlotRaster::SegmentInside(int x0, int y0, int x1, int y1)
