@@ -695,7 +695,8 @@ void TraceInto(OutlineCache::Store::Outline &outline, const TRadiatorInfo &radia
     if (!FootprintCanReach(radiator, channels, frame, height))
         return;
     const PointMapper mapper(frame);
-    const FootprintTrace trace = TraceFootprintRuns(radiator, channels, frame, width);
+    thread_local FootprintTrace trace;
+    TraceFootprintRuns(radiator, channels, frame, width, trace);
     std::size_t points = 0;
     for (const FootprintRun &run : trace.Runs)
         points += run.Lower.size() + run.Upper.size();

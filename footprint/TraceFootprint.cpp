@@ -64,9 +64,18 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
                                   int paintWidth)
 {
     FootprintTrace trace;
+    TraceFootprintRuns(radiator, channels, frame, paintWidth, trace);
+    return trace;
+}
+
+void TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int paintWidth,
+                        FootprintTrace &trace)
+{
     const auto axes = ComputeCoverageAxes(radiator.RType, channels);
-    if (!axes || !IsFinite(radiator))
-        return trace;
+    if (!axes || !IsFinite(radiator)) {
+        trace.Runs.clear();
+        return;
+    }
 
     const long double s = frame.PixelsPerMetre;
     const long double shift = static_cast<long double>(radiator.PosX) * s; // pixel of sample i is 2i + shift
@@ -88,8 +97,10 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
         first = std::max(first, std::floor(column - reach) - EdgeColumns);
         last = std::min(last, std::ceil(column + reach) + EdgeColumns);
     }
-    if (last < first)
-        return trace;
+    if (last < first) {
+        trace.Runs.clear();
+        return;
+    }
     const long i0 = long(first);
     const long iLast = long(last);
 
@@ -97,6 +108,8 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
     const double s2 = double(s);
     auto dxOf = [&](long i) { return (2.0 * double(i) - frame.OriginX) / s2; };
 
+    // Runs are reused in place, their points cleared; those left over go.
+    std::size_t runs = 0;
     double prevDx = dxOf(i0);
     ColumnEdges prev = solver.Solve(prevDx);
     bool flag = false;
@@ -106,7 +119,11 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
         const ColumnEdges cur = solver.Solve(dx);
         if (cur.cuts || flag) {
             if (!run) {
-                run = &trace.Runs.emplace_back();
+                if (runs == trace.Runs.size())
+                    trace.Runs.emplace_back();
+                run = &trace.Runs[runs++];
+                run->Lower.clear();
+                run->Upper.clear();
                 run->Lower.reserve(std::size_t(iLast - i + 2));
                 run->Upper.reserve(std::size_t(iLast - i + 2));
                 run->Lower.push_back({radiator.PosX + prevDx, radiator.PosY + prev.dy1});
@@ -121,5 +138,5 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
         prev = cur;
         prevDx = dx;
     }
-    return trace;
+    trace.Runs.resize(runs);
 }

@@ -29,3 +29,7 @@ struct FootprintTrace {
 // without a model, has no outline.
 FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame,
                                   int paintWidth);
+
+// The same into `trace`, whose memory is reused: a paint traces thousands.
+void TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int paintWidth,
+                        FootprintTrace &trace);
