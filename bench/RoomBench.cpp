@@ -2,7 +2,7 @@
 // from the Setup click to its first paint, one Add and one Delete with the
 // rows and the plot brought up to date, scrolling the rows by a page, the
 // dialog's heap per radiator, and a full paint of the room plot at 1888 x 1000,
-// afresh and as the window repaints it.
+// afresh, as the window repaints it unchanged, and after a row's edit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -246,6 +246,30 @@ void RoomPlotFullPaint(benchmark::State &state, bool kept)
 void BM_RoomPlotFullPaint(benchmark::State &state) { RoomPlotFullPaint(state, false); }
 void BM_RoomPlotRepaint(benchmark::State &state) { RoomPlotFullPaint(state, true); }
 
+// The window's repaint after a row's edit: the middle radiator's height
+// changes each time, so its outline is traced anew and every outline and
+// marker drawn again over the grid.
+void BM_RoomPlotRepaintAfterEdit(benchmark::State &state)
+{
+    RoomState room = MakeStartupRoomState();
+    FillRoom(room, int(state.range(0)), Layout(state.range(1)));
+    state.SetLabel(LayoutName(state.range(1)));
+    QImage image(1888, 1000, QImage::Format_RGB32);
+    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
+                                             RoomLayout);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    const GridOutline outline{GridOutline::Room, room.RoomLength, room.RoomWidth};
+    OutlineCache cache;
+    TRadiatorInfo &edited = *room.RadiatorList[room.RadiatorList.size() / 2];
+    for (auto _ : state) {
+        edited.RHeight = edited.RHeight == 5 ? 6 : 5;
+        image.fill(Qt::white);
+        PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels, cache);
+    }
+}
+
 #define ROOM_SIZES Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SetupClickToFirstPaint)->ROOM_SIZES->UseManualTime()->Iterations(5);
 #define ROOM_LAYOUTS ArgsProduct({{100, 1000, 10000}, {Packed, Hall, Added}})->Unit(benchmark::kMillisecond)
@@ -255,5 +279,6 @@ BENCHMARK(BM_SetupScrollPage)->ROOM_SIZES->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SetupMemory)->ROOM_SIZES->Iterations(1);
 BENCHMARK(BM_RoomPlotFullPaint)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaint)->ROOM_LAYOUTS->UseRealTime();
+BENCHMARK(BM_RoomPlotRepaintAfterEdit)->ROOM_LAYOUTS->UseRealTime();
 
 } // namespace
