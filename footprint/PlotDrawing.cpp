@@ -543,6 +543,9 @@ RecordBits BitsOf(const TRadiatorInfo &r)
 
 // Segments of an outline piece.
 constexpr std::size_t PieceSteps = 32;
+// The kept picture's size at the most: two copies of a plot filling a
+// 3840 x 2160 screen, 66 MB.
+constexpr std::size_t MaxLayerPixels = std::size_t(3840) * 2160;
 // Rooms from this many radiators are traced and drawn by two threads.
 constexpr std::size_t SplitFrom = 64;
 // Radiators traced before their outlines are drawn.
@@ -754,17 +757,20 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
     // Outlines from the list's place `first` on are drawn; those before it
     // are in the kept layer, which the image starts as.
     OutlineCache::Store::Layer &kept = store.Kept;
-    const QString fontKey = store.KeepsLayer ? font.key() : QString();
+    const bool keep = store.KeepsLayer && std::size_t(width) * std::size_t(height) <= MaxLayerPixels;
+    const QString fontKey = keep ? font.key() : QString();
     std::size_t first = 0;
-    if (store.KeepsLayer && kept.Valid && kept.FontKey == fontKey && SameOutline(kept.Outline, outline) &&
+    if (keep && kept.Valid && kept.FontKey == fontKey && SameOutline(kept.Outline, outline) &&
         kept.Records.size() <= radiators.size() && SamePixels(kept.Base, image) &&
         std::equal(kept.Records.begin(), kept.Records.end(), store.Current.begin(),
                    [](const RecordBits &a, const auto &b) { return a == b.first; })) {
         first = kept.Records.size();
         CopyPixels(image, kept.Drawn);
-    } else if (store.KeepsLayer) {
+    } else if (keep) {
         kept.Valid = false;
         CopyPixels(kept.Base, image);
+    } else {
+        kept = {};
     }
     // The raster takes the image's memory before the painter begins: the
     // painter draws into that same memory, so both can take turns.
@@ -834,7 +840,7 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
         else
             draw(raster);
     }
-    if (store.KeepsLayer) {
+    if (keep) {
         CopyPixels(kept.Drawn, image);
         kept.FontKey = fontKey;
         kept.Outline = outline;
