@@ -398,6 +398,9 @@ public:
         // the number's whole-pixel position.
         if (!(FAdvance > 0 && FAdvance < 1000) || FAdvance * 64 != std::floor(FAdvance * 64))
             return;
+        // Stamps of a huge font would cost more than they save.
+        if (FTextHeight > 96)
+            return;
         QTextLayout layout(QStringLiteral("90817263544536271809"), painter.font());
         layout.setCacheEnabled(true);
         layout.beginLayout();

@@ -140,7 +140,10 @@ TEST_P(PlotCulling, PaintsExactlyWhatDrawingEveryRadiatorPaints)
     QFont slanted(QStringLiteral("Serif"));
     slanted.setPixelSize(21);
     slanted.setItalic(true);
-    for (const QFont &font : {windowFont, QFont(), large, slanted})
+    // Too large for copied digits: every number is drawn as text.
+    QFont huge(QStringLiteral("Tahoma"));
+    huge.setPixelSize(120);
+    for (const QFont &font : {windowFont, QFont(), large, slanted, huge})
         for (const QSize size : {QSize(1001, 677), QSize(1888, 1000), QSize(300, 200)}) {
             SCOPED_TRACE(font.toString().toStdString() + " " + std::to_string(size.width()));
             const PlotFrame frame = ComputePlotFrame(size.width(), size.height(), 40, 30, RoomLayout);
