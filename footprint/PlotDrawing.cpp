@@ -449,8 +449,8 @@ public:
         QRect places[MaxDigits];
         const QRect box(x, y, width, FTextHeight);
         // Near the image's edge the painter blends a glyph it has to clip in
-        // another way (without the gamma of the unclipped one), so the
-        // stamps serve only numbers with room around them.
+        // another way, a unit off here and there, so the stamps serve only
+        // numbers with room around them.
         bool apart = x >= FMargin && y >= FMargin && x + width + FMargin <= FWidth &&
                      y + FTextHeight + FMargin <= FHeight;
         for (int k = 0; k < length && apart; ++k) {
