@@ -208,39 +208,55 @@ void BM_SetupMemory(benchmark::State &state)
     state.counters["bytes_per_radiator"] = bytes / double(state.range(0));
 }
 
-// A full paint of the room plot: afresh (nothing kept from an earlier paint),
-// or as the window repaints an unchanged room, with the outlines and the
-// picture its earlier paints kept.
-void RoomPlotFullPaint(benchmark::State &state, bool kept)
-{
+// A room of the benchmark's size and layout on a 1888 x 1000 plot, in the
+// room window's font.
+struct PlotScene {
     RoomState room = MakeStartupRoomState();
-    FillRoom(room, int(state.range(0)), Layout(state.range(1)));
-    state.SetLabel(LayoutName(state.range(1)));
-    QImage image(1888, 1000, QImage::Format_RGB32);
-    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
-                                             RoomLayout);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    const GridOutline outline{GridOutline::Room, room.RoomLength, room.RoomWidth};
+    QImage image{1888, 1000, QImage::Format_RGB32};
+    PlotFrame frame;
+    QFont font{QStringLiteral("Tahoma")};
+    GridOutline outline;
     OutlineCache cache;
-    if (kept)
-        PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels, cache);
-    for (auto _ : state) {
+
+    explicit PlotScene(benchmark::State &state)
+    {
+        FillRoom(room, int(state.range(0)), Layout(state.range(1)));
+        state.SetLabel(LayoutName(state.range(1)));
+        frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth, RoomLayout);
+        font.setPixelSize(13);
+        font.setBold(true);
+        outline = {GridOutline::Room, room.RoomLength, room.RoomWidth};
+    }
+    // As the window paints: the box's white, then the plot.
+    void Paint(bool kept)
+    {
         image.fill(Qt::white);
         if (kept)
             PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels, cache);
         else
             PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels);
     }
+};
+
+// A full paint of the room plot: afresh (nothing kept from an earlier paint),
+// or as the window repaints an unchanged room, with the outlines and the
+// picture its earlier paints kept.
+void RoomPlotFullPaint(benchmark::State &state, bool kept)
+{
+    PlotScene scene(state);
+    if (kept)
+        scene.Paint(true);
+    for (auto _ : state)
+        scene.Paint(kept);
     // The work the picture asks for: points of all outlines.
     double points = 0;
-    for (const auto &radiator : room.RadiatorList)
-        for (const FootprintRun &run : TraceFootprintRuns(*radiator, room.Channels, frame, image.width()).Runs)
+    for (const auto &radiator : scene.room.RadiatorList)
+        for (const FootprintRun &run :
+             TraceFootprintRuns(*radiator, scene.room.Channels, scene.frame, scene.image.width()).Runs)
             points += double(run.Lower.size() + run.Upper.size());
     state.counters["outline_points"] = points;
     if (kept)
-        state.counters["kept_KiB"] = double(cache.Points()) * sizeof(QPoint) / 1024;
+        state.counters["kept_KiB"] = double(scene.cache.Points()) * sizeof(QPoint) / 1024;
 }
 
 void BM_RoomPlotFullPaint(benchmark::State &state) { RoomPlotFullPaint(state, false); }
@@ -251,22 +267,11 @@ void BM_RoomPlotRepaint(benchmark::State &state) { RoomPlotFullPaint(state, true
 // marker drawn again over the grid.
 void BM_RoomPlotRepaintAfterEdit(benchmark::State &state)
 {
-    RoomState room = MakeStartupRoomState();
-    FillRoom(room, int(state.range(0)), Layout(state.range(1)));
-    state.SetLabel(LayoutName(state.range(1)));
-    QImage image(1888, 1000, QImage::Format_RGB32);
-    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
-                                             RoomLayout);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    const GridOutline outline{GridOutline::Room, room.RoomLength, room.RoomWidth};
-    OutlineCache cache;
-    TRadiatorInfo &edited = *room.RadiatorList[room.RadiatorList.size() / 2];
+    PlotScene scene(state);
+    TRadiatorInfo &edited = *scene.room.RadiatorList[scene.room.RadiatorList.size() / 2];
     for (auto _ : state) {
         edited.RHeight = edited.RHeight == 5 ? 6 : 5;
-        image.fill(Qt::white);
-        PaintPlot(image, frame, outline, font, room.RadiatorList, room.Channels, cache);
+        scene.Paint(true);
     }
 }
 
