@@ -441,3 +441,44 @@ TEST(PlotRaster, WideLinesTakeTheSameStepsInsideAndAtTheEdge)
         }
     EXPECT_EQ(compared, 29 * 29);
 }
+
+// A polyline's table steps leave out the brush at their start, which the step
+// before set: every step, and any walk out of the image and back in, must
+// still set exactly the pixels of its segments drawn one by one.
+TEST(PlotRaster, PolylinesSetThePixelsOfTheirSegments)
+{
+    constexpr int Size = 64;
+    struct Walk {
+        const char *label;
+        QPoint from;
+        int count;
+    };
+    const Walk walks[] = {
+        {"inside", QPoint(32, 32), 60},
+        {"across the left edge", QPoint(3, 20), 60},
+        {"across the top edge", QPoint(30, 2), 60},
+        {"in and out at the left", QPoint(1, 40), 60},
+    };
+    for (const Walk &walk : walks)
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(std::string(walk.label) + " seed " + std::to_string(seed));
+            // Steps of -2..2 across and -7..7 up or down, turning every way,
+            // some staying put; kept near the start.
+            std::vector<QPoint> points{walk.from};
+            unsigned state = seed * 2654435761u;
+            for (int i = 1; i < walk.count; ++i) {
+                state = state * 1664525u + 1013904223u;
+                QPoint next = points.back() + QPoint(int(state >> 28) % 5 - 2, int(state >> 24 & 15) % 15 - 7);
+                next.setX(std::clamp(next.x(), walk.from.x() - 12, walk.from.x() + 12));
+                next.setY(std::clamp(next.y(), walk.from.y() - 12, walk.from.y() + 12));
+                points.push_back(next);
+            }
+            QImage stepped = WhiteImage(Size, Size), oneByOne = WhiteImage(Size, Size);
+            PlotRaster(stepped).Polyline(points.data(), int(points.size()));
+            PlotRaster raster(oneByOne);
+            for (std::size_t i = 1; i < points.size(); ++i)
+                raster.Line(points[i - 1], points[i]);
+            EXPECT_EQ(stepped, oneByOne);
+            EXPECT_NE(stepped, WhiteImage(Size, Size));
+        }
+}
