@@ -42,11 +42,8 @@ TEST(RoomspanOnADarkDesktop, KeepsDarkTextsOnLightControls)
     } texts[] = {{"Channels label", form.Label_Channels}, {"Room Length label", form.Label_Length},
                  {"Channels box", form.RxSpinEdit_Channels}, {"Room Height box", form.RxSpinEdit_Height},
                  {"Setup button", form.Button_Setup}};
-    for (const auto &t : texts) {
-        const auto [darkest, lightest] = LightnessRange(*t.widget);
-        EXPECT_LT(darkest, 80) << t.name << ": no dark text";
-        EXPECT_GT(lightest, 180) << t.name << ": no light background";
-    }
+    for (const auto &t : texts)
+        ExpectDarkTextOnLight(*t.widget, t.name);
     const QImage box = form.RxSpinEdit_Length->grab().toImage();
     EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() - 4), ToQColor(clWindow)) << "the field is not white";
 }

@@ -42,11 +42,8 @@ TEST(BeamspotOnADarkDesktop, KeepsDarkTextsOnLightControls)
     } texts[] = {{"Channels label", form.Label4},   {"Height label", form.Label1},
                  {"Channels box", form.RxSpinEdit_Channels}, {"Height box", form.RxSpinEdit_Height},
                  {"Print button", form.Button_Print}};
-    for (const auto &t : texts) {
-        const auto [darkest, lightest] = LightnessRange(*t.widget);
-        EXPECT_LT(darkest, 80) << t.name << ": no dark text";
-        EXPECT_GT(lightest, 180) << t.name << ": no light background";
-    }
+    for (const auto &t : texts)
+        ExpectDarkTextOnLight(*t.widget, t.name);
     const QImage label = form.Label4->grab().toImage();
     EXPECT_EQ(label.pixelColor(label.width() - 1, label.height() - 1), ToQColor(clBtnFace));
     const QImage box = form.RxSpinEdit_Height->grab().toImage();

@@ -3,6 +3,8 @@
 // lightness of what a widget draws, to see whether texts and fields stay
 // readable under it.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
@@ -52,4 +54,12 @@ inline std::pair<int, int> LightnessRange(QWidget &widget)
             lightest = std::max(lightest, l);
         }
     return {darkest, lightest};
+}
+
+// Dark text on a light background: what stays readable on any desktop.
+inline void ExpectDarkTextOnLight(QWidget &widget, const char *name)
+{
+    const auto [darkest, lightest] = LightnessRange(widget);
+    EXPECT_LT(darkest, 80) << name << ": no dark text";
+    EXPECT_GT(lightest, 180) << name << ": no light background";
 }
