@@ -1,5 +1,5 @@
-// The main of the benchmarks that paint plots: offscreen unless told
-// otherwise, with the suite's fonts loaded as the programs load them.
+// The main of the benchmarks that need Qt: offscreen unless told otherwise,
+// with the suite's fonts loaded as the programs load them.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 

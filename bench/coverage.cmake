@@ -1,3 +1,3 @@
 if(TARGET footprint)
-  suite_add_bench(coverage SOURCES CoverageBench.cpp PlotBenchMain.cpp LIBS footprint Qt6::Widgets)
+  suite_add_bench(coverage SOURCES CoverageBench.cpp QtBenchMain.cpp LIBS footprint Qt6::Widgets)
 endif()

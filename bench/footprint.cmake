@@ -1,5 +1,5 @@
 if(TARGET footprint)
-  suite_add_bench(footprint SOURCES FootprintBench.cpp PlotBenchMain.cpp LIBS footprint Qt6::Widgets)
+  suite_add_bench(footprint SOURCES FootprintBench.cpp QtBenchMain.cpp LIBS footprint Qt6::Widgets)
 endif()
 if(TARGET single)
   suite_add_bench(startup SOURCES StartupBench.cpp LIBS Qt6::Core)
