@@ -764,9 +764,10 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
     const QString fontKey = keep ? font.key() : QString();
     std::size_t first = 0;
     if (keep && kept.Valid && kept.FontKey == fontKey && SameOutline(kept.Outline, outline) &&
-        kept.Records.size() <= radiators.size() && SamePixels(kept.Base, image) &&
+        kept.Records.size() <= radiators.size() &&
         std::equal(kept.Records.begin(), kept.Records.end(), store.Current.begin(),
-                   [](const RecordBits &a, const auto &b) { return a == b.first; })) {
+                   [](const RecordBits &a, const auto &b) { return a == b.first; }) &&
+        SamePixels(kept.Base, image)) {
         first = kept.Records.size();
         CopyPixels(image, kept.Drawn);
     } else if (keep) {
