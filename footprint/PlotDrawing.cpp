@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -544,10 +545,34 @@ RecordBits BitsOf(const TRadiatorInfo &r)
                       std::bit_cast<std::uint64_t>(r.Beta)}};
 }
 
+bool SamePixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const std::size_t row = std::size_t(a.width()) * std::size_t(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0)
+            return false;
+    return true;
+}
+
+// The pixels of `from` into `to`, whose memory is kept where it fits.
+void CopyPixels(QImage &to, const QImage &from)
+{
+    if (to.size() != from.size() || to.format() != from.format() || !to.isDetached()) {
+        to = from.copy();
+        return;
+    }
+    const std::size_t row = std::size_t(from.width()) * std::size_t(from.depth() / 8);
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), row);
+}
+
 // Segments of an outline piece.
 constexpr std::size_t PieceSteps = 32;
-// The kept picture's size at the most: two copies of a plot filling a
-// 3840 x 2160 screen, 66 MB.
+// The kept picture's size at the most: three images of a plot filling a
+// 3840 x 2160 screen, 100 MB (a fourth where the background is not of one
+// colour).
 constexpr std::size_t MaxLayerPixels = std::size_t(3840) * 2160;
 // Rooms from this many radiators are traced and drawn by two threads.
 constexpr std::size_t SplitFrom = 64;
@@ -566,7 +591,7 @@ struct OutlineCache::Store {
     // spans: a raster drawing some rows only skips what cannot reach them.
     struct Piece {
         std::uint32_t Begin, End;
-        std::int32_t Top, Bottom;
+        std::int32_t Left, Top, Right, Bottom;
     };
     // One record's outline as mapped for the frame: its edges' polylines one
     // after the other, in pieces.
@@ -575,6 +600,7 @@ struct OutlineCache::Store {
         std::vector<Piece> Pieces;
         std::uint64_t LastPaint = 0;
         bool Traced = false;
+        std::uint64_t Redrawn = 0; // the paint that last drew it near a deleted or edited one
     };
 
     PlotFrame Frame;
@@ -588,13 +614,52 @@ struct OutlineCache::Store {
     // most paints see the same list, or one radiator fewer.
     std::vector<std::pair<RecordBits, Outline *>> Previous, Current;
 
-    // The last paint before its markers: the image handed in (Base), and
-    // with the grid and the outlines of Drawn's records over it (Drawn). A
-    // paint on the same image, font and outline whose list only adds
-    // radiators at the end starts from Drawn: expose and Add redraw only
-    // the markers and what is new.
+    // The image a paint is handed, kept as one colour where it is all one
+    // (a window's background) and as a copy otherwise.
+    struct Background {
+        QImage Pixels;
+        QSize Size;
+        QImage::Format Format = QImage::Format_Invalid;
+        QRgb Colour = 0;
+
+        static bool AllOf(const QImage &image, QRgb colour)
+        {
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                if (std::any_of(row, row + image.width(), [colour](QRgb p) { return p != colour; }))
+                    return false;
+            }
+            return true;
+        }
+        void Keep(const QImage &image)
+        {
+            Size = image.size();
+            Format = image.format();
+            Colour = image.isNull() ? 0 : image.pixel(0, 0);
+            if (AllOf(image, Colour))
+                Pixels = QImage();
+            else
+                CopyPixels(Pixels, image);
+        }
+        bool Same(const QImage &image) const
+        {
+            if (image.size() != Size || image.format() != Format)
+                return false;
+            return Pixels.isNull() ? AllOf(image, Colour) : SamePixels(Pixels, image);
+        }
+    };
+
+    // The last paint before its markers: the image handed in (Base), that
+    // with the grid over it (Grid), for each pixel one more than the list
+    // place of the last outline over it, 0 where none is (Owner), and the
+    // picture: Grid with each owned pixel in its owner's colour (Drawn). A paint
+    // on the same image, font and outline starts from these when its list
+    // differs from Records by radiators added at the end, or by one
+    // radiator deleted or edited: only what is new, and the earlier
+    // outlines near a deleted or edited one, are drawn again.
     struct Layer {
-        QImage Base, Drawn;
+        Background Base;
+        QImage Grid, Owner, Drawn;
         QString FontKey;
         GridOutline Outline;
         std::vector<RecordBits> Records;
@@ -670,29 +735,6 @@ bool SameOutline(const GridOutline &a, const GridOutline &b)
     return a.kind == b.kind && bits(a.RoomLength) == bits(b.RoomLength) && bits(a.RoomWidth) == bits(b.RoomWidth);
 }
 
-bool SamePixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return false;
-    const std::size_t row = std::size_t(a.width()) * std::size_t(a.depth() / 8);
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0)
-            return false;
-    return true;
-}
-
-// The pixels of `from` into `to`, whose memory is kept where it fits.
-void CopyPixels(QImage &to, const QImage &from)
-{
-    if (to.size() != from.size() || to.format() != from.format() || !to.isDetached()) {
-        to = from.copy();
-        return;
-    }
-    const std::size_t row = std::size_t(from.width()) * std::size_t(from.depth() / 8);
-    for (int y = 0; y < from.height(); ++y)
-        std::memcpy(to.scanLine(y), from.constScanLine(y), row);
-}
-
 void TraceInto(OutlineCache::Store::Outline &outline, const TRadiatorInfo &radiator, int channels,
                const PlotFrame &frame, int width, int height)
 {
@@ -717,11 +759,15 @@ void TraceInto(OutlineCache::Store::Outline &outline, const TRadiatorInfo &radia
             // the next piece's first.
             for (std::size_t begin = first; begin + 1 < outline.Points.size(); begin += PieceSteps) {
                 const std::size_t end = std::min(outline.Points.size(), begin + PieceSteps + 1);
-                const auto [low, high] =
-                    std::minmax_element(outline.Points.begin() + std::ptrdiff_t(begin),
-                                        outline.Points.begin() + std::ptrdiff_t(end),
-                                        [](QPoint a, QPoint b) { return a.y() < b.y(); });
-                outline.Pieces.push_back({std::uint32_t(begin), std::uint32_t(end), low->y(), high->y()});
+                int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+                for (std::size_t k = begin; k < end; ++k) {
+                    const QPoint p = outline.Points[k];
+                    left = std::min(left, p.x());
+                    right = std::max(right, p.x());
+                    top = std::min(top, p.y());
+                    bottom = std::max(bottom, p.y());
+                }
+                outline.Pieces.push_back({std::uint32_t(begin), std::uint32_t(end), left, top, right, bottom});
             }
         }
 }
@@ -731,6 +777,125 @@ void DrawOutline(PlotRaster &raster, const OutlineCache::Store::Outline &outline
     for (const OutlineCache::Store::Piece &piece : outline.Pieces)
         if (raster.Reaches(piece.Top, piece.Bottom))
             raster.Polyline(outline.Points.data() + piece.Begin, int(piece.End - piece.Begin));
+}
+
+// How a paint's list differs from the kept one's.
+struct ListChange {
+    enum Kind { Other, Added, Deleted, Edited } Kind = Other;
+    std::size_t At = 0; // the first new radiator, or the deleted or edited one
+};
+
+ListChange CompareLists(const std::vector<RecordBits> &before,
+                        const std::vector<std::pair<RecordBits, OutlineCache::Store::Outline *>> &now)
+{
+    auto same = [&](std::size_t from, std::size_t to, std::size_t shift) {
+        for (std::size_t i = from; i < to; ++i)
+            if (!(before[i + shift] == now[i].first))
+                return false;
+        return true;
+    };
+    const std::size_t n = before.size(), m = now.size();
+    std::size_t k = 0;
+    while (k < std::min(n, m) && before[k] == now[k].first)
+        ++k;
+    if (k == n)
+        return {ListChange::Added, n};
+    if (m + 1 == n && same(k, m, 1))
+        return {ListChange::Deleted, k};
+    if (m == n && same(k + 1, m, 0))
+        return {ListChange::Edited, k};
+    return {};
+}
+
+// A picture of tiles of Tile x Tile pixels, some marked.
+class TileMask
+{
+public:
+    static constexpr int Tile = 32;
+    TileMask(int width, int height)
+        : FColumns((width + Tile - 1) / Tile), FRows((height + Tile - 1) / Tile),
+          FMarks(std::size_t(FColumns) * std::size_t(FRows))
+    {
+    }
+    void Mark(int x, int y)
+    {
+        FMarks[std::size_t((y / Tile) * FColumns + x / Tile)] = 1;
+        FAny = true;
+        FTop = std::min(FTop, y);
+        FBottom = std::max(FBottom, y + 1);
+    }
+    bool Any() const { return FAny; }
+    // The rows of the marked pixels: top..bottom-1.
+    int Top() const { return FTop; }
+    int Bottom() const { return FBottom; }
+    // Whether a mark lies in the pixels left..right, top..bottom.
+    bool Touches(int left, int top, int right, int bottom) const
+    {
+        const int c0 = std::max(left, 0) / Tile, c1 = std::min(right / Tile, FColumns - 1);
+        const int r0 = std::max(top, 0) / Tile, r1 = std::min(bottom / Tile, FRows - 1);
+        if (right < 0 || bottom < 0)
+            return false;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (FMarks[std::size_t(r * FColumns + c)])
+                    return true;
+        return false;
+    }
+
+private:
+    int FColumns, FRows;
+    std::vector<std::uint8_t> FMarks;
+    bool FAny = false;
+    int FTop = INT_MAX, FBottom = INT_MIN;
+};
+
+// The owner map after radiator `at` is deleted or its record edited: its
+// pixels lose it, and a deletion moves every later radiator down a place.
+// The tiles of the pixels it owned are marked.
+void Disown(QImage &owner, std::size_t at, bool deleted, TileMask &freed)
+{
+    const std::uint32_t gone = std::uint32_t(at + 1);
+    const std::uint32_t down = deleted ? 1 : 0;
+    for (int y = 0; y < owner.height(); ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(owner.scanLine(y));
+        for (int x0 = 0; x0 < owner.width(); x0 += TileMask::Tile) {
+            const int x1 = std::min(owner.width(), x0 + TileMask::Tile);
+            bool hit = false;
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t v = row[x];
+                hit |= v == gone;
+                row[x] = v == gone ? 0 : v - (v > gone ? down : 0);
+            }
+            if (hit)
+                freed.Mark(x0, y);
+        }
+    }
+}
+
+// The pieces of an outline whose brush can reach a marked tile.
+void DrawOutlineNear(PlotRaster &raster, const OutlineCache::Store::Outline &outline, const TileMask &near)
+{
+    for (const OutlineCache::Store::Piece &piece : outline.Pieces)
+        if (near.Touches(piece.Left - 1, piece.Top - 1, piece.Right, piece.Bottom))
+            raster.Polyline(outline.Points.data() + piece.Begin, int(piece.End - piece.Begin));
+}
+
+// The picture from the grid and the owner map: rows first..last-1.
+void Compose(QImage &image, const QImage &grid, const QImage &owner, const std::vector<QRgb> &colourOf, int first,
+             int last)
+{
+    const QRgb *table = colourOf.data();
+    const int width = image.width();
+    for (int y = first; y < last; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const auto *g = reinterpret_cast<const QRgb *>(grid.constScanLine(y));
+        const auto *o = reinterpret_cast<const std::uint32_t *>(owner.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = o[x];
+            const QRgb c = table[v];
+            out[x] = v ? c : g[x];
+        }
+    }
 }
 
 void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
@@ -757,95 +922,166 @@ void PaintSupported(QImage &image, const PlotFrame &frame, const GridOutline &ou
         outlines[i] = &o;
     }
 
-    // Outlines from the list's place `first` on are drawn; those before it
-    // are in the kept layer, which the image starts as.
+    // With the layer kept, outlines go into the owner map and the picture is
+    // composed from it; what the list kept of the last paint decides what is
+    // drawn again.
     OutlineCache::Store::Layer &kept = store.Kept;
     const bool keep = store.KeepsLayer && std::size_t(width) * std::size_t(height) <= MaxLayerPixels;
     const QString fontKey = keep ? font.key() : QString();
-    std::size_t first = 0;
-    if (keep && kept.Valid && kept.FontKey == fontKey && SameOutline(kept.Outline, outline) &&
-        kept.Records.size() <= radiators.size() &&
-        std::equal(kept.Records.begin(), kept.Records.end(), store.Current.begin(),
-                   [](const RecordBits &a, const auto &b) { return a == b.first; }) &&
-        SamePixels(kept.Base, image)) {
-        first = kept.Records.size();
-        CopyPixels(image, kept.Drawn);
-    } else if (keep) {
-        kept.Valid = false;
-        CopyPixels(kept.Base, image);
-    } else {
+    ListChange change;
+    if (keep && kept.Valid && kept.FontKey == fontKey && SameOutline(kept.Outline, outline))
+        change = CompareLists(kept.Records, store.Current);
+    if (change.Kind == ListChange::Deleted || change.Kind == ListChange::Edited)
+        for (std::size_t j = 0; j < change.At && change.Kind != ListChange::Other; ++j)
+            if (!store.Current[j].second->Traced)
+                change = {}; // an outline the store could not keep: drawn afresh
+    if (change.Kind != ListChange::Other && !kept.Base.Same(image))
+        change = {};
+    if (!keep)
         kept = {};
-    }
+    else if (change.Kind == ListChange::Other)
+        kept.Base.Keep(image);
+    kept.Valid = false;
+
     // The raster takes the image's memory before the painter begins: the
     // painter draws into that same memory, so both can take turns.
     PlotRaster raster(image);
     QPainter painter(&image);
     painter.setFont(font);
-    if (first == 0)
+    if (change.Kind == ListChange::Other) {
         DrawGrid(painter, raster, width, height, frame, outline);
+        if (keep) {
+            CopyPixels(kept.Grid, image);
+            if (kept.Owner.size() != image.size())
+                kept.Owner = QImage(image.size(), QImage::Format_RGB32);
+            if (kept.Drawn.size() != image.size() || kept.Drawn.format() != image.format())
+                kept.Drawn = QImage(image.size(), image.format());
+            // Not fill(): it sets an RGB32 image's alpha byte.
+            for (int y = 0; y < height; ++y)
+                std::memset(kept.Owner.scanLine(y), 0, std::size_t(width) * sizeof(std::uint32_t));
+        }
+    }
     std::array<QRgb, RadiatorColors.size()> colours;
     for (std::size_t k = 0; k < colours.size(); ++k)
         colours[k] = ToQColor(RadiatorColors[k]).rgb(); // radiator k + 1's
 
-    // A large room is traced by two threads, a radiator each in turn, and
-    // drawn by two, each into its half of the rows: every pixel still gets
-    // its outlines in list order. Tracing goes a chunk of radiators at a
-    // time, so that outlines the store cannot keep are held only briefly.
-    const bool split = radiators.size() >= SplitFrom && height >= 2;
-    PlotRaster upper(image, 0, height / 2), lower(image, height / 2, height);
-    auto both = [split](const auto &work) {
-        if (!split) {
-            work(0, 1);
-            return;
+    // An outline the store has no room for is traced into `spare`.
+    auto traceAndKeep = [&](std::size_t i, Outline &spare) -> const Outline * {
+        Outline *o = outlines[i];
+        if (!o || o->Traced)
+            return o;
+        if (store.StoredPoints + spare.Points.size() <= store.MaxPoints) {
+            store.StoredPoints += spare.Points.size();
+            *o = Outline{std::move(spare.Points), std::move(spare.Pieces), store.Paint, true};
+            spare = Outline{};
+            return o;
         }
-        std::thread helper([&work] { work(1, 2); });
-        work(0, 2);
-        helper.join();
+        return &spare;
     };
-    // With every outline kept, one pass draws them all.
-    bool untraced = false;
-    for (std::size_t i = first; i < radiators.size(); ++i)
-        untraced = untraced || (outlines[i] && !outlines[i]->Traced);
-    const std::size_t chunk = untraced ? TraceChunk : std::max<std::size_t>(radiators.size(), 1);
-    std::vector<Outline> traced(untraced ? std::min(radiators.size(), chunk) : 0);
-    std::vector<Outline *> drawn(std::min(radiators.size(), chunk));
-    for (std::size_t begin = first; begin < radiators.size(); begin += chunk) {
-        const std::size_t end = std::min(radiators.size(), begin + chunk);
-        if (untraced)
-            both([&](std::size_t part, std::size_t parts) {
-                for (std::size_t i = begin + part; i < end; i += parts)
-                    if (outlines[i] && !outlines[i]->Traced)
-                        TraceInto(traced[i - begin], *radiators[i], channels, frame, width, height);
-            });
-        // The store keeps what fits, in list order.
-        for (std::size_t i = begin; i < end; ++i) {
-            Outline *o = outlines[i];
-            if (o && !o->Traced) {
-                Outline &t = traced[i - begin];
-                if (store.StoredPoints + t.Points.size() <= store.MaxPoints) {
-                    store.StoredPoints += t.Points.size();
-                    *o = Outline{std::move(t.Points), std::move(t.Pieces), store.Paint, true};
-                    t = Outline{};
-                } else {
-                    o = &t;
-                }
+
+    QImage &target = keep ? kept.Owner : image;
+    // The rows whose picture changed: composed again from the owner map.
+    int changedTop = change.Kind == ListChange::Other ? 0 : height;
+    int changedBottom = change.Kind == ListChange::Other ? height : 0;
+    auto changed = [&](int top, int bottom) {
+        changedTop = std::max(0, std::min(changedTop, top));
+        changedBottom = std::min(height, std::max(changedBottom, bottom));
+    };
+    auto changedBy = [&](const Outline &o) {
+        for (const OutlineCache::Store::Piece &piece : o.Pieces)
+            changed(piece.Top - 1, piece.Bottom + 1); // the brush reaches a row up
+    };
+    if (change.Kind == ListChange::Deleted || change.Kind == ListChange::Edited) {
+        const std::size_t at = change.At;
+        TileMask freed(width, height);
+        Disown(kept.Owner, at, change.Kind == ListChange::Deleted, freed);
+        changed(freed.Top(), freed.Bottom());
+        if (change.Kind == ListChange::Deleted && at < radiators.size())
+            changed(0, height); // every later radiator takes its predecessor's colour
+        PlotRaster owners(kept.Owner);
+        // Each outline once, for the last radiator before `at` that has it:
+        // a pixel keeps the larger number, so that one decides.
+        if (freed.Any())
+            for (std::size_t j = at; j-- > 0;) {
+                Outline &o = *store.Current[j].second;
+                if (o.Redrawn == store.Paint)
+                    continue;
+                o.Redrawn = store.Paint;
+                owners.SetValue(std::uint32_t(j + 1), true);
+                DrawOutlineNear(owners, o, freed);
             }
-            drawn[i - begin] = o;
+        if (change.Kind == ListChange::Edited && outlines[at]) {
+            Outline spare;
+            if (!outlines[at]->Traced)
+                TraceInto(spare, *radiators[at], channels, frame, width, height);
+            const Outline &o = *traceAndKeep(at, spare);
+            owners.SetValue(std::uint32_t(at + 1), true);
+            DrawOutline(owners, o);
+            changedBy(o);
         }
-        auto draw = [&](PlotRaster &into) {
-            for (std::size_t i = begin; i < end; ++i)
-                if (const Outline *o = drawn[i - begin]) {
-                    into.SetColor(colours[i % colours.size()]);
-                    DrawOutline(into, *o);
-                }
+    } else {
+        // Outlines from the list's place `first` on are drawn. A large room
+        // is traced by two threads, a radiator each in turn, and drawn by
+        // two, each into its half of the rows: every pixel still gets its
+        // outlines in list order. Tracing goes a chunk of radiators at a
+        // time, so that outlines the store cannot keep are held only
+        // briefly.
+        const std::size_t first = change.Kind == ListChange::Added ? change.At : 0;
+        const bool split = radiators.size() >= SplitFrom && height >= 2;
+        PlotRaster whole(target), upper(target, 0, height / 2), lower(target, height / 2, height);
+        auto both = [split](const auto &work) {
+            if (!split) {
+                work(0, 1);
+                return;
+            }
+            std::thread helper([&work] { work(1, 2); });
+            work(0, 2);
+            helper.join();
         };
-        if (split)
-            both([&](std::size_t part, std::size_t) { draw(part == 0 ? upper : lower); });
-        else
-            draw(raster);
+        // With every outline kept, one pass draws them all.
+        bool untraced = false;
+        for (std::size_t i = first; i < radiators.size(); ++i)
+            untraced = untraced || (outlines[i] && !outlines[i]->Traced);
+        const std::size_t chunk = untraced ? TraceChunk : std::max<std::size_t>(radiators.size(), 1);
+        std::vector<Outline> traced(untraced ? std::min(radiators.size(), chunk) : 0);
+        std::vector<const Outline *> drawn(std::min(radiators.size(), chunk));
+        for (std::size_t begin = first; begin < radiators.size(); begin += chunk) {
+            const std::size_t end = std::min(radiators.size(), begin + chunk);
+            if (untraced)
+                both([&](std::size_t part, std::size_t parts) {
+                    for (std::size_t i = begin + part; i < end; i += parts)
+                        if (outlines[i] && !outlines[i]->Traced)
+                            TraceInto(traced[i - begin], *radiators[i], channels, frame, width, height);
+                });
+            // The store keeps what fits, in list order.
+            for (std::size_t i = begin; i < end; ++i) {
+                drawn[i - begin] = outlines[i] && !outlines[i]->Traced ? traceAndKeep(i, traced[i - begin])
+                                                                        : outlines[i];
+                if (keep && change.Kind == ListChange::Added && drawn[i - begin])
+                    changedBy(*drawn[i - begin]);
+            }
+            auto draw = [&](PlotRaster &into) {
+                for (std::size_t i = begin; i < end; ++i)
+                    if (const Outline *o = drawn[i - begin]) {
+                        if (keep)
+                            into.SetValue(std::uint32_t(i + 1), false);
+                        else
+                            into.SetColor(colours[i % colours.size()]);
+                        DrawOutline(into, *o);
+                    }
+            };
+            if (split)
+                both([&](std::size_t part, std::size_t) { draw(part == 0 ? upper : lower); });
+            else
+                draw(whole);
+        }
     }
     if (keep) {
-        CopyPixels(kept.Drawn, image);
+        std::vector<QRgb> colourOf(radiators.size() + 1);
+        for (std::size_t i = 0; i < radiators.size(); ++i)
+            colourOf[i + 1] = colours[i % colours.size()];
+        Compose(kept.Drawn, kept.Grid, kept.Owner, colourOf, changedTop, changedBottom);
+        CopyPixels(image, kept.Drawn);
         kept.FontKey = fontKey;
         kept.Outline = outline;
         kept.Records.resize(radiators.size());

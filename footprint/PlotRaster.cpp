@@ -92,6 +92,7 @@ PlotRaster::PlotRaster(QImage &image, int top, int bottom)
     FSteep.Build(FStride);
 }
 
+template <bool Raise>
 inline void PlotRaster::Plot(int x, int y)
 {
     // The brush covers columns x-1..x and rows y-1..y.
@@ -100,12 +101,13 @@ inline void PlotRaster::Plot(int x, int y)
             continue;
         std::uint32_t *line = FBits + row * FStride;
         if (unsigned(x - 1) < unsigned(FWidth))
-            line[x - 1] = FColor;
+            Put<Raise>(line[x - 1]);
         if (unsigned(x) < unsigned(FWidth))
-            line[x] = FColor;
+            Put<Raise>(line[x]);
     }
 }
 
+template <bool Raise>
 void PlotRaster::Segment(int x0, int y0, int x1, int y1)
 {
     // Bresenham, both ends included. Inside the image (brush included) the
@@ -113,15 +115,16 @@ void PlotRaster::Segment(int x0, int y0, int x1, int y1)
     const bool inside = std::min(x0, x1) >= 1 && std::max(x0, x1) < FWidth && std::min(y0, y1) > FTop &&
                         std::max(y0, y1) < FBottom;
     if (inside) {
-        SegmentInside(x0, y0, x1, y1);
+        SegmentInside<Raise>(x0, y0, x1, y1);
         return;
     }
     if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < FTop ||
         std::min(y0, y1) > FBottom)
         return; // wholly outside, brush included
-    ForEachStep(x0, y0, x1, y1, [this](int x, int y) { Plot(x, y); });
+    ForEachStep(x0, y0, x1, y1, [this](int x, int y) { Plot<Raise>(x, y); });
 }
 
+template <bool Raise>
 void PlotRaster::SegmentInside(int x0, int y0, int x1, int y1)
 {
     // The steps of Segment, taken without branches: outline segments are a
@@ -132,13 +135,14 @@ void PlotRaster::SegmentInside(int x0, int y0, int x1, int y1)
     const qsizetype stepX = x0 < x1 ? 1 : -1;
     const qsizetype stepY = y0 < y1 ? FStride : -FStride;
     const qsizetype above = FStride;
-    const std::uint32_t colour = FColor;
     int err = dx + dy;
     std::uint32_t *p = FBits + y0 * FStride + x0;
     std::uint32_t *const end = FBits + y1 * FStride + x1;
     for (;;) {
-        p[-1] = p[0] = colour;
-        p[-above - 1] = p[-above] = colour;
+        Put<Raise>(p[-1]);
+        Put<Raise>(p[0]);
+        Put<Raise>(p[-above - 1]);
+        Put<Raise>(p[-above]);
         if (p == end)
             break;
         const int e2 = 2 * err;
@@ -151,10 +155,19 @@ void PlotRaster::SegmentInside(int x0, int y0, int x1, int y1)
 
 void PlotRaster::Line(QPoint a, QPoint b)
 {
+    if (FRaise)
+        LineAs<true>(a, b);
+    else
+        LineAs<false>(a, b);
+}
+
+template <bool Raise>
+void PlotRaster::LineAs(QPoint a, QPoint b)
+{
     const bool nearby = std::abs(a.x()) < UnclippedReach && std::abs(a.y()) < UnclippedReach &&
                         std::abs(b.x()) < UnclippedReach && std::abs(b.y()) < UnclippedReach;
     if (nearby) {
-        Segment(a.x(), a.y(), b.x(), b.y());
+        Segment<Raise>(a.x(), a.y(), b.x(), b.y());
         return;
     }
     // Liang-Barsky against the image grown by the brush.
@@ -177,27 +190,45 @@ void PlotRaster::Line(QPoint a, QPoint b)
         if (t0 > t1)
             return;
     }
-    Segment(int(std::lround(x0 + t0 * ddx)), int(std::lround(y0 + t0 * ddy)), int(std::lround(x0 + t1 * ddx)),
+    Segment<Raise>(int(std::lround(x0 + t0 * ddx)), int(std::lround(y0 + t0 * ddy)), int(std::lround(x0 + t1 * ddx)),
             int(std::lround(y0 + t1 * ddy)));
 }
 
+template <bool Raise>
 inline void PlotRaster::StepInside(QPoint from, QPoint to)
 {
     const int dx = to.x() - from.x(), dy = to.y() - from.y();
     std::uint32_t *p = FBits + from.y() * FStride + from.x();
-    const std::uint64_t pair = std::uint64_t(FColor) << 32 | FColor;
-    if (const auto *flat = FFlat.Find(dx, dy)) {
-        for (const qsizetype offset : flat->Offsets)
-            std::memcpy(p + offset, &pair, sizeof pair);
-    } else if (const auto *steep = FSteep.Find(dx, dy)) {
-        for (const qsizetype offset : steep->Offsets)
-            std::memcpy(p + offset, &pair, sizeof pair);
-    } else {
-        SegmentInside(from.x(), from.y(), to.x(), to.y());
-    }
+    auto cover = [&](const auto &offsets) {
+        if constexpr (Raise) {
+            for (const qsizetype offset : offsets) {
+                Put<true>(p[offset]);
+                Put<true>(p[offset + 1]);
+            }
+        } else {
+            const std::uint64_t pair = std::uint64_t(FColor) << 32 | FColor;
+            for (const qsizetype offset : offsets)
+                std::memcpy(p + offset, &pair, sizeof pair);
+        }
+    };
+    if (const auto *flat = FFlat.Find(dx, dy))
+        cover(flat->Offsets);
+    else if (const auto *steep = FSteep.Find(dx, dy))
+        cover(steep->Offsets);
+    else
+        SegmentInside<Raise>(from.x(), from.y(), to.x(), to.y());
 }
 
 void PlotRaster::Polyline(const QPoint *points, int count)
+{
+    if (FRaise)
+        PolylineAs<true>(points, count);
+    else
+        PolylineAs<false>(points, count);
+}
+
+template <bool Raise>
+void PlotRaster::PolylineAs(const QPoint *points, int count)
 {
     // Outline steps are mostly a column pair across and a pixel or two up or
     // down: those are written from the table, the rest stepped.
@@ -207,9 +238,9 @@ void PlotRaster::Polyline(const QPoint *points, int count)
         if (std::max(y0, y1) < FTop || std::min(y0, y1) > FBottom)
             continue; // the brush cannot reach the rows
         if (inside(points[i - 1]) && inside(points[i]))
-            StepInside(points[i - 1], points[i]);
+            StepInside<Raise>(points[i - 1], points[i]);
         else
-            Line(points[i - 1], points[i]);
+            LineAs<Raise>(points[i - 1], points[i]);
     }
 }
 

@@ -27,7 +27,19 @@ public:
     PlotRaster(QImage &image, int top, int bottom);
     static bool Supports(const QImage &image);
 
-    void SetColor(QRgb color) { FColor = color | 0xFF000000u; }
+    void SetColor(QRgb color)
+    {
+        FColor = color | 0xFF000000u;
+        FRaise = false;
+    }
+    // Wide lines as numbers rather than colours: the value is written as it
+    // stands, and with `raise` a pixel keeps the larger of its own and it.
+    // A map of the last outline over each pixel is drawn this way.
+    void SetValue(std::uint32_t value, bool raise)
+    {
+        FColor = value;
+        FRaise = raise;
+    }
     // Whether wide lines between points in rows top..bottom can set a pixel
     // of this raster's rows.
     bool Reaches(int top, int bottom) const { return !(bottom < FTop || top > FBottom); }
@@ -39,11 +51,24 @@ public:
     bool ThinLine(QPoint from, QPoint to, bool dotted);
 
 private:
+    template <bool Raise>
+    void Put(std::uint32_t &pixel) const
+    {
+        pixel = Raise ? std::max(pixel, FColor) : FColor;
+    }
+    template <bool Raise>
     void Plot(int x, int y);
+    template <bool Raise>
     void Segment(int x0, int y0, int x1, int y1);
+    template <bool Raise>
     void SegmentInside(int x0, int y0, int x1, int y1);
+    template <bool Raise>
+    void LineAs(QPoint a, QPoint b);
     // One polyline step, both ends and the brush inside the image.
+    template <bool Raise>
     void StepInside(QPoint from, QPoint to);
+    template <bool Raise>
+    void PolylineAs(const QPoint *points, int count);
 
     // What the brush covers along a short segment (at most ShortX pixels
     // across), as rows of two to four pixels, each written by two 2-pixel
@@ -76,6 +101,7 @@ private:
     int FHeight;
     int FTop, FBottom; // the rows wide lines may set
     std::uint32_t FColor = 0xFF000000u;
+    bool FRaise = false;
 };
 
 // count pixels from p set to value. Rows of the tint and of marker boxes are

@@ -480,5 +480,30 @@ TEST(PlotRaster, PolylinesSetThePixelsOfTheirSegments)
                 raster.Line(points[i - 1], points[i]);
             EXPECT_EQ(stepped, oneByOne);
             EXPECT_NE(stepped, WhiteImage(Size, Size));
+
+            // Drawn as a number: written as it stands where the colour
+            // goes, or raised there, each pixel keeping the larger value.
+            QImage set(Size, Size, QImage::Format_RGB32), raised(Size, Size, QImage::Format_RGB32);
+            auto before = [](int x, int y) { return std::uint32_t((x * 7 + y * 3) % 11); };
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x) {
+                    reinterpret_cast<std::uint32_t *>(set.scanLine(y))[x] = 0;
+                    reinterpret_cast<std::uint32_t *>(raised.scanLine(y))[x] = before(x, y);
+                }
+            PlotRaster setter(set), raiser(raised);
+            setter.SetValue(5, false);
+            raiser.SetValue(5, true);
+            setter.Polyline(points.data(), int(points.size()));
+            raiser.Polyline(points.data(), int(points.size()));
+            int wrong = 0;
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x) {
+                    const bool covered = stepped.pixel(x, y) != QColor(Qt::white).rgb();
+                    const std::uint32_t s = reinterpret_cast<const std::uint32_t *>(set.constScanLine(y))[x];
+                    const std::uint32_t r = reinterpret_cast<const std::uint32_t *>(raised.constScanLine(y))[x];
+                    wrong += s != (covered ? 5u : 0u);
+                    wrong += r != (covered ? std::max(before(x, y), 5u) : before(x, y));
+                }
+            EXPECT_EQ(wrong, 0);
         }
 }
