@@ -635,7 +635,7 @@ struct OutlineCache::Store {
         {
             Size = image.size();
             Format = image.format();
-            Colour = image.isNull() ? 0 : image.pixel(0, 0);
+            Colour = image.isNull() ? 0 : reinterpret_cast<const QRgb *>(image.constScanLine(0))[0];
             if (AllOf(image, Colour))
                 Pixels = QImage();
             else

@@ -33,9 +33,9 @@ QImage WhiteImage(int w, int h)
 
 // Every radiator drawn one by one, in list order, without skipping any.
 QImage EveryRadiator(int w, int h, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-                     const TRadiatorList &list, int channels = 4)
+                     const TRadiatorList &list, int channels = 4, const QImage *background = nullptr)
 {
-    QImage image = WhiteImage(w, h);
+    QImage image = background ? *background : WhiteImage(w, h);
     PlotRaster raster(image);
     QPainter painter(&image);
     painter.setFont(font);
@@ -169,6 +169,7 @@ TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
         QSize size{1001, 677};
         double length = 40, width = 30;
         int channels = 4;
+        bool striped = false; // the paint box's background
     };
     struct Step {
         const char *label;
@@ -191,6 +192,11 @@ TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
         {"made the twin of an earlier one", [](Scene &s) { *s.list[5] = *s.list[2]; }},
         {"last deleted", [](Scene &s) { s.list.pop_back(); }},
         {"first deleted", [](Scene &s) { s.list.erase(s.list.begin()); }},
+        {"background striped", [](Scene &s) { s.striped = true; }},
+        {"nothing changed on the stripes", [](Scene &) {}},
+        {"deleted on the stripes", [](Scene &s) { s.list.erase(s.list.begin() + 3); }},
+        {"edited on the stripes", [](Scene &s) { s.list[2]->RHeight = 7; }},
+        {"background white again", [](Scene &s) { s.striped = false; }},
         {"box resized", [](Scene &s) { s.size = QSize(1888, 1000); }},
         {"box made smaller than the room", [](Scene &s) { s.size = QSize(300, 200); }},
         {"room made larger", [](Scene &s) { s.length = 120; s.width = 90; }},
@@ -215,9 +221,14 @@ TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
             const int w = scene.size.width(), h = scene.size.height();
             const PlotFrame frame = ComputePlotFrame(w, h, scene.length, scene.width, RoomLayout);
             const GridOutline room{GridOutline::Room, scene.length, scene.width};
-            QImage painted = WhiteImage(w, h);
+            QImage background = WhiteImage(w, h);
+            if (scene.striped)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; x += 7)
+                        background.setPixel(x, y, qRgb(200, 230, y % 256));
+            QImage painted = background;
             PaintPlot(painted, frame, room, font, scene.list, scene.channels, cache);
-            EXPECT_EQ(painted, EveryRadiator(w, h, frame, room, font, scene.list, scene.channels));
+            EXPECT_EQ(painted, EveryRadiator(w, h, frame, room, font, scene.list, scene.channels, &background));
             // One outline per distinct record, nothing left from earlier paints.
             std::set<std::tuple<int, double, double, double, double, double>> records;
             for (const auto &r : scene.list)
