@@ -820,21 +820,20 @@ public:
     void Mark(int x, int y)
     {
         FMarks[std::size_t((y / Tile) * FColumns + x / Tile)] = 1;
-        FAny = true;
         FTop = std::min(FTop, y);
         FBottom = std::max(FBottom, y + 1);
     }
-    bool Any() const { return FAny; }
+    bool Any() const { return FTop < FBottom; }
     // The rows of the marked pixels: top..bottom-1.
     int Top() const { return FTop; }
     int Bottom() const { return FBottom; }
     // Whether a mark lies in the pixels left..right, top..bottom.
     bool Touches(int left, int top, int right, int bottom) const
     {
-        const int c0 = std::max(left, 0) / Tile, c1 = std::min(right / Tile, FColumns - 1);
-        const int r0 = std::max(top, 0) / Tile, r1 = std::min(bottom / Tile, FRows - 1);
         if (right < 0 || bottom < 0)
             return false;
+        const int c0 = std::max(left, 0) / Tile, c1 = std::min(right / Tile, FColumns - 1);
+        const int r0 = std::max(top, 0) / Tile, r1 = std::min(bottom / Tile, FRows - 1);
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 if (FMarks[std::size_t(r * FColumns + c)])
@@ -845,7 +844,6 @@ public:
 private:
     int FColumns, FRows;
     std::vector<std::uint8_t> FMarks;
-    bool FAny = false;
     int FTop = INT_MAX, FBottom = INT_MIN;
 };
 
