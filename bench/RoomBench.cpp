@@ -3,6 +3,7 @@
 // rows and the plot brought up to date, scrolling the rows by a page, the
 // dialog's heap per radiator, and a full paint of the room plot at 1888 x 1000,
 // afresh, as the window repaints it unchanged, and after a row's edit.
+#include "testing/ScriptedPrompts.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -197,7 +198,7 @@ void BM_SetupMemory(benchmark::State &state)
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
         {
-            TForm2 dialog(main.room, main.form.PaintBox1, main.prompts, main.printer, &main.form);
+            TForm2 dialog(main.form.Model(), main.prompts, main.printer, &main.form);
             dialog.show();
             Settle();
             bytes = double(mallinfo2().uordblks) - double(before);

@@ -1,3 +1,3 @@
 if(TARGET room)
-  suite_add_bench(room SOURCES RoomBench.cpp QtBenchMain.cpp LIBS room Qt6::Widgets)
+  suite_add_bench(room SOURCES RoomBench.cpp QtBenchMain.cpp LIBS room testing Qt6::Widgets)
 endif()

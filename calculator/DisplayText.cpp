@@ -108,14 +108,6 @@ QStringList InstalledProgramFolders()
     return QString::fromUtf8(SUITE_INSTALLED_PROGRAM_FOLDERS).split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-QString UserConfigHome()
-{
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
-    return QDir::home().filePath(QStringLiteral(".config"));
-}
-
 ConfigPlace ConfigPlaceFor(const QString &programFolder, const QStringList &installedFolders,
                            const QString &userConfigHome)
 {

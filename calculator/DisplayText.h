@@ -4,6 +4,7 @@
 // that suits the window to a language other than Chinese.
 
 #include "calculator/TextTable.h"
+#include "platform/UserSettings.h" // UserConfigHome
 
 #include <QString>
 #include <QStringList>
@@ -44,8 +45,6 @@ struct ConfigPlace {
 
 // The program folders of an installed suite, as the build knows them.
 QStringList InstalledProgramFolders();
-// $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
-QString UserConfigHome();
 ConfigPlace ConfigPlaceFor(const QString &programFolder, const QStringList &installedFolders,
                            const QString &userConfigHome);
 

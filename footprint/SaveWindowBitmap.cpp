@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "platform/Prompts.h"
+#include "platform/SaveAs.h"
 #include "platform/WindowBitmap.h"
 
 bool SaveWindowBitmap(QWidget *window, QWidget *paintBox, Prompts &prompts)
@@ -12,13 +12,10 @@ bool SaveWindowBitmap(QWidget *window, QWidget *paintBox, Prompts &prompts)
     options.filter = WindowBitmapFilter();
     options.defaultSuffix = QStringLiteral("bmp");
     options.confirmOverwrite = true;
-    const auto chosen = prompts.SaveFileName(window, options);
-    if (!chosen || chosen->isEmpty())
-        return false;
-    const QString fileName = ApplyDefaultSuffix(*chosen, options.defaultSuffix);
-
-    if (paintBox)
-        paintBox->repaint();
-    QCoreApplication::processEvents();
-    return SaveClientAreaAsBmp(window, fileName, prompts);
+    return SaveAsWithDialog(window, prompts, options, [&](const QString &fileName, QString *error) {
+               if (paintBox)
+                   paintBox->repaint();
+               QCoreApplication::processEvents();
+               return WriteBmpFile(GrabClientArea(window), fileName, error);
+           }).has_value();
 }

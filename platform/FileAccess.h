@@ -4,9 +4,13 @@
 // Writing goes to a new file beside the target, is flushed to the disk and
 // only then renamed over the target, checking every step: a full disk, a
 // short write or a failed flush or close leaves the old file byte for byte
-// and reports the system's reason. The system calls go through a seam so that
-// tests can make any step fail without relying on permissions (they run as
-// root, which permissions do not stop).
+// and reports the system's reason. A chain of links is followed to the file
+// it names; that file keeps its mode, owner and group, and a file with other
+// hard links, or one in a folder nobody may write, is written in place after
+// its old content is kept in a copy elsewhere. New files get 0666 less the
+// umask. Folders, FIFOs, devices and read-only files are refused. The system
+// calls go through a seam so that tests can make any step fail without
+// relying on permissions (they run as root, which permissions do not stop).
 //
 // Reading takes only regular files up to a size limit: a FIFO, a device or a
 // link to one would block or never end.
@@ -28,6 +32,7 @@ public:
     virtual int Close(int fd);
     virtual int Rename(const char *from, const char *to);
     virtual int Unlink(const char *path);
+    virtual int Truncate(int fd, off_t size);
 };
 
 // The calls in use: the system's, unless a ScopedFileSystem put others in.
@@ -47,9 +52,25 @@ private:
 };
 
 // Replaces the file with the bytes, or leaves it as it was and returns false
-// with the system's reason in *error. A symbolic link stays and its target is
-// replaced; the new file keeps the old one's permissions.
+// with the system's reason in *error. Links stay and the file at the end of
+// their chain is replaced.
 bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);
+
+// Whether the file may be written, told at once without opening it: folders,
+// FIFOs, devices, read-only files and link loops are refused with the reason.
+// A file that does not exist yet may be written.
+bool CheckWriteTarget(const QString &fileName, QString *error = nullptr);
+
+// The file a chain of symbolic links ends in (the name itself when it is no
+// link); the end need not exist. False with the reason for a loop.
+bool ResolveLinkChain(const QString &fileName, QString *resolved, QString *error = nullptr);
+
+// Whether two names are the same file (links followed, hard links too).
+bool IsSameFile(const QString &a, const QString &b);
+
+// Prefix of the temporary files a save makes beside its target; a file of a
+// save whose program is gone is removed by the next save in that folder.
+inline constexpr char TemporaryFilePrefix[] = ".irplan-save-";
 
 enum class FileReadStatus {
     Read,
@@ -61,6 +82,10 @@ enum class FileReadStatus {
 // FIFO or device and never reads more than maxBytes + 1 bytes.
 FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray *bytes,
                                QString *error = nullptr);
+
+// The first bytes of a regular file, at most maxBytes; empty for anything
+// else. Never blocks.
+QByteArray ReadRegularFileHead(const QString &fileName, qint64 maxBytes);
 
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);

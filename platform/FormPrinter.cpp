@@ -1,8 +1,11 @@
 #include "platform/FormPrinter.h"
 
+#include "platform/FileAccess.h"
 #include "platform/Prompts.h"
+#include "platform/SaveAs.h"
 #include "platform/Rounding.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -11,7 +14,6 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -28,16 +30,6 @@ constexpr double DefaultScreenDpi = 96;
 // What QPrinter::HighResolution gives a PDF, so the saved page matches a print.
 constexpr int PdfResolution = 1200;
 constexpr double PdfMarginPoints = 10;
-
-// Prints and, when the printer cannot be opened or finished, says so.
-bool PrintOrReport(QWidget *form, QPrinter &printer, const PrintSettings &settings, Prompts &prompts,
-                   const QString &failure)
-{
-    if (RenderFormOnPage(form, printer, settings))
-        return true;
-    prompts.Error(form, ApplicationCaption(), failure);
-    return false;
-}
 
 QPageSize LocalePaper()
 {
@@ -119,47 +111,37 @@ QString SaveAsPdfTitle()
     return QStringLiteral("No printer is installed: save the page as PDF");
 }
 
+QByteArray RenderFormAsPdf(QWidget *form, const PrintSettings &settings)
+{
+    if (!form)
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool rendered = false;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(PdfResolution);
+        writer.setPageLayout(QPageLayout(LocalePaper(), QPageLayout::Portrait,
+                                         QMarginsF(PdfMarginPoints, PdfMarginPoints, PdfMarginPoints, PdfMarginPoints),
+                                         QPageLayout::Point));
+        writer.setCreator(ApplicationCaption());
+        rendered = RenderFormOnPage(form, writer, settings);
+    }
+    return rendered ? buffer.data() : QByteArray();
+}
+
 bool WriteFormAsPdf(QWidget *form, const PrintSettings &settings, const QString &fileName, QString *error)
 {
-    QString reason;
-    const QFileInfo existing(fileName);
-    // A file nobody may write stays as it is, as a read-only file would with
-    // a direct write (QSaveFile would replace it).
-    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (!form) {
-        reason = QStringLiteral("there is no window to print");
-    } else if (existing.exists() && existing.isFile() && !(existing.permissions() & writable)) {
-        reason = QString::fromLocal8Bit(std::strerror(EACCES));
-    } else {
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
-            reason = file.errorString();
-        } else {
-            bool rendered = false;
-            {
-                QPdfWriter writer(&file);
-                writer.setResolution(PdfResolution);
-                writer.setPageLayout(QPageLayout(LocalePaper(), QPageLayout::Portrait,
-                                                 QMarginsF(PdfMarginPoints, PdfMarginPoints, PdfMarginPoints,
-                                                           PdfMarginPoints),
-                                                 QPageLayout::Point));
-                writer.setCreator(ApplicationCaption());
-                rendered = RenderFormOnPage(form, writer, settings);
-            }
-            if (!rendered) {
-                reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                              : QStringLiteral("the page could not be drawn");
-                file.cancelWriting();
-            } else if (!file.commit()) {
-                reason = file.errorString();
-            } else {
-                return true;
-            }
-        }
+    // Refused before the page is drawn: a FIFO, a device or a read-only file.
+    if (!CheckWriteTarget(fileName, error))
+        return false;
+    const QByteArray pdf = RenderFormAsPdf(form, settings);
+    if (pdf.isEmpty()) {
+        if (error)
+            *error = form ? QStringLiteral("the page could not be drawn") : QStringLiteral("there is no window to print");
+        return false;
     }
-    if (error)
-        *error = reason;
-    return false;
+    return WriteFileAtomically(fileName, pdf, error);
 }
 
 std::unique_ptr<QPrinter> SystemPrinterLookup::DefaultPrinter() const
@@ -190,32 +172,19 @@ bool DefaultFormPrinter::Print(QWidget *form, const PrintSettings &settings, Pro
     options.filter = QStringLiteral("PDF document|*.pdf");
     options.defaultSuffix = QStringLiteral("pdf");
     options.confirmOverwrite = true;
-    const auto chosen = prompts.SaveFileName(form, options);
-    if (!chosen || chosen->isEmpty())
-        return false;
-    const QString fileName = ApplyDefaultSuffix(*chosen, options.defaultSuffix);
-    QString reason;
-    if (WriteFormAsPdf(form, settings, fileName, &reason))
-        return true;
-    prompts.Error(form, ApplicationCaption(),
-                  QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason));
-    return false;
+    return SaveAsWithDialog(form, prompts, options, [&](const QString &fileName, QString *error) {
+               return WriteFormAsPdf(form, settings, fileName, error);
+           }).has_value();
 }
 
-bool PdfFormPrinter::Print(QWidget *form, const PrintSettings &settings, Prompts &prompts)
+
+bool PrintOrReport(QWidget *form, QPagedPaintDevice &printer, const PrintSettings &settings, Prompts &prompts,
+                   const QString &failure)
 {
-    if (!form)
-        return false;
-    lastSettings = settings;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(FFileName);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    if (!PrintOrReport(form, printer, settings, prompts,
-                       QStringLiteral("Cannot print to \"%1\".").arg(QDir::toNativeSeparators(FFileName))))
-        return false;
-    ++pages;
-    return true;
+    if (RenderFormOnPage(form, printer, settings))
+        return true;
+    prompts.Error(form, ApplicationCaption(), failure);
+    return false;
 }
 
 NoFormPrinter::NoFormPrinter() : DefaultFormPrinter(NoPrinters()) {}

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -41,11 +42,21 @@ bool RenderFormOnPage(QWidget *form, QPagedPaintDevice &page, const PrintSetting
 // The title of the file dialog that offers a PDF instead of the missing printer.
 QString SaveAsPdfTitle();
 
-// Writes the page a print would give as a PDF file, through a temporary file
-// so a failed write never leaves half a file in place of an old one. The paper
+// The page a print would give as a PDF document in memory; empty when it
+// could not be drawn.
+QByteArray RenderFormAsPdf(QWidget *form, const PrintSettings &settings);
+
+// Writes the page a print would give as a PDF file, rendered whole first and
+// written through the checked write path, so a failed write never leaves half
+// a file in place of an old one. The paper
 // is the locale's (Letter where the US system of measures is used, A4
 // elsewhere). On failure *error holds the reason.
 bool WriteFormAsPdf(QWidget *form, const PrintSettings &settings, const QString &fileName, QString *error);
+
+// Renders on the printer and, when it cannot be opened or finished, shows the
+// error prompt with failure.
+bool PrintOrReport(QWidget *form, QPagedPaintDevice &printer, const PrintSettings &settings, Prompts &prompts,
+                   const QString &failure);
 
 // The machine's printers as the print path sees them.
 class PrinterLookup
@@ -90,19 +101,6 @@ public:
 
 private:
     const PrinterLookup &FPrinters;
-};
-
-// A PDF file through the same rendering; tests use it to see what a print gives.
-class PdfFormPrinter : public FormPrinter
-{
-public:
-    explicit PdfFormPrinter(QString fileName) : FFileName(std::move(fileName)) {}
-    bool Print(QWidget *form, const PrintSettings &settings, Prompts &prompts) override;
-    int pages = 0;
-    PrintSettings lastSettings;
-
-private:
-    QString FFileName;
 };
 
 // The programs' print path on a machine without any printer.

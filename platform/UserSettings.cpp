@@ -1,8 +1,8 @@
 #include "platform/UserSettings.h"
 
+#include "platform/IniFile.h"
+
 #include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace
 {
@@ -16,7 +16,24 @@ QString &FolderOverride()
     return folder;
 }
 
+// "Group/Name" as section and key; a key without a group is in "General".
+std::pair<QString, QString> SplitKey(const QString &key)
+{
+    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {QStringLiteral("General"), key};
+    return {key.left(slash), key.mid(slash + 1)};
+}
+
 } // namespace
+
+QString UserConfigHome()
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::home().filePath(QStringLiteral(".config"));
+}
 
 namespace UserSettings
 {
@@ -25,9 +42,7 @@ QString Folder()
 {
     if (!FolderOverride().isEmpty())
         return FolderOverride();
-    // Follows XDG_CONFIG_HOME (read on every call), ~/.config without it.
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(config).filePath(SuiteFolderName);
+    return QDir(UserConfigHome()).filePath(SuiteFolderName);
 }
 
 QString FilePath()
@@ -42,15 +57,28 @@ void SetFolder(const QString &folder)
 
 QVariant Value(const QString &key, const QVariant &fallback)
 {
-    const QSettings settings(FilePath(), QSettings::IniFormat);
-    return settings.value(key, fallback);
+    const TIniFile ini(FilePath());
+    const auto [section, name] = SplitKey(key);
+    if (ini.Status() != TIniFile::LoadStatus::Loaded || !ini.ValueExists(section, name))
+        return fallback;
+    return ini.ReadString(section, name, QString());
 }
 
 void SetValue(const QString &key, const QVariant &value)
 {
-    QSettings settings(FilePath(), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
+    TIniFile ini(FilePath());
+    // A file that could not be read is not replaced by one holding this key alone.
+    if (ini.Status() == TIniFile::LoadStatus::Failed)
+        return;
+    const auto [section, name] = SplitKey(key);
+    const QString text = value.typeId() == QMetaType::Bool ? QString::fromLatin1(value.toBool() ? "true" : "false")
+                                                            : value.toString();
+    if (ini.ReadString(section, name, QString()) == text && ini.ValueExists(section, name))
+        return;
+    if (!ini.WriteString(section, name, text))
+        return;
+    QDir().mkpath(Folder());
+    ini.UpdateFile();
 }
 
 } // namespace UserSettings

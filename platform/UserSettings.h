@@ -2,9 +2,15 @@
 // The user's settings of the whole suite (what the programs remember between
 // runs), one INI file in the suite's folder of the XDG config location:
 // $XDG_CONFIG_HOME/ir-planning-suite/settings.ini, ~/.config when unset.
+// Read and written as any file of the suite: a settings file that is no
+// regular file, or cannot be read, is left alone and the defaults hold.
 
 #include <QString>
 #include <QVariant>
+
+// $XDG_CONFIG_HOME when it is an absolute path (the XDG rule ignores a
+// relative one), otherwise ~/.config.
+QString UserConfigHome();
 
 namespace UserSettings
 {
@@ -22,9 +28,9 @@ void SetFolder(const QString &folder);
 // The stored value of key ("Group/Name"), or fallback when there is none.
 QVariant Value(const QString &key, const QVariant &fallback = {});
 
-// Stores and writes at once, so a later crash loses nothing. A folder that
-// cannot be written leaves the settings as they were: they are a convenience,
-// never worth an error box.
+// Stores and writes at once, so a later crash loses nothing. A file or folder
+// that cannot be read or written leaves the settings as they were: they are a
+// convenience, never worth an error box.
 void SetValue(const QString &key, const QVariant &value);
 
 } // namespace UserSettings

@@ -38,27 +38,19 @@ QByteArray ImageFormatFor(const QString &fileName)
 
 bool WriteBmpFile(const QImage &image, const QString &fileName, QString *error)
 {
-    QString reason;
-    const QFileInfo existing(fileName);
-    // The mode bits alone (WriteUser would ask access(), which grants root
-    // everything): a file nobody may write stays as it is even for a user who
-    // could replace it, as a read-only file does on the original platform.
-    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (existing.exists() && existing.isFile() && !(existing.permissions() & writable)) {
-        reason = QString::fromLocal8Bit(std::strerror(EACCES));
-    } else {
-        // Encoded whole first, so that the file is written in one checked step.
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, ImageFormatFor(fileName));
-        if (!writer.write(image))
-            reason = writer.errorString();
-        else if (WriteFileAtomically(fileName, buffer.data(), &reason))
-            return true;
+    // Refused before the picture is encoded: a FIFO, a device or a read-only file.
+    if (!CheckWriteTarget(fileName, error))
+        return false;
+    // Encoded whole first, so that the file is written in one checked step.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, ImageFormatFor(fileName));
+    if (!writer.write(image)) {
+        if (error)
+            *error = writer.errorString();
+        return false;
     }
-    if (error)
-        *error = reason;
-    return false;
+    return WriteFileAtomically(fileName, buffer.data(), error);
 }
 
 bool SaveClientAreaAsBmp(QWidget *window, const QString &fileName, Prompts &prompts)

@@ -42,6 +42,12 @@ int RunCoverageMode(const QString &projectFile, QTextStream &out, QTextStream &e
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
     out << QString::fromStdString(CoverageText(coverage)) << '\n';
     out.flush();
+    // A figure that never reached its reader (a full disk, a closed pipe) is no success.
+    if (out.status() != QTextStream::Ok) {
+        err << QStringLiteral("roomspan: the figure could not be written\n");
+        err.flush();
+        return 1;
+    }
     return 0;
 }
 
@@ -51,7 +57,8 @@ int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStrea
     if (!ReadRoom(projectFile, room, err))
         return 1;
     QString error;
-    if (!WritePlanReport(pdfFile, room, QFileInfo(projectFile).fileName(), QDate::currentDate(), &error)) {
+    if (!CheckReportTarget(pdfFile, projectFile, &error) ||
+        !WritePlanReport(pdfFile, room, QFileInfo(projectFile).fileName(), QDate::currentDate(), &error)) {
         err << QStringLiteral("roomspan: cannot write \"%1\": %2\n").arg(pdfFile, error);
         err.flush();
         return 1;

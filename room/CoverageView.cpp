@@ -13,6 +13,7 @@
 #include "footprint/Coverage.h"
 #include "footprint/CoverageOverlay.h"
 #include "platform/Prompts.h"
+#include "platform/SaveAs.h"
 #include "platform/UserSettings.h"
 #include "room/PlanReport.h"
 
@@ -81,13 +82,13 @@ void CoverageView::Button_ReportClick()
     const QString project = FProjectName();
     if (!project.isEmpty())
         options.fileName = QFileInfo(project).completeBaseName() + QStringLiteral(".pdf");
-    const auto chosen = FPrompts.SaveFileName(FWindow, options);
-    if (!chosen || chosen->isEmpty())
-        return;
-    const QString fileName = ApplyDefaultSuffix(*chosen, QStringLiteral("pdf"));
-    QString error;
-    if (!WritePlanReport(fileName, FRoom, project, QDate::currentDate(), &error))
-        FPrompts.Error(FWindow, ApplicationCaption(), QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
+    SaveAsWithDialog(
+        FWindow, FPrompts, options,
+        [&](const QString &fileName, QString *error) {
+            return CheckReportTarget(fileName, project, error) &&
+                   WritePlanReport(fileName, FRoom, project, QDate::currentDate(), error);
+        },
+        ApplicationCaption(), QStringLiteral("Cannot write \"%1\": %2"));
 }
 
 void CoverageView::Paint(QImage &image, const PlotFrame &frame)

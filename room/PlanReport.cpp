@@ -1,11 +1,14 @@
 #include "room/PlanReport.h"
 
+#include "platform/FileAccess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
@@ -183,20 +186,40 @@ int PlanReportPages(std::size_t radiators)
     return 1 + int((rest + per - 1) / per);
 }
 
+bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error)
+{
+    const auto refuse = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!projectFile.isEmpty() && IsSameFile(pdfFile, projectFile))
+        return refuse(QStringLiteral("it is the project itself, which a report never replaces"));
+    if (!CheckWriteTarget(pdfFile, error))
+        return false;
+    // Whatever else stands there (notes, a picture, through a link) is not
+    // the user's old report: keep it.
+    const QByteArray head = ReadRegularFileHead(pdfFile, 5);
+    if (!head.isEmpty() && !head.startsWith("%PDF-"))
+        return refuse(QStringLiteral("it is not a PDF, and a report replaces only a PDF"));
+    return true;
+}
+
 bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QString &projectName, const QDate &date,
                      QString *error)
 {
-    // QPdfWriter reports no failure of its own: make sure the file can be
-    // written before drawing into it.
-    {
-        QFile probe(pdfFile);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = probe.errorString();
-            return false;
-        }
-    }
-    QPdfWriter writer(pdfFile);
+    // Refused before a page is drawn: a FIFO, a device or a read-only file.
+    if (!CheckWriteTarget(pdfFile, error))
+        return false;
+    const QByteArray pdf = RenderPlanReport(room, projectName, date, error);
+    return !pdf.isEmpty() && WriteFileAtomically(pdfFile, pdf, error);
+}
+
+QByteArray RenderPlanReport(const RoomState &room, const QString &projectName, const QDate &date, QString *error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Landscape);
     writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
@@ -208,7 +231,7 @@ bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QStrin
     if (!painter.begin(&writer)) {
         if (error)
             *error = QStringLiteral("the PDF could not be started");
-        return false;
+        return {};
     }
     const QString name = projectName.isEmpty() ? QStringLiteral("Unsaved room") : QFileInfo(projectName).fileName();
     const QString heading = QStringLiteral("Room plan: %1 \u2014 %2").arg(name, date.toString(Qt::ISODate));
@@ -261,5 +284,5 @@ bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QStrin
             y = report.TableRow(page.left(), y, page.width(), rows[next]);
     }
     painter.end();
-    return true;
+    return buffer.data();
 }

@@ -4,6 +4,7 @@
 // and the table of radiators as text, the project's name and the date heading
 // every page.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,16 @@ inline constexpr PlanReportPaging ReportPaging{30, 36};
 // Pages the report takes for a number of radiators.
 int PlanReportPages(std::size_t radiators);
 
-// Writes the report; false with the reason in *error when the file cannot be
-// written. projectName heads each page ("Unsaved room" when empty).
+// Whether a report may be written to pdfFile: never over its own project,
+// nor over a file that is not a PDF; otherwise as the checked write path allows.
+bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error);
+
+// The report as PDF bytes, made in memory; empty with the reason in *error
+// when it could not be drawn. projectName heads each page ("Unsaved room"
+// when empty).
+QByteArray RenderPlanReport(const RoomState &room, const QString &projectName, const QDate &date, QString *error);
+
+// Renders the report and writes it through the checked write path; false with
+// the reason in *error when the file cannot be written, the old file unchanged.
 bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QString &projectName, const QDate &date,
                      QString *error);

@@ -1,5 +1,7 @@
 #include "room/ProjectFile.h"
 
+#include "platform/FileAccess.h"
+
 #include "platform/NumberText.h"
 
 #include <QLocale>
@@ -35,14 +37,25 @@ double RadiansToDegrees(double radians)
 
 } // namespace
 
+bool IsProject(const TIniFile &ini)
+{
+    if (!ini.SectionExists(RoomSection))
+        return false;
+    for (const char *key : {"RoomLength", "RoomWidth", "RoomHeight", "Channels", "RadiatorCnt"})
+        if (ini.ValueExists(RoomSection, QString::fromLatin1(key)))
+            return true;
+    return false;
+}
+
 ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
 {
     if (ini.Status() == TIniFile::LoadStatus::Failed)
         return ProjectReadResult::CannotRead;
 
-    // Some keys missing is a project written by hand; no section of a
-    // project at all is some other text, which must not replace the room.
-    if (!ini.SectionExists(RoomSection) && !ini.SectionExists(RadiatorSection))
+    // Some keys missing is a project written by hand; no key of a room at
+    // all is some other text (a README that mentions "[Room]"), which must
+    // not replace the room.
+    if (!IsProject(ini))
         return ProjectReadResult::NotAProject;
 
     const QString separator = QLocale().decimalPoint();
@@ -125,10 +138,15 @@ bool WriteProjectFile(const QString &path, const RoomState &room, QString *error
             *error = ini.LoadError();
         return false;
     }
-    if (!WriteProject(ini, room)) {
+    // A project keeps its other content; any other file the user chose to
+    // replace (a picture, a text) is replaced, not appended to.
+    const bool update = ini.Status() == TIniFile::LoadStatus::Loaded && IsProject(ini);
+    TIniFile fresh;
+    TIniFile &target = update ? ini : fresh;
+    if (!WriteProject(target, room)) {
         if (error)
             *error = QStringLiteral("The project is too large to be written.");
         return false;
     }
-    return ini.UpdateFile(error);
+    return update ? ini.UpdateFile(error) : WriteFileAtomically(path, fresh.ToBytes(), error);
 }

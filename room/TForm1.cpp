@@ -15,13 +15,17 @@
 #include "footprint/SaveWindowBitmap.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
+#include "platform/SaveAs.h"
 #include "platform/Rounding.h"
 #include "platform/TColor.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 #include "room/CoverageView.h"
 #include "room/ProjectFile.h"
+#include "room/PlotGestures.h"
+#include "room/SelectionRing.h"
 #include "room/TForm2.h"
+#include "room/UndoShortcuts.h"
 
 namespace {
 
@@ -60,7 +64,7 @@ QPushButton *MakeButton(QWidget *parent, const char *text, int left, int width =
 } // namespace
 
 TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget *parent)
-    : QWidget(parent), FRoom(room), FPrompts(prompts), FPrinter(printer)
+    : QWidget(parent), FRoom(room), FModel(new RoomModel(room, this)), FPrompts(prompts), FPrinter(printer)
 {
     setWindowTitle(QStringLiteral("Coverplot  (For one Room) 1.0 "));
     setFont(WindowFont());
@@ -96,8 +100,15 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     resize(DesignClientWidth, DesignClientHeight);
     FormCreate();
 
-    for (TRxSpinEdit *edit : {RxSpinEdit_Channels, RxSpinEdit_Length, RxSpinEdit_Width, RxSpinEdit_Height})
+    for (TRxSpinEdit *edit : {RxSpinEdit_Channels, RxSpinEdit_Length, RxSpinEdit_Width, RxSpinEdit_Height}) {
         connect(edit, &TRxSpinEdit::OnChange, this, &TForm1::RxSpinEdit_LengthChange);
+        edit->installEventFilter(this);
+    }
+    Gestures = new PlotGestures(*FModel, PaintBox1, this);
+    connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
+    connect(FModel, &RoomModel::Changed, this, &TForm1::RoomChanged);
+    connect(FModel, &RoomModel::RepaintWanted, this, [this] { PaintBox1->repaint(); });
+    AddUndoShortcuts(this, FModel->UndoStack());
     connect(Timer_Refresh, &QTimer::timeout, this, &TForm1::Timer_RefreshTimer);
     connect(Button_Setup, &QPushButton::clicked, this, &TForm1::Button_SetupClick);
     connect(Button_Open, &QPushButton::clicked, this, &TForm1::Button_OpenClick);
@@ -128,7 +139,7 @@ QFont TForm1::WindowFont()
 
 void TForm1::FormCreate()
 {
-    FRoom = MakeStartupRoomState();
+    FModel->ReplaceAll(MakeStartupRoomState());
     FSuppressChange = false;
     ShowRoom();
 }
@@ -141,10 +152,10 @@ void TForm1::FormDestroy()
 void TForm1::ShowRoom()
 {
     FSuppressChange = true;
-    RxSpinEdit_Length->SetValue(FRoom.RoomLength);
-    RxSpinEdit_Width->SetValue(FRoom.RoomWidth);
-    RxSpinEdit_Height->SetValue(FRoom.RoomHeight);
-    RxSpinEdit_Channels->SetValue(FRoom.Channels);
+    RxSpinEdit_Length->ShowHeldValue(FRoom.RoomLength);
+    RxSpinEdit_Width->ShowHeldValue(FRoom.RoomWidth);
+    RxSpinEdit_Height->ShowHeldValue(FRoom.RoomHeight);
+    RxSpinEdit_Channels->ShowHeldValue(FRoom.Channels);
     FSuppressChange = false;
 }
 
@@ -152,11 +163,30 @@ void TForm1::RxSpinEdit_LengthChange()
 {
     if (FSuppressChange)
         return;
-    FRoom.RoomLength = std::max(2.0, RxSpinEdit_Length->Value());
-    FRoom.RoomWidth = std::max(2.0, RxSpinEdit_Width->Value());
-    FRoom.RoomHeight = std::max(2.0, RxSpinEdit_Height->Value());
-    FRoom.Channels = std::clamp(RoundToIntSaturated(RxSpinEdit_Channels->Value()), 1, 32);
-    FRoom.ParamsSaved = false;
+    // Only the value of the box that changed: another box may show a limit
+    // in place of a value it cannot show, which an edit must not take.
+    QObject *box = sender();
+    RoomDimensions dimensions = FModel->Dimensions();
+    if (box == RxSpinEdit_Length)
+        dimensions.RoomLength = std::max(2.0, RxSpinEdit_Length->Value());
+    else if (box == RxSpinEdit_Width)
+        dimensions.RoomWidth = std::max(2.0, RxSpinEdit_Width->Value());
+    else if (box == RxSpinEdit_Height)
+        dimensions.RoomHeight = std::max(2.0, RxSpinEdit_Height->Value());
+    else if (box == RxSpinEdit_Channels)
+        dimensions.Channels = std::clamp(RoundToIntSaturated(RxSpinEdit_Channels->Value()), 1, 32);
+    else
+        return;
+    if (box != FMergeControl || FMergeKey == 0) {
+        FMergeControl = box;
+        FMergeKey = FModel->NewMergeKey();
+    }
+    FModel->SetDimensions(dimensions, FMergeKey, true);
+    if (auto *edit = qobject_cast<TRxSpinEdit *>(box))
+        edit->MarkHeldValue(edit == RxSpinEdit_Length   ? FRoom.RoomLength
+                            : edit == RxSpinEdit_Width  ? FRoom.RoomWidth
+                            : edit == RxSpinEdit_Height ? FRoom.RoomHeight
+                                                        : FRoom.Channels);
     if (!Timer_Refresh->isActive())
         Timer_Refresh->start();
 }
@@ -174,11 +204,16 @@ void TForm1::PaintBox1Paint(QImage &image)
     Coverage->Paint(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines);
+    Gestures->SetFrame(frame);
+    const int selected = Gestures->Selected();
+    if (selected >= 0 && !FHideSelection)
+        DrawSelectionRing(image, frame, FModel->At(selected));
 }
 
 void TForm1::Button_SetupClick()
 {
-    TForm2 dialog(FRoom, PaintBox1, FPrompts, FPrinter, this);
+    TForm2 dialog(*FModel, FPrompts, FPrinter, this);
+    dialog.SelectRow(Gestures->Selected());
     dialog.exec();
 }
 
@@ -196,7 +231,8 @@ void TForm1::Button_OpenClick()
 bool TForm1::OpenProject(const QString &fileName)
 {
     QString error;
-    switch (ReadProjectFile(fileName, FRoom, &error)) {
+    RoomState read;
+    switch (ReadProjectFile(fileName, read, &error)) {
     case ProjectReadResult::Ok:
         break;
     case ProjectReadResult::TooManyRadiators:
@@ -215,8 +251,8 @@ bool TForm1::OpenProject(const QString &fileName)
         FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, error));
         return false;
     }
-    PaintBox1->repaint();
-    FRoom.ParamsSaved = true;
+    // Repaints the plot at once and starts a new history, the room saved.
+    FModel->ReplaceAll(std::move(read));
     ShowRoom();
     FProjectFileName = fileName;
     return true;
@@ -224,30 +260,63 @@ bool TForm1::OpenProject(const QString &fileName)
 
 bool TForm1::Button_SaveClick()
 {
-    const auto chosen = FPrompts.SaveFileName(this, ProjectDialogOptions(FProjectFileName, true));
-    if (!chosen || chosen->isEmpty())
+    // A failed write keeps the old file as it was, and the room unsaved.
+    const auto saved = SaveAsWithDialog(
+        this, FPrompts, ProjectDialogOptions(FProjectFileName, true),
+        [this](const QString &fileName, QString *error) { return WriteProjectFile(fileName, FRoom, error); },
+        ApplicationTitle);
+    if (!saved)
         return false;
-    const QString fileName = ApplyDefaultSuffix(*chosen, QStringLiteral("Ini"));
-
-    QString error;
-    if (!WriteProjectFile(fileName, FRoom, &error)) {
-        // The old file stays as it was, and the room stays unsaved.
-        FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot save \"%1\": %2").arg(fileName, error));
-        return false;
-    }
-    FRoom.ParamsSaved = true;
-    FProjectFileName = fileName;
+    FModel->MarkSaved();
+    FProjectFileName = *saved;
     return true;
+}
+
+template <typename Job> void TForm1::WithoutSelectionRing(Job job)
+{
+    const bool ring = Gestures->Selected() >= 0;
+    FHideSelection = true;
+    if (ring)
+        PaintBox1->repaint();
+    job();
+    FHideSelection = false;
+    if (ring)
+        PaintBox1->repaint();
 }
 
 void TForm1::Button_PrintClick()
 {
-    FPrinter.Print(this, PrintSettings{PrintOrientation::Landscape, PrintScale::FitToPage}, FPrompts);
+    WithoutSelectionRing(
+        [this] { FPrinter.Print(this, PrintSettings{PrintOrientation::Landscape, PrintScale::FitToPage}, FPrompts); });
 }
 
 void TForm1::Button_SaveAsClick()
 {
-    SaveWindowBitmap(this, PaintBox1, FPrompts);
+    WithoutSelectionRing([this] { SaveWindowBitmap(this, PaintBox1, FPrompts); });
+}
+
+void TForm1::RoomChanged(const RoomChange &change)
+{
+    // The room boxes show what undo and redo, or Open, made of the room.
+    if (change.kind == RoomChange::Room || change.kind == RoomChange::Reset) {
+        if (!change.Typed)
+            ShowRoom();
+    }
+    // Typing repaints after the box's or the row's delay; all else at once.
+    if (!change.Typed)
+        PaintBox1->repaint();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (IsUndoKeyOverride(event)) {
+        event->ignore(); // the room's history, not the box's text, takes these keys
+        return true;
+    }
+    // Focus coming back to a room box begins a new run of typing: a new undo step.
+    if (event->type() == QEvent::FocusIn)
+        FMergeKey = 0;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Button_CloseClick()

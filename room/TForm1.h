@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "footprint/PlotDrawing.h"
-#include "room/RoomState.h"
+#include "room/RoomModel.h"
 
 class QCloseEvent;
 class QFont;
@@ -21,6 +21,7 @@ class TRxSpinEdit;
 class Prompts;
 class FormPrinter;
 class CoverageView;
+class PlotGestures;
 
 class TForm1 : public QWidget
 {
@@ -37,6 +38,8 @@ public:
     static constexpr int DesignClientHeight = 741;
 
     RoomState &Room() { return FRoom; }
+    // Every change of the room goes through the model.
+    RoomModel &Model() { return *FModel; }
 
     QLabel *Label_Channels, *Label_Length, *Label_Width, *Label_Height;
     TRxSpinEdit *RxSpinEdit_Channels, *RxSpinEdit_Length, *RxSpinEdit_Width, *RxSpinEdit_Height;
@@ -45,6 +48,7 @@ public:
     TPaintBox *PaintBox1;
     QTimer *Timer_Refresh;
     CoverageView *Coverage; // the uncovered floor, the figure and the plan report
+    PlotGestures *Gestures; // moving, aiming and selecting radiators on the plot
 
     void FormCreate();
     void FormDestroy();
@@ -69,17 +73,26 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The unsaved-changes question; true when the caller may go on (saved or
     // not wanted), false when the user cancelled or the save did not happen.
     bool SettleUnsavedChanges();
+    void RoomChanged(const RoomChange &change);
+    // The selection ring belongs to the window: prints and bitmaps go without it.
+    template <typename Job> void WithoutSelectionRing(Job job);
 
     RoomState &FRoom;
+    RoomModel *FModel;
     Prompts &FPrompts;
     FormPrinter &FPrinter;
     bool FSuppressChange = false;
+    bool FHideSelection = false;
+    // The run of typing the room boxes' edits belong to: one box, focus kept.
+    QObject *FMergeControl = nullptr;
+    int FMergeKey = 0;
     QString FProjectFileName;
     // Outlines of the last paint: Add, Delete and edits retrace only what changed.
     OutlineCache FOutlines;

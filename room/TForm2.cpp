@@ -1,5 +1,7 @@
 #include "room/TForm2.h"
 
+#include "room/UndoShortcuts.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -75,8 +77,8 @@ int ScrollBoxHeight(int rows)
     return int(std::min<long long>(height, TForm2::MaxScrollBoxHeight));
 }
 
-TForm2::TForm2(RoomState &room, QWidget *mainPaintBox, Prompts &prompts, FormPrinter &printer, QWidget *parent)
-    : QDialog(parent), FRoom(room), FMainPaintBox(mainPaintBox), FPrompts(prompts), FPrinter(printer)
+TForm2::TForm2(RoomModel &model, Prompts &prompts, FormPrinter &printer, QWidget *parent)
+    : QDialog(parent), FModel(model), FRoom(model.State()), FPrompts(prompts), FPrinter(printer)
 {
     setWindowTitle(QStringLiteral("Setup"));
     QFont font(QStringLiteral("Tahoma"));
@@ -122,6 +124,9 @@ TForm2::TForm2(RoomState &room, QWidget *mainPaintBox, Prompts &prompts, FormPri
     connect(Button_Print, &QPushButton::clicked, this, &TForm2::Button_PrintClick);
     connect(Button_SaveAs, &QPushButton::clicked, this, &TForm2::Button_SaveAsClick);
     connect(Button_Close, &QPushButton::clicked, this, &TForm2::Button_CloseClick);
+    connect(&FModel, &RoomModel::Changed, this, &TForm2::RoomChanged);
+    AddUndoShortcuts(this, FModel.UndoStack());
+    Button_Add->setEnabled(RowCount() < RoomModel::MaxRadiators);
 }
 
 TForm2::~TForm2()
@@ -175,7 +180,7 @@ TForm2::RowSlot &TForm2::SlotFor(int index)
     while (FSlots.size() <= at) {
         // Rows first, radio buttons after them: the numbers lie over the
         // rows' empty left margins and must stay on top.
-        RowSlot slot{new TFrame3(FRoom, FMainPaintBox, FRowArea), nullptr, -1};
+        RowSlot slot{new TFrame3(FModel, FRowArea), nullptr, -1};
         slot.Frame->hide();
         FSlots.push_back(slot);
     }
@@ -257,7 +262,7 @@ void TForm2::BindSlot(RowSlot &slot, int index)
     slot.Index = index;
     const int top = index * TFrame3::RowHeight;
     slot.Frame->move(8, top);
-    slot.Frame->SetRadiator(FRoom.RadiatorList[std::size_t(index)].get());
+    slot.Frame->SetRadiator(FRoom.RadiatorList[std::size_t(index)].get(), index);
     slot.Frame->ShowRadiator();
     slot.Frame->show();
 
@@ -331,20 +336,13 @@ void TForm2::resizeEvent(QResizeEvent *event)
 
 void TForm2::Button_AddClick()
 {
-    FRoom.RadiatorList.push_back(MakeDefaultRadiator());
-    // A new radiator is a change to the room like any row edit.
-    FRoom.ParamsSaved = false;
-    // As after a rebuild, no number stays selected.
-    FSelected = -1;
-    for (RowSlot &slot : FSlots)
-        ShowSelection(slot);
-    SizeRowArea();
+    if (!FModel.AddRadiator(*MakeDefaultRadiator()))
+        return;
     QScrollBar *bar = ScrollBox1->verticalScrollBar();
     const int before = bar->value();
     bar->setValue(bar->maximum());
     if (bar->value() == before) // no scroll, so nothing placed the new row yet
         PlaceRows();
-    RepaintPlot();
 }
 
 void TForm2::Button_DeleteClick()
@@ -352,29 +350,66 @@ void TForm2::Button_DeleteClick()
     const int index = FSelected;
     if (index < 0 || index >= RowCount())
         return;
-    // A box left after this would write into a freed or shifted record.
+    // A box left after this would write into a removed or shifted record.
     for (const RowSlot &slot : FSlots)
         if (slot.Index >= index)
             ReleaseFocusFrom(slot);
-    FRoom.RadiatorList.erase(FRoom.RadiatorList.begin() + std::ptrdiff_t(index));
-    // Losing a radiator is a change to the room like any row edit.
-    FRoom.ParamsSaved = false;
-    FSelected = -1;
-    // The rows from the deleted one on now show the next record and number:
-    // unbind them at once, so that none holds the freed record, and let
-    // PlaceRows bind them again.
-    for (RowSlot &slot : FSlots) {
-        if (slot.Index >= index) {
-            slot.Frame->SetRadiator(nullptr);
-            slot.Frame->hide();
-            slot.Radio->hide();
-            slot.Index = -1;
-        }
-        ShowSelection(slot);
+    FModel.DeleteRadiator(index);
+}
+
+void TForm2::RoomChanged(const RoomChange &change)
+{
+    switch (change.kind) {
+    case RoomChange::Reset:
+        for (RowSlot &slot : FSlots)
+            slot.Frame->ApplyRoomLimits();
+        [[fallthrough]];
+    case RoomChange::List: {
+        // The rows from the change on show another record and number now:
+        // unbind them before anything else, so that none writes through a
+        // record that moved or went, and let PlaceRows bind them again.
+        const int from = std::max(change.Index, 0);
+        for (RowSlot &slot : FSlots)
+            if (slot.Index >= from) {
+                slot.Frame->SetRadiator(nullptr);
+                ReleaseFocusFrom(slot);
+                slot.Frame->hide();
+                slot.Radio->hide();
+                slot.Index = -1;
+            }
+        // As after a rebuild, no number stays selected.
+        FSelected = -1;
+        for (RowSlot &slot : FSlots)
+            ShowSelection(slot);
+        SizeRowArea();
+        PlaceRows();
+        Button_Add->setEnabled(RowCount() < RoomModel::MaxRadiators);
+        break;
     }
-    SizeRowArea();
+    case RoomChange::Radiator:
+        // A row shows its own typing already; undo, redo and the plot's
+        // gestures are shown here.
+        if (!change.Typed)
+            if (const RowSlot *slot = BoundSlot(change.Index))
+                slot->Frame->ShowRadiator();
+        break;
+    case RoomChange::Room:
+        for (RowSlot &slot : FSlots)
+            slot.Frame->ApplyRoomLimits();
+        PlaceRows(true);
+        break;
+    }
+}
+
+void TForm2::SelectRow(int index)
+{
+    if (index < 0 || index >= RowCount())
+        return;
+    ScrollBox1->ensureVisible(0, index * TFrame3::RowHeight + TFrame3::RowHeight / 2, 0, TFrame3::RowHeight);
     PlaceRows();
-    RepaintPlot();
+    FSelected = index;
+    for (RowSlot &slot : FSlots)
+        ShowSelection(slot);
 }
 
 void TForm2::Button_PrintClick()
@@ -390,10 +425,4 @@ void TForm2::Button_SaveAsClick()
 void TForm2::Button_CloseClick()
 {
     close();
-}
-
-void TForm2::RepaintPlot()
-{
-    if (FMainPaintBox)
-        FMainPaintBox->repaint();
 }

@@ -3,16 +3,15 @@
 // a numbered radio button beside each. Only the rows in or next to the view
 // exist as widgets: a small pool of rows is bound to the records that scroll
 // into view, so a room of thousands of radiators opens, scrolls, adds and
-// deletes as fast as a room of five. Rows edit their records in place and
-// repaint the main window's plot through their own timers; Add and Delete
-// change RadiatorList, rebind only the rows whose record or number changed and
-// repaint the plot at once.
+// deletes as fast as a room of five. Rows, Add and Delete edit the room
+// through its model; the plot follows the model's notifications, and the
+// dialog rebinds only the rows whose record or number changed.
 
 #include <QDialog>
 #include <QFont>
 #include <vector>
 
-#include "room/RoomState.h"
+#include "room/RoomModel.h"
 
 class QLabel;
 class QPushButton;
@@ -41,7 +40,7 @@ class TForm2 : public QDialog
 {
     Q_OBJECT
 public:
-    TForm2(RoomState &room, QWidget *mainPaintBox, Prompts &prompts, FormPrinter &printer, QWidget *parent);
+    TForm2(RoomModel &model, Prompts &prompts, FormPrinter &printer, QWidget *parent);
     ~TForm2() override;
 
     static constexpr int DesignClientWidth = 635;
@@ -79,6 +78,8 @@ public:
     void Button_PrintClick();
     void Button_SaveAsClick();
     void Button_CloseClick();
+    // Selects the radiator at a position and scrolls its row into view.
+    void SelectRow(int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -94,7 +95,7 @@ private:
     };
 
     void FreeRows();
-    void RepaintPlot();
+    void RoomChanged(const RoomChange &change);
     void SizeRowArea();
     // Binds the slots to the rows around the view; a slot already showing its
     // position is left alone unless all are rebound.
@@ -107,8 +108,8 @@ private:
     RowSlot &SlotFor(int index);
     const RowSlot *BoundSlot(int index) const;
 
-    RoomState &FRoom;
-    QWidget *FMainPaintBox;
+    RoomModel &FModel;
+    const RoomState &FRoom;
     Prompts &FPrompts;
     FormPrinter &FPrinter;
     QWidget *FRowArea; // the scroll box's content: rows and radio buttons

@@ -1,12 +1,13 @@
 #pragma once
-// One row of the setup dialog: edits one radiator record in place. A change of
-// any control -> ComboBox_TypeChange writes all six fields, limits them by the
-// room and marks the room unsaved -> the row's 200 ms timer repaints the main
-// window's plot.
+// One row of the setup dialog: edits one radiator through the room model. A
+// change of a control -> ComboBox_TypeChange sets the field of that control,
+// limited by the room, and leaves the other fields exactly as they are -> the
+// row's 200 ms timer asks the model for the plot's repaint. A run of typing in
+// one box is one undo step.
 
 #include <QWidget>
 
-#include "room/RoomState.h"
+#include "room/RoomModel.h"
 
 class QComboBox;
 class QTimer;
@@ -18,7 +19,7 @@ class TFrame3 : public QWidget
 public:
     // The upper limits of height, X and Y are the room's values now; the
     // dialog is modal, so the room does not change while the row lives.
-    TFrame3(RoomState &room, QWidget *mainPaintBox, QWidget *parent = nullptr);
+    explicit TFrame3(RoomModel &model, QWidget *parent = nullptr);
     ~TFrame3() override;
 
     static constexpr int RowWidth = 604;
@@ -33,20 +34,40 @@ public:
     TRxSpinEdit *RxSpinEdit_a; // horizontal angle (Alpha), degrees
     QTimer *Timer_Refresh;
 
-    // The record the row edits; not owned.
-    void SetRadiator(TRadiatorInfo *radiator) { FRadiator = radiator; }
+    // The record the row shows and its position in the room; not owned.
+    void SetRadiator(TRadiatorInfo *radiator, int index = -1)
+    {
+        FRadiator = radiator;
+        FIndex = index;
+        FMergeKey = 0;
+    }
     TRadiatorInfo *Radiator() const { return FRadiator; }
+    int Index() const { return FIndex; }
+    // The room's height, length and width as the boxes' upper limits.
+    void ApplyRoomLimits();
 
     void ShowRadiator();
     void ComboBox_TypeChange();
     void Timer_RefreshTimer();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    RoomState &FRoom;
-    QWidget *FMainPaintBox;
+    void ControlChanged(QObject *control);
+
+    RoomModel &FModel;
     TRadiatorInfo *FRadiator = nullptr;
+    int FIndex = -1;
     bool FSuppressChange = false;
+    // The run of typing the edits belong to: one box, focus kept.
+    QObject *FMergeControl = nullptr;
+    int FMergeKey = 0;
 };
+
+// An angle in degrees as the horizontal-angle box shows it: the same
+// direction within -180..180.
+double DirectionInBox(double degrees);
 
 // Lower limit of the height, X and Y boxes.
 inline constexpr double RowLowerLimit = 0;
@@ -57,3 +78,11 @@ double RowUpperLimit(double roomValue);
 // Limits height, X and Y of the record from above as the row's boxes do;
 // returns whether any of them was limited.
 bool LimitRadiatorByRoom(TRadiatorInfo &radiator, const RoomState &room);
+
+// The field a row's control edits.
+enum class RadiatorField { Model, Height, X, Y, Vertical, Horizontal };
+
+// The record with one field set from its control's value, the room's upper
+// limit applied to that field alone; *limited tells whether it was.
+TRadiatorInfo EditRadiatorField(const TRadiatorInfo &radiator, RadiatorField field, double value,
+                                const RoomState &room, bool *limited = nullptr);

@@ -100,6 +100,25 @@ void TRxSpinEdit::SetValue(double value)
     ShowText(FormatValue(Clamp(value)));
 }
 
+void TRxSpinEdit::ShowHeldValue(double value)
+{
+    SetValue(value);
+    MarkHeldValue(value);
+}
+
+void TRxSpinEdit::MarkHeldValue(double value)
+{
+    const bool marked = !(value >= FMinValue && value <= FMaxValue);
+    if (marked) {
+        setStyleSheet(QStringLiteral("TRxSpinEdit { border: 2px solid rgb(224, 112, 0); }"));
+        setToolTip(QStringLiteral("Holds %1").arg(QString::number(value, 'g', 15)));
+    } else if (FMarked) {
+        setStyleSheet(QString());
+        setToolTip(QString());
+    }
+    FMarked = marked;
+}
+
 int TRxSpinEdit::AsInteger() const
 {
     return RoundToIntSaturated(Value());

@@ -23,6 +23,14 @@ public:
     double Value() const;
     // Shows the value limited to the range; the caller's variable is not touched.
     void SetValue(double value);
+    // SetValue, and a mark (a frame of its own colour, the true value as the
+    // tooltip) while the value lies outside the range, so the box never
+    // passes off its limit as the value held.
+    void ShowHeldValue(double value);
+    // The mark alone, for the value the caller holds now; the text stays.
+    void MarkHeldValue(double value);
+    // Whether the mark is shown.
+    bool MarksHeldValue() const { return FMarked; }
     int AsInteger() const;
 
     double MinValue() const { return FMinValue; }
@@ -62,6 +70,7 @@ private:
     void EditorTextChanged(const QString &text);
 
     QString FLastText;
+    bool FMarked = false;
     bool FKeepText = false; // set while focus leaves with the whole window
 
     double FMinValue = 0;

@@ -2,6 +2,7 @@
 // two-transmitter worked case, computed, in English and in the shipped Chinese texts.
 // Usage: delaymate_pictures <output folder>
 
+#include "testing/ScriptedPrompts.h"
 #include "calculator/DisplayText.h"
 #include "calculator/TForm_Delaymate.h"
 #include "controls/TButtonComp.h"

@@ -1,3 +1,4 @@
+#include "testing/ScriptedPrompts.h"
 #include "WindowFixture.h"
 
 namespace {

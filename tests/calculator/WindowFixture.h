@@ -3,6 +3,7 @@
 // a test clock for the button's press gate, and helpers that type and click
 // as a user does.
 
+#include "testing/ScriptedPrompts.h"
 #include "calculator/DisplayText.h"
 #include "calculator/TForm_Delaymate.h"
 

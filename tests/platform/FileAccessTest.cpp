@@ -1,7 +1,7 @@
 #include "platform/FileAccess.h"
 #include "platform/WindowBitmap.h"
 
-#include "../support/FailingDisk.h"
+#include "testing/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>

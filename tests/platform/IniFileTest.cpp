@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "../support/CaseName.h"
-#include "../support/FailingDisk.h"
+#include "testing/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "testing/ScriptedPrompts.h"
 #include "platform/Prompts.h"
 
 #include "platform/UserSettings.h"

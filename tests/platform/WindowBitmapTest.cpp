@@ -1,3 +1,4 @@
+#include "testing/ScriptedPrompts.h"
 #include "platform/WindowBitmap.h"
 
 #include "platform/Prompts.h"

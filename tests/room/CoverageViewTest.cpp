@@ -1,3 +1,5 @@
+#include "testing/PdfFormPrinter.h"
+#include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -138,7 +140,7 @@ TEST_F(CoverageWindow, FollowsTheSetupDialogsEdits)
 {
     SwitchOn();
     const QString before = form->Coverage->Label_Coverage->text();
-    TForm2 dialog(room, form->PaintBox1, prompts, printer, form.get());
+    TForm2 dialog(form->Model(), prompts, printer, form.get());
     dialog.show();
     ASSERT_NE(dialog.FrameAt(0), nullptr);
     TRxSpinEdit *x = dialog.FrameAt(0)->RxSpinEdit_X;

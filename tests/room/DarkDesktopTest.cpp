@@ -1,3 +1,4 @@
+#include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
 #include "tests/support/DarkDesktop.h"

@@ -1,6 +1,6 @@
 #include "room/ProjectFile.h"
 
-#include "../support/FailingDisk.h"
+#include "testing/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,8 +158,6 @@ const double Inf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProjectOpen,
     testing::Values(
-        OpenCase{"OnlyRadiatorsSection", "[Radiators]\nPosX1=3\n", 40, 30, 10, 4, {}},
-        OpenCase{"EmptyRoomSection", "[Room]\n", 40, 30, 10, 4, {}},
         OpenCase{"Channels0", "[Room]\nChannels=0\n", 40, 30, 10, 4, {}},
         OpenCase{"Channels33", "[Room]\nChannels=33\n", 40, 30, 10, 4, {}},
         OpenCase{"ChannelsNegative", "[Room]\nChannels=-1\n", 40, 30, 10, 4, {}},
@@ -224,6 +222,11 @@ TEST_F(ProjectFileTest, TextThatIsNoProjectLeavesRoom)
         {"prose", "Dear planner,\nthe hall is 40 m long.\n"},
         {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
         {"section name inside a value", "[Notes]\nText=[Room]\n"},
+        // A project has a "Room" section with a key of its own.
+        {"only a radiators section", "[Radiators]\nPosX1=3\n"},
+        {"an empty room section", "[Room]\n"},
+        {"a README that shows one", "# Project files\n\n    [Room]\n\nThe section holds the size.\n"},
+        {"a room section of other keys", "[Room]\nColour=blue\n"},
     };
     for (const auto &[name, text] : texts) {
         SCOPED_TRACE(name);

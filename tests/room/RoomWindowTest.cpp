@@ -1,3 +1,5 @@
+#include "testing/PdfFormPrinter.h"
+#include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
 #include "tests/support/TestFiles.h"
@@ -16,7 +18,7 @@
 #include "room/TForm1.h"
 #include "tests/support/BoldInk.h"
 
-#include "../support/FailingDisk.h"
+#include "testing/FailingDisk.h"
 
 #include <sys/stat.h>
 
@@ -161,10 +163,14 @@ TEST_F(RoomWindow, OpenTakesTheFileAsItStands)
     EXPECT_EQ(room.RadiatorList[0]->RHeight, 5);
     EXPECT_TRUE(room.ParamsSaved);
     EXPECT_EQ(form->ProjectFileName(), dir.filePath("big.ini"));
-    // The first change of any room box re-reads them all.
+    EXPECT_TRUE(form->RxSpinEdit_Length->MarksHeldValue());
+    EXPECT_EQ(form->RxSpinEdit_Length->toolTip(), "Holds 500");
+    // An edit of one box changes its own value only.
     Type(form->RxSpinEdit_Width, "21");
-    EXPECT_EQ(room.RoomLength, 200);
+    EXPECT_EQ(room.RoomLength, 500);
     EXPECT_EQ(room.RoomWidth, 21);
+    EXPECT_TRUE(form->RxSpinEdit_Length->MarksHeldValue());
+    EXPECT_FALSE(form->RxSpinEdit_Width->MarksHeldValue());
 }
 
 TEST_F(RoomWindow, OpenAsksBeforeDroppingUnsavedChanges)

@@ -1,3 +1,5 @@
+#include "testing/PdfFormPrinter.h"
+#include "testing/ScriptedPrompts.h"
 #include "room/TForm2.h"
 
 #include <QApplication>
@@ -68,6 +70,16 @@ protected:
     void SetUp() override
     {
         room = MakeStartupRoomState();
+        // The model as the main window keeps it: the plot follows its notifications.
+        model = std::make_unique<RoomModel>(room);
+        QObject::connect(model.get(), &RoomModel::Changed, [this](const RoomChange &change) {
+            if (!change.Typed && plot)
+                plot->repaint();
+        });
+        QObject::connect(model.get(), &RoomModel::RepaintWanted, [this] {
+            if (plot)
+                plot->repaint();
+        });
         main = std::make_unique<QWidget>();
         main->resize(1016, 741);
         QPalette white = main->palette();
@@ -96,7 +108,7 @@ protected:
     // Opens the dialog on the room as it stands and starts counting the plot's paints.
     void Open()
     {
-        dialog = std::make_unique<TForm2>(room, plot, prompts, printer, main.get());
+        dialog = std::make_unique<TForm2>(*model, prompts, printer, main.get());
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         QTest::qWait(20);
@@ -155,6 +167,7 @@ protected:
     QColor PaintedAt(QPoint p) const { return painted.pixelColor(p); }
 
     RoomState room;
+    std::unique_ptr<RoomModel> model;
     std::unique_ptr<QWidget> main;
     TPaintBox *plot = nullptr;
     QImage painted;
@@ -485,7 +498,7 @@ TEST_F(SetupDialog, NegativeXIsKeptUntilTheBoxIsLeft)
     EXPECT_EQ(room.RadiatorList[0]->PosX, 0);
 }
 
-TEST_F(SetupDialog, RecordAboveTheRoomKeepsItsOwnValuesUntilItsRowIsEdited)
+TEST_F(SetupDialog, RecordAboveTheRoomKeepsItsOwnValuesWhileOtherBoxesAreEdited)
 {
     room.RadiatorList[0] = MakeRadiator(1, 12, 45, 31, 0, 30); // as a project file may hold it
     Open();
@@ -493,29 +506,39 @@ TEST_F(SetupDialog, RecordAboveTheRoomKeepsItsOwnValuesUntilItsRowIsEdited)
     EXPECT_EQ(row.RxSpinEdit_Height->text(), "10.0");
     EXPECT_EQ(row.RxSpinEdit_X->text(), "40.0");
     EXPECT_EQ(row.RxSpinEdit_Y->text(), "30.0");
+    // Each box that shows its limit in place of the value says so.
+    for (const TRxSpinEdit *box : {row.RxSpinEdit_Height, row.RxSpinEdit_X, row.RxSpinEdit_Y}) {
+        EXPECT_TRUE(box->MarksHeldValue());
+        EXPECT_FALSE(box->toolTip().isEmpty());
+    }
+    EXPECT_EQ(row.RxSpinEdit_X->toolTip(), "Holds 45");
+    EXPECT_FALSE(row.RxSpinEdit_a->MarksHeldValue());
     const TRadiatorInfo &r = *room.RadiatorList[0];
-    EXPECT_EQ(r.RHeight, 12);
-    EXPECT_EQ(r.PosX, 45);
-    EXPECT_EQ(r.PosY, 31);
     plot->repaint();
     EXPECT_EQ(PaintedAt(DotLeft(45, 31)), Colour(1)); // drawn where it is
 
-    // Editing another row leaves it alone.
+    // Editing another row, or another box of its own row, leaves it where it is.
     Type(Row(2).RxSpinEdit_a, "10");
+    Type(row.RxSpinEdit_a, "180");
+    EXPECT_EQ(r.RHeight, 12);
     EXPECT_EQ(r.PosX, 45);
-
-    Type(row.RxSpinEdit_a, "180"); // aimed back into the room, away from where it was
-    EXPECT_EQ(r.RHeight, 10);
-    EXPECT_EQ(r.PosX, 40);
-    EXPECT_EQ(r.PosY, 30);
+    EXPECT_EQ(r.PosY, 31);
     EXPECT_DOUBLE_EQ(r.Alpha, Deg(180));
+
+    // The box edited takes its value, within the room.
+    Type(row.RxSpinEdit_X, "50");
+    EXPECT_EQ(r.PosX, 40);
+    EXPECT_EQ(r.PosY, 31);
+    EXPECT_EQ(row.RxSpinEdit_X->text(), "40.0");
+    EXPECT_FALSE(row.RxSpinEdit_X->MarksHeldValue());
+    EXPECT_TRUE(row.RxSpinEdit_Y->MarksHeldValue());
     counter.paints = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 1000));
-    EXPECT_EQ(PaintedAt(DotLeft(40, 30)), Colour(1));
+    EXPECT_EQ(PaintedAt(DotLeft(40, 31)), Colour(1));
     EXPECT_NE(PaintedAt(DotLeft(45, 31)), Colour(1));
 }
 
-TEST_F(SetupDialog, AnEditStoresAllSixShownValues)
+TEST_F(SetupDialog, AnEditChangesOnlyTheFieldOfItsBox)
 {
     room.RadiatorList[0] = MakeRadiator(1, 5.25, 3.14159, 7.77, 12.6, 29.4);
     Open();
@@ -523,20 +546,39 @@ TEST_F(SetupDialog, AnEditStoresAllSixShownValues)
     EXPECT_EQ(row.RxSpinEdit_a->text(), "13");
     EXPECT_EQ(row.RxSpinEdit_b->text(), "29");
     EXPECT_EQ(row.RxSpinEdit_X->text(), "3.1");
-    const QString shownHeight = row.RxSpinEdit_Height->text();
 
     Type(row.RxSpinEdit_Y, "8");
     const TRadiatorInfo &r = *room.RadiatorList[0];
     EXPECT_EQ(r.RType, 1);
-    EXPECT_EQ(r.RHeight, shownHeight.toDouble());
-    EXPECT_NE(r.RHeight, 5.25); // one decimal, as shown
-    EXPECT_DOUBLE_EQ(r.Alpha, Deg(13));
-    EXPECT_DOUBLE_EQ(r.Beta, Deg(29));
-    EXPECT_EQ(r.PosX, 3.1);
+    EXPECT_EQ(r.RHeight, 5.25); // exact, though the box shows one decimal
+    EXPECT_DOUBLE_EQ(r.Alpha, Deg(12.6));
+    EXPECT_DOUBLE_EQ(r.Beta, Deg(29.4));
+    EXPECT_EQ(r.PosX, 3.14159);
     EXPECT_EQ(r.PosY, 8);
+    EXPECT_FALSE(room.ParamsSaved);
 }
 
-TEST_F(SetupDialog, ModelWithoutAnEntryShowsNoneAndStoresZero)
+TEST_F(SetupDialog, AnglesOutsideTheBoxShowAsTheSameDirection)
+{
+    struct Case { double degrees; const char *shown; };
+    for (const Case c : {Case{270, "-90"}, Case{-270, "90"}, Case{540, "180"}, Case{725, "5"}, Case{-180, "-180"}}) {
+        SCOPED_TRACE(c.degrees);
+        room = MakeStartupRoomState();
+        room.RadiatorList[0]->Alpha = Deg(c.degrees);
+        Open();
+        TFrame3 &row = Row(1);
+        EXPECT_EQ(row.RxSpinEdit_a->text(), c.shown);
+        EXPECT_FALSE(row.RxSpinEdit_a->MarksHeldValue());
+        // A click up and down in another box leaves the direction as it was.
+        row.RxSpinEdit_Height->setFocus(Qt::TabFocusReason);
+        row.RxSpinEdit_Height->stepBy(1);
+        row.RxSpinEdit_Height->stepBy(-1);
+        EXPECT_EQ(room.RadiatorList[0]->Alpha, Deg(c.degrees));
+        EXPECT_EQ(room.RadiatorList[0]->RHeight, 6);
+    }
+}
+
+TEST_F(SetupDialog, ModelWithoutAnEntryShowsNoneAndKeepsIt)
 {
     for (int rType : {0, 2, -7}) {
         SCOPED_TRACE(rType);
@@ -548,7 +590,7 @@ TEST_F(SetupDialog, ModelWithoutAnEntryShowsNoneAndStoresZero)
         EXPECT_EQ(row.ComboBox_Type->currentText(), "");
         EXPECT_EQ(room.RadiatorList[0]->RType, rType);
         Type(row.RxSpinEdit_Height, "7");
-        EXPECT_EQ(room.RadiatorList[0]->RType, 0);
+        EXPECT_EQ(room.RadiatorList[0]->RType, rType);
         EXPECT_EQ(room.RadiatorList[0]->RHeight, 7);
         // Picking the model from the list stores it.
         row.ComboBox_Type->setFocus(Qt::TabFocusReason);
@@ -619,7 +661,7 @@ TEST_F(SetupDialog, PrintsPortraitFittedToThePage)
 TEST_F(SetupDialog, PrintWithoutAPrinterOffersAPdfFile)
 {
     NoFormPrinter none;
-    TForm2 form(room, plot, prompts, none, main.get());
+    TForm2 form(*model, prompts, none, main.get());
     form.show();
     prompts.fileNames.push_back(dir.filePath("setup"));
     QTest::mouseClick(form.Button_Print, Qt::LeftButton);
@@ -948,11 +990,20 @@ TEST_F(SetupDialog, TheLastOfTenThousandRowsShowsItsWholeNumber)
         EXPECT_LE(radio.geometry().right(), Row(n).geometry().left() + Row(n).ComboBox_Type->x() - 1);
         EXPECT_EQ(radio.y(), (n - 1) * 38 + 10);
     }
-    // Add reaches the end of such a room at once, with the next number.
+    // A full room takes no more: a project names at most 10,000 radiators.
+    EXPECT_FALSE(dialog->Button_Add->isEnabled());
+    dialog->Button_Add->click();
+    EXPECT_EQ(room.RadiatorList.size(), 10000u);
+    EXPECT_EQ(counter.paints, 0);
+    // One less, and Add reaches the end at once, with the last number.
+    dialog->ScrollBox1->verticalScrollBar()->setValue(0);
+    Radio(1).click();
+    QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
+    ASSERT_TRUE(dialog->Button_Add->isEnabled());
     QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
-    EXPECT_TRUE(InView(10001));
-    EXPECT_EQ(Radio(10001).text(), "10001");
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_TRUE(InView(10000));
+    EXPECT_EQ(Radio(10000).text(), "10000");
+    EXPECT_FALSE(dialog->Button_Add->isEnabled());
 }
 
 // A room read with sizes no box can hold: the row stores what its boxes show.
@@ -971,7 +1022,7 @@ class SetupDialogOddRoom : public SetupDialog, public ::testing::WithParamInterf
 {
 };
 
-TEST_P(SetupDialogOddRoom, AnEditStoresWhatTheBoxesShow)
+TEST_P(SetupDialogOddRoom, AnEditOfOneBoxLeavesTheOthersExact)
 {
     const OddRoom &r = GetParam();
     room.RoomLength = r.length;
@@ -984,16 +1035,19 @@ TEST_P(SetupDialogOddRoom, AnEditStoresWhatTheBoxesShow)
     row.RxSpinEdit_b->setFocus(Qt::TabFocusReason); // leave the box
 
     const TRadiatorInfo &stored = *room.RadiatorList[0];
+    EXPECT_EQ(stored.RHeight, 6);
+    EXPECT_EQ(stored.PosX, 12);
+    EXPECT_EQ(stored.PosY, -3);
+    EXPECT_DOUBLE_EQ(stored.Alpha, Deg(10));
+    // What the boxes show is limited; a box that cannot show its value says so.
     struct Shown { const char *name; const TRxSpinEdit *box; double value; };
     for (const Shown s : {Shown{"height", row.RxSpinEdit_Height, stored.RHeight},
                           Shown{"X", row.RxSpinEdit_X, stored.PosX}, Shown{"Y", row.RxSpinEdit_Y, stored.PosY}}) {
         SCOPED_TRACE(s.name);
-        EXPECT_FALSE(std::isnan(s.value));
-        EXPECT_EQ(s.value, s.box->Value());
-        EXPECT_EQ(QString::number(s.value, 'f', 1), s.box->text());
-        EXPECT_GE(s.value, s.box->MinValue());
+        const bool fits = s.value >= s.box->MinValue() && s.value <= s.box->MaxValue();
+        EXPECT_EQ(s.box->MarksHeldValue(), !fits);
+        EXPECT_GE(s.box->Value(), s.box->MinValue());
     }
-    EXPECT_DOUBLE_EQ(stored.Alpha, Deg(10));
 }
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -1,0 +1,13 @@
+#pragma once
+// The ring around the selected radiator's marker: drawn on the window's plot
+// only, never on a print, a bitmap or a report.
+
+#include "footprint/PlotFrame.h"
+#include "footprint/TRadiatorInfo.h"
+
+class QImage;
+
+// Radius in pixels: clear of the marker's dot (9 pixels) and its number's corner.
+inline constexpr int SelectionRingRadius = 9;
+
+void DrawSelectionRing(QImage &image, const PlotFrame &frame, const TRadiatorInfo &radiator);
