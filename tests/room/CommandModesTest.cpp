@@ -3,11 +3,14 @@
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
 #include <numbers>
+
+#include <sys/stat.h>
 
 #include "room/CommandModes.h"
 
@@ -89,4 +92,54 @@ TEST_F(CommandModes, ReportWritesThePdf)
     EXPECT_FALSE(QFile::exists(dir.filePath("other.pdf")));
     EXPECT_EQ(RunReportMode(project, dir.filePath("no/folder/x.pdf"), err), 1);
     EXPECT_TRUE(errText.contains("no/folder/x.pdf"));
+}
+
+// What a report may never write over, each refused at once with one line and
+// status 1, the target as it was.
+TEST_F(CommandModes, ReportRefusesTargetsItMustNotReplace)
+{
+    const QString project = Write("hall.Ini", OneCircle);
+    const QString notes = Write("notes.txt", "my notes\n");
+    ASSERT_TRUE(QFile::link(notes, dir.filePath("link.pdf")));
+    ASSERT_TRUE(QFile::link(project, dir.filePath("project-link.pdf")));
+    const QByteArray fifo = QFile::encodeName(dir.filePath("out.fifo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+
+    struct Case { const char *label; QString target; const char *says; };
+    const Case cases[] = {
+        {"its own project", project, "the project itself"},
+        {"its project through a link", dir.filePath("project-link.pdf"), "the project itself"},
+        {"a link to notes", dir.filePath("link.pdf"), "not a PDF"},
+        {"a FIFO", dir.filePath("out.fifo"), "Not a regular file"},
+        {"a full disk's device", QStringLiteral("/dev/full"), "Not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        errText.clear();
+        QTextStream err(&errText);
+        EXPECT_EQ(RunReportMode(project, c.target, err), 1);
+        EXPECT_TRUE(errText.contains(c.says)) << errText.toStdString();
+        EXPECT_EQ(errText.count('\n'), 1) << "one line";
+    }
+    EXPECT_EQ(ReadTestFile(project), OneCircle);
+    EXPECT_EQ(ReadTestFile(notes), "my notes\n");
+    EXPECT_TRUE(QFileInfo(dir.filePath("out.fifo")).exists());
+
+    // An old report is replaced.
+    const QString pdf = dir.filePath("hall.pdf");
+    errText.clear();
+    QTextStream err(&errText);
+    ASSERT_EQ(RunReportMode(project, pdf, err), 0);
+    const QByteArray first = ReadTestFile(pdf);
+    ASSERT_TRUE(first.startsWith("%PDF-"));
+    EXPECT_EQ(RunReportMode(project, pdf, err), 0) << errText.toStdString();
+}
+
+TEST_F(CommandModes, AFigureThatCannotBeWrittenIsAFailure)
+{
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QTextStream out(&full), err(&errText);
+    EXPECT_EQ(RunCoverageMode(Write("hall.Ini", OneCircle), out, err), 1);
+    EXPECT_FALSE(errText.isEmpty());
 }

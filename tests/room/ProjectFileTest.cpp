@@ -599,3 +599,28 @@ TEST_F(ProjectFileTest, FailedSaveLeavesOldFileAndSaysWhy)
 }
 
 } // namespace
+
+// The user agreed to replace a file that is no project: it is replaced, not
+// appended to. A project keeps its other content.
+TEST_F(ProjectFileTest, SavingOverAFileThatIsNoProjectReplacesIt)
+{
+    const RoomState room = MakeStartupRoomState();
+    QString expected;
+    {
+        TIniFile fresh;
+        ASSERT_TRUE(WriteProject(fresh, room));
+        expected = fresh.ToText();
+    }
+    const std::pair<const char *, QByteArray> others[] = {
+        {"picture.ini", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\1", 20)},
+        {"notes.ini", "Dear planner,\n[Room]\nis where it goes.\n"},
+        {"other.ini", "[Other]\nKey=1\n"},
+    };
+    for (const auto &[name, content] : others) {
+        SCOPED_TRACE(name);
+        const QString path = WriteFile(name, content);
+        QString error;
+        ASSERT_TRUE(WriteProjectFile(path, room, &error)) << error.toStdString();
+        EXPECT_EQ(QString::fromUtf8(ReadFile(path)), expected);
+    }
+}

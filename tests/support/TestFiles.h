@@ -15,3 +15,10 @@ inline QString WriteTestFile(const QTemporaryDir &dir, const QString &name, cons
     EXPECT_EQ(file.write(content), content.size());
     return file.fileName();
 }
+
+// The whole content of a file, or "<unreadable>".
+inline QByteArray ReadTestFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
