@@ -125,7 +125,7 @@ void BM_SetupClickToFirstPaint(benchmark::State &state)
 
 // The setup dialog open over the main window, as Setup shows it.
 struct OpenDialog : MainWindow {
-    TForm2 dialog{room, form.PaintBox1, prompts, printer, &form};
+    TForm2 dialog{form.Model(), prompts, printer, &form};
 
     explicit OpenDialog(int radiators, Layout layout) : MainWindow(radiators, layout)
     {
