@@ -1,3 +1,6 @@
 if(TARGET room)
   suite_add_bench(room SOURCES RoomBench.cpp QtBenchMain.cpp LIBS room testing Qt6::Widgets)
 endif()
+if(TARGET room)
+  suite_add_bench(roomedit SOURCES RoomEditBench.cpp QtBenchMain.cpp LIBS room testing Qt6::Widgets)
+endif()

@@ -1,0 +1,123 @@
+// Editing a room in the window through its model, the plot at 1888 x 1000
+// repainted as the window repaints it: one step of a drag, undo and redo of a
+// Delete, and the coverage figure after one radiator's edit. Rooms of 100 and
+// 10,000 radiators on a 4 m grid in a hall sized for them.
+#include "testing/ScriptedPrompts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+
+#include <cmath>
+#include <numbers>
+
+#include "footprint/Coverage.h"
+#include "platform/FormPrinter.h"
+#include "room/CoverageView.h"
+#include "room/TForm1.h"
+#include "stdctrls/TPaintBox.h"
+
+namespace
+{
+
+RoomState Hall(int count)
+{
+    RoomState room;
+    const int columns = int(std::ceil(std::sqrt(count * 4.0 / 3)));
+    room.RoomLength = 4.0 * columns;
+    room.RoomWidth = 4.0 * ((count + columns - 1) / columns);
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_unique<TRadiatorInfo>();
+        r->RHeight = 4 + (i % 7);
+        r->Alpha = (i * 29 % 360 - 180) * std::numbers::pi / 180;
+        r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
+        r->PosX = 2 + 4.0 * (i % columns);
+        r->PosY = 2 + 4.0 * (i / columns);
+        room.RadiatorList.push_back(std::move(r));
+    }
+    return room;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+struct Window {
+    RoomState room;
+    ScriptedPrompts prompts;
+    NoFormPrinter printer;
+    TForm1 form{room, prompts, printer};
+
+    explicit Window(int radiators, bool coverage = false)
+    {
+        form.Model().ReplaceAll(Hall(radiators));
+        form.Coverage->CheckBox_Coverage->setChecked(coverage);
+        // The paint box keeps 8 + 7 pixels across and 56 + 8 down from the window's edges.
+        form.resize(1888 + 15, 1000 + 64);
+        form.show();
+        Settle();
+        form.PaintBox1->repaint();
+    }
+};
+
+// One mouse move of a drag: the middle radiator moves by 0.1 m and the plot
+// follows at once.
+void BM_DragStep(benchmark::State &state)
+{
+    Window w(int(state.range(0)));
+    RoomModel &model = w.form.Model();
+    const int index = model.Count() / 2;
+    const int key = model.NewMergeKey();
+    bool right = true;
+    for (auto _ : state) {
+        TRadiatorInfo moved = model.At(index);
+        moved.PosX += right ? 0.1 : -0.1;
+        right = !right;
+        model.EditRadiator(index, moved, key);
+    }
+    state.counters["paint_px"] = double(w.form.PaintBox1->width()) * w.form.PaintBox1->height();
+}
+
+// Undo of a Delete in the middle, then its redo, each repainting the plot.
+void BM_UndoRedoDelete(benchmark::State &state)
+{
+    Window w(int(state.range(0)));
+    RoomModel &model = w.form.Model();
+    model.DeleteRadiator(model.Count() / 2);
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo)
+            model.UndoStack().undo();
+        else
+            model.UndoStack().redo();
+        undo = !undo;
+    }
+}
+
+// The figure as the coverage view shows it after one radiator's edit.
+void BM_CoverageAfterEdit(benchmark::State &state)
+{
+    Window w(int(state.range(0)), true);
+    RoomModel &model = w.form.Model();
+    const int index = model.Count() / 2;
+    const RoomState &room = model.State();
+    bool higher = true;
+    for (auto _ : state) {
+        TRadiatorInfo edited = model.At(index);
+        edited.RHeight = higher ? 5 : 6;
+        higher = !higher;
+        *const_cast<RoomState &>(room).RadiatorList[std::size_t(index)] = edited;
+        benchmark::DoNotOptimize(ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth));
+    }
+}
+
+#define EDIT_SIZES Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_DragStep)->EDIT_SIZES;
+BENCHMARK(BM_UndoRedoDelete)->EDIT_SIZES;
+BENCHMARK(BM_CoverageAfterEdit)->EDIT_SIZES;
+
+} // namespace
