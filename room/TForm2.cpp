@@ -405,11 +405,28 @@ void TForm2::SelectRow(int index)
 {
     if (index < 0 || index >= RowCount())
         return;
-    ScrollBox1->ensureVisible(0, index * TFrame3::RowHeight + TFrame3::RowHeight / 2, 0, TFrame3::RowHeight);
-    PlaceRows();
     FSelected = index;
+    // The rows' view learns its height when the dialog is shown.
+    if (isVisible())
+        ScrollToSelected();
     for (RowSlot &slot : FSlots)
         ShowSelection(slot);
+}
+
+void TForm2::ScrollToSelected()
+{
+    if (FSelected < 0)
+        return;
+    ScrollBox1->ensureVisible(0, FSelected * TFrame3::RowHeight + TFrame3::RowHeight / 2, 0, TFrame3::RowHeight);
+    PlaceRows();
+    for (RowSlot &slot : FSlots)
+        ShowSelection(slot);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ScrollToSelected();
 }
 
 void TForm2::Button_PrintClick()

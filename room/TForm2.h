@@ -83,6 +83,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // One pooled row and its radio button; Index is the radiator it shows, -1
@@ -96,6 +97,7 @@ private:
 
     void FreeRows();
     void RoomChanged(const RoomChange &change);
+    void ScrollToSelected();
     void SizeRowArea();
     // Binds the slots to the rows around the view; a slot already showing its
     // position is left alone unless all are rebound.

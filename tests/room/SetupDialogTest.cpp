@@ -1,6 +1,7 @@
 #include "testing/PdfFormPrinter.h"
 #include "testing/ScriptedPrompts.h"
 #include "room/TForm2.h"
+#include "footprint/PlotFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1075,4 +1076,73 @@ TEST_F(SetupDialog, BoldHeadingsDrawThickAndWhole)
     ScopedSyntheticBold style;
     Open();
     ExpectBoldLabelsThickAndWhole(dialog.get());
+}
+
+// Undo in the dialog: a run of typing in one box is one step, the row shows
+// what undo and redo made of its radiator, and the keys reach the history even
+// from inside a box, whose own text undo would otherwise take them.
+TEST_F(SetupDialog, UndoKeysTakeBackRowEditsAddAndDelete)
+{
+    Open();
+    TFrame3 &row = Row(2);
+    Type(row.RxSpinEdit_X, "12.5");
+    ASSERT_EQ(room.RadiatorList[1]->PosX, 12.5);
+    Type(row.RxSpinEdit_b, "45");
+    EXPECT_EQ(model->UndoStack().count(), 2);
+
+    QTest::keyClick(row.RxSpinEdit_b, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(room.RadiatorList[1]->Beta, Deg(30));
+    EXPECT_EQ(Row(2).RxSpinEdit_b->text(), "30");
+    QTest::keyClick(row.RxSpinEdit_b, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(room.RadiatorList[1]->PosX, 0);
+    EXPECT_EQ(Row(2).RxSpinEdit_X->text(), "0.0");
+    EXPECT_TRUE(room.ParamsSaved);
+    QTest::keyClick(row.RxSpinEdit_b, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(room.RadiatorList[1]->PosX, 12.5);
+
+    // Delete and its undo: the radiator comes back at its number, rows rebound.
+    Radio(3).click();
+    QTest::mouseClick(dialog->Button_Delete, Qt::LeftButton);
+    ASSERT_EQ(dialog->RowCount(), 4);
+    QTest::keyClick(dialog.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(dialog->RowCount(), 5);
+    EXPECT_EQ(Row(3).Radiator(), room.RadiatorList[2].get());
+    EXPECT_EQ(Row(3).RxSpinEdit_Y->text(), "14.0");
+    QTest::mouseClick(dialog->Button_Add, Qt::LeftButton);
+    ASSERT_EQ(dialog->RowCount(), 6);
+    QTest::keyClick(dialog.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialog->RowCount(), 5);
+    EXPECT_EQ(room.RadiatorList.size(), 5u);
+}
+
+TEST(SetupFromMainWindow, OpensOnTheRadiatorSelectedOnThePlot)
+{
+    RoomState room;
+    ScriptedPrompts prompts;
+    PdfFormPrinter printer{QString()};
+    TForm1 form(room, prompts, printer);
+    RoomState many = MakeStartupRoomState();
+    for (int i = 0; i < 40; ++i)
+        many.RadiatorList.push_back(MakeDefaultRadiator(1 + i * 0.5));
+    many.RadiatorList[30]->PosX = 20;
+    form.Model().ReplaceAll(std::move(many));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const PlotFrame frame = ComputePlotFrame(form.PaintBox1->width(), form.PaintBox1->height(), 40, 30, RoomLayout);
+    const TRadiatorInfo &r = *room.RadiatorList[30];
+    QTest::mouseClick(form.PaintBox1, Qt::LeftButton, {}, QPoint(MapX(frame, r.PosX), MapY(frame, r.PosY)));
+
+    bool seen = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto *dialog = qobject_cast<TForm2 *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        EXPECT_EQ(dialog->SelectedIndex(), 30);
+        ASSERT_NE(dialog->RadioButtonAt(30), nullptr) << "its row is in view";
+        EXPECT_TRUE(dialog->RadioButtonAt(30)->isChecked());
+        dialog->close();
+    });
+    QTest::mouseClick(form.Button_Setup, Qt::LeftButton);
+    EXPECT_TRUE(seen);
 }
