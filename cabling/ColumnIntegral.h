@@ -10,10 +10,11 @@
 #include <cmath>
 
 // lengthAt(x) is asked for columns in increasing X within each pass; a pass
-// starts again at x0. Start with at least 8 columns across `narrowest` (the
-// smallest feature's X extent, if known), and never fewer than 256.
+// starts again at x0. Start with at least `across` columns across `narrowest`
+// (the smallest feature's X extent, if known), and never fewer than 256.
 template <typename LengthAt>
-double IntegrateColumns(LengthAt &&lengthAt, double x0, double x1, double narrowest, double agreement)
+double IntegrateColumns(LengthAt &&lengthAt, double x0, double x1, double narrowest, double across,
+                        double agreement)
 {
     constexpr long MinColumns = 256;
     constexpr long StartColumnsCap = 1L << 16;
@@ -21,7 +22,7 @@ double IntegrateColumns(LengthAt &&lengthAt, double x0, double x1, double narrow
     const double span = x1 - x0;
     long n = MinColumns;
     if (std::isfinite(narrowest) && narrowest > 0)
-        n = long(std::clamp(std::ceil(8 * span / narrowest), double(MinColumns), double(StartColumnsCap)));
+        n = long(std::clamp(std::ceil(across * span / narrowest), double(MinColumns), double(StartColumnsCap)));
 
     double h = span / double(n);
     double sum = 0.5 * lengthAt(x0);

@@ -1,6 +1,7 @@
 #include "cabling/DelayFigures.h"
 
 #include "cabling/ColumnIntegral.h"
+#include "cabling/ColumnPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,8 @@ WorstDelay WorstDelayDifference(const DelayGeometry &geometry, const std::vector
 }
 
 DelayLimitSweep::DelayLimitSweep(const DelayGeometry &geometry, const std::vector<double> &offsets, double limitNs)
-    : FGeometry(geometry), FLastX(-INFINITY), FFirst(INFINITY), FLast(-INFINITY), FNarrowest(INFINITY)
+    : FGeometry(geometry), FColumns(geometry.Room.Radiators.size()), FLastX(-INFINITY), FFirst(INFINITY),
+      FLast(-INFINITY)
 {
     const auto &pairs = geometry.Pairs;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
@@ -97,8 +99,26 @@ DelayLimitSweep::DelayLimitSweep(const DelayGeometry &geometry, const std::vecto
         FHot.push_back({p, over, under});
         FFirst = std::min(FFirst, pair.XLo);
         FLast = std::max(FLast, pair.XHi);
-        FNarrowest = std::min(FNarrowest, pair.XHi - pair.XLo);
     }
+}
+
+double DelayLimitSweep::Narrowest(double area) const
+{
+    // The smallest overlaps go first, as long as together they stay below area.
+    std::vector<std::pair<double, double>> overlaps; // area bound, extent
+    overlaps.reserve(FHot.size());
+    for (const Hot &hot : FHot) {
+        const OverlapPair &pair = FGeometry.Pairs[hot.Pair];
+        overlaps.push_back({(pair.XHi - pair.XLo) * pair.Tallest, pair.XHi - pair.XLo});
+    }
+    std::sort(overlaps.begin(), overlaps.end());
+    double left = 0, narrowest = INFINITY;
+    for (const auto &[bound, extent] : overlaps) {
+        left += bound;
+        if (left > area)
+            narrowest = std::min(narrowest, extent);
+    }
+    return narrowest;
 }
 
 void DelayLimitSweep::Restart()
@@ -108,33 +128,39 @@ void DelayLimitSweep::Restart()
     FLastX = -INFINITY;
 }
 
+const DelayLimitSweep::RadiatorColumn &DelayLimitSweep::ColumnOf(std::uint32_t radiator, double x)
+{
+    RadiatorColumn &column = FColumns[radiator];
+    if (column.X != x) {
+        const DelayRadiator &r = FGeometry.Room.Radiators[radiator];
+        column.X = x;
+        column.Span = ColumnSpan(*r.Footprint, x);
+        column.Foot = ColumnPaths::FootOf(r, x);
+    }
+    return column;
+}
+
 void DelayLimitSweep::AddStretches(const Hot &hot, double x)
 {
     const OverlapPair &pair = FGeometry.Pairs[hot.Pair];
-    const auto span = OverlapColumn(FGeometry.Room, pair, x);
-    if (!span || !(span->Hi > span->Lo))
+    const RadiatorColumn &a = ColumnOf(pair.First, x);
+    const RadiatorColumn &b = ColumnOf(pair.Second, x);
+    if (!a.Span || !b.Span)
         return;
-    const DelayRadiator &a = FGeometry.Room.Radiators[pair.First];
-    const DelayRadiator &b = FGeometry.Room.Radiators[pair.Second];
-    const double ax = x - a.X, bx = x - b.X;
-    const double A2 = ax * ax + a.Height * a.Height;
-    const double B2 = bx * bx + b.Height * b.Height;
-    const auto path = [&](double y) {
-        const double ay = y - a.Y, by = y - b.Y;
-        return std::sqrt(ay * ay + A2) - std::sqrt(by * by + B2);
-    };
+    // The pair's shared floor in this column, as OverlapColumn gives it.
+    const FloorSpan span{std::max({a.Span->Lo, b.Span->Lo, 0.0}),
+                         std::min({a.Span->Hi, b.Span->Hi, FGeometry.Room.Width})};
+    if (!(span.Hi > span.Lo))
+        return;
+    const ColumnPaths path(a.Foot, b.Foot);
     const auto negated = [&](double y) { return -path(y); };
 
     // Monotone on each side of the column's one turning point.
-    double cuts[3] = {span->Lo, span->Hi, span->Hi};
+    double cuts[3] = {span.Lo, span.Hi, span.Hi};
     int pieces = 1;
-    const double A = std::sqrt(A2), B = std::sqrt(B2);
-    if (A != B) {
-        const double turn = (a.Y * B - b.Y * A) / (B - A);
-        if (turn > span->Lo && turn < span->Hi) {
-            cuts[1] = turn;
-            pieces = 2;
-        }
+    if (path.Turn() > span.Lo && path.Turn() < span.Hi) {
+        cuts[1] = path.Turn();
+        pieces = 2;
     }
     double fp = path(cuts[0]);
     for (int k = 0; k < pieces; ++k) {
@@ -193,9 +219,12 @@ double ShareAboveLimit(const DelayGeometry &geometry, const std::vector<double> 
     if (!(x1 > x0))
         return 0;
 
-    // A twentieth of the 0.05 points asked.
-    const double agreement = 0.05 * 0.05e-2 * area;
+    // Two columns across each overlap that matters (those that together hold
+    // no more than a quarter of the accuracy need none) and agreement to a
+    // tenth of it: the error left is then about a twentieth of the 0.05
+    // points asked, as brute-force counts on fine grids bear out.
+    const double accuracy = 0.05e-2 * area;
     const double above = IntegrateColumns([&](double x) { return sweep.AboveLengthAt(x); }, x0, x1,
-                                          sweep.Narrowest(), agreement);
+                                          sweep.Narrowest(accuracy / 4), 2, accuracy / 10);
     return 100 * std::clamp(above, 0.0, area) / area;
 }

@@ -3,10 +3,13 @@
 // radiator, DelayRoom.h): the worst delay difference over the floor and the
 // floor whose delay difference exceeds a limit.
 
+#include <cmath>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
+#include "cabling/ColumnPaths.h"
 #include "cabling/DelayGeometry.h"
 
 struct WorstDelay {
@@ -34,8 +37,10 @@ public:
     // X range where any stretch can lie; empty when First() > Last().
     double First() const { return FFirst; }
     double Last() const { return FLast; }
-    // The narrowest X extent of an overlap that can exceed the limit.
-    double Narrowest() const { return FNarrowest; }
+    // The narrowest X extent of an overlap that can exceed the limit, leaving
+    // out the smallest overlaps as long as all of them together hold no more
+    // floor than `area`.
+    double Narrowest(double area) const;
 
 private:
     struct Hot {
@@ -45,16 +50,25 @@ private:
         double Over, Under;
     };
 
+    // A radiator as the current column sees it: asked of many pairs.
+    struct RadiatorColumn {
+        double X = NAN; // the column it was computed for
+        std::optional<FloorSpan> Span;
+        ColumnPaths::Foot Foot;
+    };
+
     void Restart();
+    const RadiatorColumn &ColumnOf(std::uint32_t radiator, double x);
     void AddStretches(const Hot &hot, double x);
 
     const DelayGeometry &FGeometry;
     std::vector<Hot> FHot; // by XLo of their pair
     std::size_t FNext = 0;
     std::vector<std::size_t> FActive;
+    std::vector<RadiatorColumn> FColumns;
     std::vector<FloorSpan> FStretches, FMerged;
     double FLastX;
-    double FFirst, FLast, FNarrowest;
+    double FFirst, FLast;
 };
 
 // The share of the room's floor above the limit in percent of its area, exact

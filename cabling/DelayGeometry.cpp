@@ -1,7 +1,10 @@
 #include "cabling/DelayGeometry.h"
 
+#include "cabling/ColumnPaths.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,20 +16,15 @@ struct Shape {
     double XLo, XHi, YLo, YHi; // box, clipped to the room
     double XLowest, XHighest;  // X of the lowest and the highest point of the ellipse
 
-    double Lo(double x) const
+    FloorSpan Span(double x) const
     {
         const auto span = ColumnSpan(*F, std::clamp(x, F->XStart, F->XEnd));
-        return span ? span->Lo : F->PosY;
-    }
-    double Hi(double x) const
-    {
-        const auto span = ColumnSpan(*F, std::clamp(x, F->XStart, F->XEnd));
-        return span ? span->Hi : F->PosY;
+        return span ? *span : FloorSpan{F->PosY, F->PosY};
     }
     // The lower edge is convex and the upper one concave: their extremes over
     // x1..x2 lie at the turning point or the nearer end.
-    double LowestIn(double x1, double x2) const { return Lo(std::clamp(XLowest, x1, x2)); }
-    double HighestIn(double x1, double x2) const { return Hi(std::clamp(XHighest, x1, x2)); }
+    double LowestIn(double x1, double x2) const { return Span(std::clamp(XLowest, x1, x2)).Lo; }
+    double HighestIn(double x1, double x2) const { return Span(std::clamp(XHighest, x1, x2)).Hi; }
 };
 
 std::optional<Shape> MakeShape(std::uint32_t index, const FloorFootprint &f, double length, double width)
@@ -59,8 +57,9 @@ struct Overlap {
 
     void Column(double x, double &lo, double &hi) const
     {
-        lo = std::max({I.Lo(x), J.Lo(x), 0.0});
-        hi = std::min({I.Hi(x), J.Hi(x), Width});
+        const FloorSpan i = I.Span(x), j = J.Span(x);
+        lo = std::max({i.Lo, j.Lo, 0.0});
+        hi = std::min({i.Hi, j.Hi, Width});
     }
     double Height(double x) const
     {
@@ -71,14 +70,14 @@ struct Overlap {
 };
 
 // The X extent where the column height (concave) is positive, within x1..x2.
-bool OverlapExtent(const Overlap &z, double x1, double x2, double &xlo, double &xhi)
+bool OverlapExtent(const Overlap &z, double x1, double x2, OverlapPair &pair)
 {
     // Golden section finds the tallest column; bisection each end.
     constexpr double invPhi = 0.6180339887498949;
     double a = x1, b = x2;
     double c = b - invPhi * (b - a), d = a + invPhi * (b - a);
     double hc = z.Height(c), hd = z.Height(d);
-    for (int k = 0; k < 200 && b - a > 1e-12 * (1 + std::abs(a) + std::abs(b)); ++k) {
+    for (int k = 0; k < 200 && b - a > 1e-9 * (1 + std::abs(a) + std::abs(b)); ++k) {
         if (hc < hd) {
             a = c;
             c = d;
@@ -107,14 +106,15 @@ bool OverlapExtent(const Overlap &z, double x1, double x2, double &xlo, double &
     const auto edge = [&](double outside, double inside) {
         if (z.Height(outside) >= 0)
             return outside;
-        for (int k = 0; k < 200 && std::abs(inside - outside) > 1e-12 * (1 + std::abs(inside)); ++k) {
+        for (int k = 0; k < 200 && std::abs(inside - outside) > 1e-9 * (1 + std::abs(inside)); ++k) {
             const double mid = 0.5 * (outside + inside);
             (z.Height(mid) >= 0 ? inside : outside) = mid;
         }
         return inside;
     };
-    xlo = edge(x1, top);
-    xhi = edge(x2, top);
+    pair.XLo = edge(x1, top);
+    pair.XHi = edge(x2, top);
+    pair.Tallest = topHeight;
     return true;
 }
 
@@ -126,16 +126,75 @@ public:
 
     double MaxOver(double xlo, double xhi) const
     {
-        double lo, hi;
-        z.Column(xlo, lo, hi);
-        double best = ColumnMax(xlo, lo, std::max(lo, hi));
-        z.Column(xhi, lo, hi);
-        best = std::max(best, ColumnMax(xhi, lo, std::max(lo, hi)));
+        // Evenly spaced columns: a first value, and where to look further.
+        double best = -INFINITY;
+        int bestK = 0;
+        for (int k = 0; k <= Samples; ++k) {
+            const double f = ColumnBest(SampleX(xlo, xhi, k));
+            if (f > best) {
+                best = f;
+                bestK = k;
+            }
+        }
+        return best > 0 ? Peak(xlo, xhi, bestK, best) : Search(xlo, xhi, best);
+    }
 
+private:
+    static constexpr int Samples = 8;
+
+    struct Strip {
+        double X1, X2, Ub;
+        bool operator<(const Strip &other) const { return Ub < other.Ub; }
+    };
+
+    static double SampleX(double xlo, double xhi, int k)
+    {
+        return k >= Samples ? xhi : xlo + (xhi - xlo) * k / Samples;
+    }
+
+    // Where the path difference exceeds some k > 0 is the inside of one sheet
+    // of a hyperboloid with the radiators as foci: convex, and so is its
+    // intersection with the overlap. So the columns whose best exceeds k form
+    // one interval, for every k > 0: from a sampled column with a positive
+    // best, the largest is the one peak around it, which lies between that
+    // column's neighbours and is found by golden section.
+    double Peak(double xlo, double xhi, int bestK, double best) const
+    {
+        double a = SampleX(xlo, xhi, std::max(bestK - 1, 0));
+        double b = SampleX(xlo, xhi, bestK);
+        double c = SampleX(xlo, xhi, bestK + 1);
+        constexpr double Golden = 0.3819660112501051;
+        for (int n = 0; n < 100 && c - a > 1e-7 * (1 + std::abs(a) + std::abs(c)); ++n) {
+            const bool right = c - b > b - a;
+            const double x = right ? b + Golden * (c - b) : b - Golden * (b - a);
+            const double f = ColumnBest(x);
+            if (f > best) {
+                (right ? a : c) = b;
+                b = x;
+                best = f;
+            } else {
+                (right ? c : a) = x;
+            }
+        }
+        return best;
+    }
+
+    // The best of one column of the overlap.
+    double ColumnBest(double x) const
+    {
+        double lo, hi;
+        z.Column(x, lo, hi);
+        return ColumnPaths(a, b, x).MaxOver(lo, std::max(lo, hi));
+    }
+
+    // Branch and bound over strips of columns, for the overlaps where the
+    // difference stays at or below 0, starting from the best column known.
+    double Search(double xlo, double xhi, double best) const
+    {
         std::vector<Strip> heap;
         const auto push = [&](double x1, double x2) {
-            double value;
-            const double ub = Bound(x1, x2, value);
+            double value = -INFINITY;
+            const double ub = Bound(x1, x2, best + PathTolerance, value);
             best = std::max(best, value);
             if (ub > best + PathTolerance) {
                 heap.push_back({x1, x2, ub});
@@ -164,43 +223,17 @@ public:
         return best;
     }
 
-private:
-    struct Strip {
-        double X1, X2, Ub;
-        bool operator<(const Strip &other) const { return Ub < other.Ub; }
-    };
-
-    // Along the column at x, |p - a| - |p - b| turns at most once: where
-    // (y - a.Y) / A = (y - b.Y) / B with A, B the distances out of the column.
-    double ColumnMax(double x, double ylo, double yhi) const
-    {
-        const double ax = x - a.X, bx = x - b.X;
-        const double A2 = ax * ax + a.Height * a.Height;
-        const double B2 = bx * bx + b.Height * b.Height;
-        const auto f = [&](double y) {
-            const double ay = y - a.Y, by = y - b.Y;
-            return std::sqrt(ay * ay + A2) - std::sqrt(by * by + B2);
-        };
-        double best = std::max(f(ylo), f(yhi));
-        const double A = std::sqrt(A2), B = std::sqrt(B2);
-        if (A != B) {
-            const double turn = (a.Y * B - b.Y * A) / (B - A);
-            if (turn > ylo && turn < yhi)
-                best = std::max(best, f(turn));
-        }
-        return best;
-    }
-
-    // The mid column's value, and a bound over the whole strip: the mid
-    // column's extreme over every Y the strip's columns reach, plus the
-    // largest X slope times half the strip.
-    double Bound(double x1, double x2, double &value) const
+    // A bound over the whole strip: the mid column's extreme over every Y
+    // the strip's columns reach, plus the largest X slope times half the
+    // strip. The mid column's own value too, where the bound exceeds what is
+    // already known.
+    double Bound(double x1, double x2, double known, double &value) const
     {
         const double xm = 0.5 * (x1 + x2);
         double lo, hi;
         z.Column(xm, lo, hi);
         hi = std::max(lo, hi);
-        value = ColumnMax(xm, lo, hi);
+        const ColumnPaths paths(a, b, xm);
         const double ylo = std::min(std::max({z.I.LowestIn(x1, x2), z.J.LowestIn(x1, x2), 0.0}), lo);
         const double yhi = std::max(std::min({z.I.HighestIn(x1, x2), z.J.HighestIn(x1, x2), z.Width}), hi);
         const auto slope = [&](const DelayRadiator &r) {
@@ -209,7 +242,10 @@ private:
             const double rest = r.Height * r.Height + q * q;
             return m > 0 ? m / std::sqrt(m * m + rest) : 0.0;
         };
-        return ColumnMax(xm, ylo, yhi) + (slope(a) + slope(b)) * 0.5 * (x2 - x1);
+        const double ub = paths.MaxOver(ylo, yhi) + (slope(a) + slope(b)) * 0.5 * (x2 - x1);
+        if (ub > known)
+            value = paths.MaxOver(lo, hi);
+        return ub;
     }
 
     const Overlap &z;
@@ -244,7 +280,7 @@ DelayGeometry PrepareDelayGeometry(DelayRoom room)
                 continue;
             const Overlap z{s, t, r.Width};
             OverlapPair pair;
-            if (!OverlapExtent(z, std::max(s.XLo, t.XLo), std::min(s.XHi, t.XHi), pair.XLo, pair.XHi))
+            if (!OverlapExtent(z, std::max(s.XLo, t.XLo), std::min(s.XHi, t.XHi), pair))
                 continue;
             const DelayRadiator &first = r.Radiators[s.Index];
             const DelayRadiator &second = r.Radiators[t.Index];

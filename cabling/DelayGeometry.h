@@ -20,7 +20,7 @@
 #include "cabling/DelayRoom.h"
 
 // Metres of path: 0.01 ns of light.
-inline constexpr double PathTolerance = 0.003;
+inline constexpr double PathTolerance = 0.015;
 
 struct OverlapPair {
     std::uint32_t First = 0, Second = 0; // radiator indices, First < Second
@@ -29,6 +29,7 @@ struct OverlapPair {
     // PathTolerance from the exact extreme.
     double MinPath = 0, MaxPath = 0;
     double XLo = 0, XHi = 0; // the overlap's X extent
+    double Tallest = 0;      // its tallest column, metres: the overlap's area is at most (XHi - XLo) * Tallest
 };
 
 struct DelayGeometry {

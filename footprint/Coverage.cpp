@@ -197,7 +197,7 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
     // value would.
     const double tolerance = 0.05 * 1e-4 * area;
     const double covered = IntegrateColumns([&](double x) { return sweep.CoveredLengthAt(x); }, x0, x1,
-                                            sweep.NarrowestExtent(tolerance), tolerance);
+                                            sweep.NarrowestExtent(tolerance), 8, tolerance);
 
     result.CoveredArea = std::clamp(covered, 0.0, area);
     result.Percent = 100 * result.CoveredArea / area;
