@@ -7,7 +7,6 @@
 
 #include "footprint/Coverage.h"
 #include "footprint/FootprintEllipse.h"
-#include "footprint/ModelCoefficients.h"
 #include "tests/support/SpheroidCoverage.h"
 
 namespace {
@@ -17,21 +16,6 @@ constexpr double Deg = std::numbers::pi / 180;
 TRadiatorInfo Radiator(double x, double y, double height, double betaDeg, double alphaDeg)
 {
     return {1, height, x, y, alphaDeg * Deg, betaDeg * Deg};
-}
-
-// How far inside (negative) or outside the spheroid a point is, for telling
-// a real disagreement from one of rounding on the outline.
-double SpheroidMeasure(const TRadiatorInfo &r, int channels, double x, double y)
-{
-    const CoverageAxes axes = *ComputeCoverageAxes(r.RType, channels);
-    const double a = axes.a, b = axes.b, h = r.RHeight;
-    const double ca = std::cos(r.Alpha), sa = std::sin(r.Alpha);
-    const double cb = std::cos(r.Beta), sb = std::sin(r.Beta);
-    const double dx = x - r.PosX, dy = y - r.PosY;
-    const double u = dx * ca * cb + dy * sa * cb + h * sb;
-    const double v = dx * sa - dy * ca;
-    const double w = dx * ca * sb + dy * sa * sb - h * cb;
-    return (u - b) * (u - b) / (b * b) + (v * v + w * w) / (a * a) - 1;
 }
 
 const struct {

@@ -41,34 +41,39 @@ const QByteArray FourApart = "[Room]\nRoomLength=40\nRoomWidth=30\nChannels=4\nR
 const QByteArray TwoOverlapping = "[Room]\nRoomLength=40\nRoomWidth=30\nChannels=4\nRadiatorCnt=2\n[Radiators]\n"
                                   "RHeight1=6\nPosX1=18\nPosY1=15\nBeta1=90\nRHeight2=6\nPosX2=22\nPosY2=15\nBeta2=90\n";
 
-TEST_F(DelaysMode, PrintsTheCalculatorsSettingsForTypedLengths)
+TEST_F(DelaysMode, PrintsLengthsAndSettingsOfEveryRadiator)
 {
-    // The calculator's worked case: 100, 60, 37.5 and 80 m at 5 ns/m.
-    const QString file = Write(FourApart + "[Cabling]\nDelayPerMeter=5\nTransmitterX=0\nTransmitterY=0\n"
-                                           "Cable1=100\nCable2=60\nCable3=37.5\nCable4=80\n");
-    ASSERT_EQ(Run(file), 0) << errText.toStdString();
-    EXPECT_EQ(outText, QStringLiteral("Radiator 1: cable 100.00 m, switch 0\n"
-                                      "Radiator 2: cable 60.00 m, switch 8\n"
-                                      "Radiator 3: cable 37.50 m, switch 12\n"
-                                      "Radiator 4: cable 80.00 m, switch 4\n"
-                                      "Worst delay difference: 0.0 ns\n"
-                                      "Above 50 ns: 0.00 % of the room\n"));
-    EXPECT_TRUE(errText.isEmpty());
-}
-
-TEST_F(DelaysMode, MarksEstimatedLengthsAndSettingsBeyondTheSwitch)
-{
-    // Radiator 2's cable: 35 + 5 along the plan, 6 up, 2 of slack; against
-    // 1000 m at 10 ns/m it needs 381 steps (380.8).
-    const QString file = Write(FourApart + "[Cabling]\nDelayPerMeter=10\nMaxDelayDifference=37.5\n"
-                                           "Cable1=1000\nCable3=\nCable4=999.5\n");
-    ASSERT_EQ(Run(file), 0) << errText.toStdString();
-    EXPECT_EQ(outText, QStringLiteral("Radiator 1: cable 1000.00 m, switch 0\n"
-                                      "Radiator 2: cable 48.00 m (estimated), switch 381 (beyond the switch)\n"
-                                      "Radiator 3: cable 38.00 m (estimated), switch 385 (beyond the switch)\n"
-                                      "Radiator 4: cable 999.50 m, switch 0\n"
-                                      "Worst delay difference: 0.0 ns\n"
-                                      "Above 37.5 ns: 0.00 % of the room\n"));
+    const struct {
+        const char *name;
+        QByteArray cabling;
+        QString printed;
+    } cases[] = {
+        // The calculator's worked case: 100, 60, 37.5 and 80 m at 5 ns/m.
+        {"TheCalculatorsSettings",
+         "[Cabling]\nDelayPerMeter=5\nTransmitterX=0\nTransmitterY=0\nCable1=100\nCable2=60\nCable3=37.5\n"
+         "Cable4=80\n",
+         QStringLiteral("Radiator 1: cable 100.00 m, switch 0\n"
+                        "Radiator 2: cable 60.00 m, switch 8\n"
+                        "Radiator 3: cable 37.50 m, switch 12\n"
+                        "Radiator 4: cable 80.00 m, switch 4\n"
+                        "Worst delay difference: 0.0 ns\n"
+                        "Above 50 ns: 0.00 % of the room\n")},
+        // Radiator 2's cable: 35 + 5 along the plan, 6 up, 2 of slack;
+        // against 1000 m at 10 ns/m it needs 381 steps (380.8).
+        {"EstimatedAndBeyondTheSwitch",
+         "[Cabling]\nDelayPerMeter=10\nMaxDelayDifference=37.5\nCable1=1000\nCable3=\nCable4=999.5\n",
+         QStringLiteral("Radiator 1: cable 1000.00 m, switch 0\n"
+                        "Radiator 2: cable 48.00 m (estimated), switch 381 (beyond the switch)\n"
+                        "Radiator 3: cable 38.00 m (estimated), switch 385 (beyond the switch)\n"
+                        "Radiator 4: cable 999.50 m, switch 0\n"
+                        "Worst delay difference: 0.0 ns\n"
+                        "Above 37.5 ns: 0.00 % of the room\n")},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(Run(Write(FourApart + c.cabling)), 0) << c.name << ": " << errText.toStdString();
+        EXPECT_EQ(outText, c.printed) << c.name;
+        EXPECT_TRUE(errText.isEmpty()) << c.name;
+    }
 }
 
 TEST_F(DelaysMode, FiguresOfOverlappingRadiatorsWithAPointInEveryLocale)
