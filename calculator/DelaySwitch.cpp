@@ -1,23 +1,5 @@
 #include "calculator/DelaySwitch.h"
 
-#include "platform/Rounding.h"
-
-#include <cmath>
-#include <limits>
-
-namespace {
-
-constexpr long double StepNs = 25.0L;
-
-// M lives as a double between steps; each candidate is formed at extended precision.
-void TakeLonger(double &reference, long double candidate)
-{
-    if (candidate > static_cast<long double>(reference))
-        reference = static_cast<double>(candidate);
-}
-
-} // namespace
-
 bool IsMasterGrid(int mode, int grid)
 {
     if (mode == OneTransmitter)
@@ -32,68 +14,42 @@ bool IsSlaveGrid(int mode, int grid)
     return mode == TwoTransmitters && grid >= 4 && grid < CableGridCount;
 }
 
-std::optional<std::int64_t> RoundSetting(long double x)
-{
-    if (std::isnan(x))
-        return std::nullopt;
-    const long double r = RoundHalfEven(x);
-    // 2^63 is exact in long double; anything at or above it does not fit.
-    constexpr long double limit = 9223372036854775808.0L;
-    if (r >= limit)
-        return std::numeric_limits<std::int64_t>::max();
-    if (r < -limit)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(r);
-}
-
 DelaySwitchResult ComputeDelaySwitches(const DelaySwitchInput &input)
 {
     DelaySwitchResult result;
     const int mode = input.mode;
     if (mode != OneTransmitter && mode != TwoTransmitters)
         return result;
-    const long double d = input.delayPerMetre;
-    const long double D = input.masterToSlave;
-    if (mode == TwoTransmitters && d == 0) {
+
+    // Grids in order, rows in order: the order in which M has always been taken.
+    SwitchRuleInput rule;
+    rule.DelayPerMetre = input.delayPerMetre;
+    rule.TwoTransmitters = mode == TwoTransmitters;
+    rule.MasterToSlave = input.masterToSlave;
+    for (int g = 0; g < CableGridCount; ++g) {
+        auto &cables = IsMasterGrid(mode, g) ? rule.MasterCables : rule.SlaveCables;
+        if (IsMasterGrid(mode, g) || IsSlaveGrid(mode, g))
+            cables.insert(cables.end(), input.lengths[g].begin(), input.lengths[g].end());
+    }
+    const SwitchRuleResult computed = ComputeSwitchRule(rule);
+    if (computed.Status == SwitchRuleStatus::DelayIsZero) {
         result.status = DelaySwitchStatus::DelayIsZero;
         return result;
     }
 
-    // Every pass that decides M ends before the first setting is formed.
-    double M = 0;
+    std::size_t master = 0, slave = 0;
     for (int g = 0; g < CableGridCount; ++g) {
-        if (IsMasterGrid(mode, g)) {
-            for (long double L : input.lengths[g])
-                TakeLonger(M, L);
-        }
-    }
-    for (int g = 0; g < CableGridCount; ++g) {
-        if (IsSlaveGrid(mode, g)) {
-            // Empty slave rows count too (L = 0), so M is at least D + 25 / d.
-            for (long double L : input.lengths[g])
-                TakeLonger(M, (L + D) + StepNs / d);
-        }
-    }
-
-    const long double reference = M;
-    for (int g = 0; g < CableGridCount; ++g) {
-        const bool master = IsMasterGrid(mode, g);
-        const bool slave = IsSlaveGrid(mode, g);
-        if (!master && !slave)
+        const bool isMaster = IsMasterGrid(mode, g);
+        if (!isMaster && !IsSlaveGrid(mode, g))
             continue;
+        const RuleSettings &from = isMaster ? computed.Master : computed.Slave;
+        std::size_t &next = isMaster ? master : slave;
         SwitchSettings settings;
-        for (int r = 0; r < CableRowCount; ++r) {
-            const long double L = input.lengths[g][r];
-            if (!(L > 0))
-                continue;
-            if (master)
-                settings[r] = RoundSetting(d * (reference - L) / StepNs);
-            else
-                settings[r] = RoundSetting(d * (((reference - L) - D) - StepNs / d) / StepNs);
-        }
+        for (int r = 0; r < CableRowCount; ++r)
+            settings[r] = from[next++];
         result.settings[g] = settings;
     }
-    result.reference = M;
+    result.reference = computed.Reference;
     result.status = DelaySwitchStatus::Computed;
     return result;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Delay-switch settings of the radiators: every radiator's switch adds as many
-// 25 ns steps as its cable path is shorter than the longest one, so that all
-// radiators emit in step. Pure arithmetic on the lengths read from the grids.
+// The window side of the delay-switch settings: the lengths of the cable
+// grids in use go to the switch rule (cabling/SwitchRule.h) in grid and row
+// order, and its settings come back to the grids' rows.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+
+#include "cabling/SwitchRule.h"
 
 constexpr int CableGridCount = 8; // StringGrid1 .. StringGrid8
 constexpr int CableRowCount = 10;
@@ -39,9 +41,5 @@ struct DelaySwitchResult {
 // Which grids hold master and which slave radiators in a mode.
 bool IsMasterGrid(int mode, int grid);
 bool IsSlaveGrid(int mode, int grid);
-
-// round(x) of the settings: halves to even; beyond the 64-bit range the
-// nearest limit; nullopt for a value that is no number.
-std::optional<std::int64_t> RoundSetting(long double x);
 
 DelaySwitchResult ComputeDelaySwitches(const DelaySwitchInput &input);

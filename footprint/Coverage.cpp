@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 
+#include "cabling/ColumnIntegral.h"
 #include "footprint/ModelCoefficients.h"
 
 namespace {
@@ -16,10 +17,12 @@ bool IsFinite(const TRadiatorInfo &r)
            std::isfinite(r.Alpha) && std::isfinite(r.Beta);
 }
 
+} // namespace
+
 // The column equation's coefficients as polynomials in dx: QB is linear and
 // QC quadratic in dx, so D = QB² - QA * QC is quadratic and the footprint is
 // the ellipse between D's two roots.
-std::optional<CoverageSweep::Ellipse> MakeEllipse(const TRadiatorInfo &r, int channels)
+std::optional<CoverageSweep::Ellipse> CoverageSweep::MakeEllipse(const TRadiatorInfo &r, int channels)
 {
     const auto axes = ComputeCoverageAxes(r.RType, channels);
     if (!axes || !IsFinite(r))
@@ -63,8 +66,6 @@ std::optional<CoverageSweep::Ellipse> MakeEllipse(const TRadiatorInfo &r, int ch
         return std::nullopt;
     return e;
 }
-
-} // namespace
 
 CoverageSweep::CoverageSweep(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth)
     : FRoomWidth(roomWidth), FFirst(INFINITY), FLast(-INFINITY), FLastX(-INFINITY)
@@ -191,44 +192,12 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
     if (!(x1 > x0))
         return result;
 
-    // Trapezoids over the X range that footprints reach. Halving the step
-    // reuses every column already summed. The covered length has square-root
-    // ends where footprints begin and end, so the error shrinks at least as
-    // h^1.5: once two successive halvings change the area by less than a
-    // twentieth of the accuracy asked, the remaining error is well within it
-    // and the figure's last digit rounds as the exact value would.
+    // Over the X range that footprints reach, agreeing to a twentieth of the
+    // accuracy asked, so that the figure's last digit rounds as the exact
+    // value would.
     const double tolerance = 0.05 * 1e-4 * area;
-    constexpr long MinColumns = 256;
-    constexpr long StartColumnsCap = 1L << 16;
-    constexpr long MaxColumns = 1L << 21;
-    const double span = x1 - x0;
-    long n = MinColumns;
-    const double narrowest = sweep.NarrowestExtent(tolerance);
-    if (std::isfinite(narrowest) && narrowest > 0)
-        n = long(std::clamp(std::ceil(8 * span / narrowest), double(MinColumns), double(StartColumnsCap)));
-
-    double h = span / double(n);
-    double sum = 0.5 * (sweep.CoveredLengthAt(x0));
-    for (long k = 1; k < n; ++k)
-        sum += sweep.CoveredLengthAt(x0 + double(k) * h);
-    sum += 0.5 * sweep.CoveredLengthAt(x1);
-    double covered = sum * h;
-
-    int agreed = 0;
-    while (n < MaxColumns) {
-        sweep.Restart();
-        double mid = 0;
-        for (long k = 0; k < n; ++k)
-            mid += sweep.CoveredLengthAt(x0 + (double(k) + 0.5) * h);
-        const double refined = 0.5 * covered + 0.5 * h * mid;
-        const double change = std::abs(refined - covered);
-        covered = refined;
-        n *= 2;
-        h *= 0.5;
-        agreed = change <= tolerance ? agreed + 1 : 0;
-        if (agreed >= 2)
-            break;
-    }
+    const double covered = IntegrateColumns([&](double x) { return sweep.CoveredLengthAt(x); }, x0, x1,
+                                            sweep.NarrowestExtent(tolerance), 8, tolerance);
 
     result.CoveredArea = std::clamp(covered, 0.0, area);
     result.Percent = 100 * result.CoveredArea / area;

@@ -6,6 +6,7 @@
 // integrated over X, is the covered area. Plain C++: no drawing here.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
         double XStart, XEnd;     // plot X where D >= 0
         double Area;             // m², the whole footprint
     };
+
+    // One radiator's footprint (inside the room or not); none for a radiator
+    // that draws no outline.
+    static std::optional<Ellipse> MakeEllipse(const TRadiatorInfo &radiator, int channels);
 
 private:
     struct Active {

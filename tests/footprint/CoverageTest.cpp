@@ -8,6 +8,7 @@
 
 #include "footprint/Coverage.h"
 #include "footprint/ModelCoefficients.h"
+#include "tests/support/SpheroidCoverage.h"
 
 namespace {
 
@@ -46,22 +47,11 @@ double Lens(double r, double d)
     return 2 * r * r * std::acos(d / (2 * r)) - 0.5 * d * std::sqrt(4 * r * r - d * d);
 }
 
-// The coverage test itself, point by point: is (x, y) inside any radiator's
-// spheroid section?
+// Is (x, y) inside any radiator's spheroid section?
 bool CoveredPoint(const TRadiatorList &list, int channels, double x, double y)
 {
     for (const auto &r : list) {
-        const auto axes = ComputeCoverageAxes(r->RType, channels);
-        if (!axes)
-            continue;
-        const double a = axes->a, b = axes->b, h = r->RHeight;
-        const double ca = std::cos(r->Alpha), sa = std::sin(r->Alpha);
-        const double cb = std::cos(r->Beta), sb = std::sin(r->Beta);
-        const double dx = x - r->PosX, dy = y - r->PosY;
-        const double u = dx * ca * cb + dy * sa * cb + h * sb;
-        const double v = dx * sa - dy * ca;
-        const double w = dx * ca * sb + dy * sa * sb - h * cb;
-        if ((u - b) * (u - b) / (b * b) + (v * v + w * w) / (a * a) <= 1)
+        if (SpheroidCovers(*r, channels, x, y))
             return true;
     }
     return false;

@@ -1,0 +1,31 @@
+#pragma once
+// The room and its cabling plan as the delay computations (cabling/) take
+// them: radiators with their footprints from the coverage geometry, and one
+// cable length per radiator, typed or estimated; and the figures that come
+// back for the rule's settings or the best ones.
+
+#include <vector>
+
+#include "cabling/CableEstimate.h"
+#include "cabling/DelayFigures.h"
+#include "cabling/DelayRoom.h"
+#include "cabling/SwitchRule.h"
+#include "room/CablingPlan.h"
+#include "room/RoomState.h"
+
+DelayRoom MakeDelayRoom(const RoomState &room);
+
+// One per radiator of the room, in its order.
+std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan &plan);
+
+enum class SwitchChoice { Rule, Best };
+
+struct CablingFigures {
+    std::vector<CableLength> Cables; // per radiator
+    RuleSettings Settings;           // per radiator; none where no cable length can be formed
+    WorstDelay Worst;
+    double SharePercent = 0; // of the room's floor above the plan's limit
+};
+
+// The plan's delay per metre must lie in MinDelayPerMeter..MaxDelayPerMeter.
+CablingFigures ComputeCablingFigures(const RoomState &room, const CablingPlan &plan, SwitchChoice choice);

@@ -1,0 +1,75 @@
+#include "room/DelaysMode.h"
+
+#include <QTextStream>
+
+#include "cabling/BestSettings.h"
+#include "platform/NumberText.h"
+#include "room/CablingInput.h"
+#include "room/ProjectFile.h"
+
+namespace {
+
+bool Fail(QTextStream &err, const QString &sentence)
+{
+    err << "roomspan: " << sentence << '\n';
+    err.flush();
+    return false;
+}
+
+bool ReadRoomAndPlan(const QString &projectFile, RoomState &room, CablingPlan &plan, QTextStream &err)
+{
+    const TIniFile ini(projectFile);
+    if (ini.Status() != TIniFile::LoadStatus::Loaded)
+        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, ini.LoadError()));
+    switch (ReadProject(ini, room)) {
+    case ProjectReadResult::Ok:
+        break;
+    case ProjectReadResult::TooManyRadiators:
+        return Fail(err, QStringLiteral("\"%1\" names more radiators than roomspan supports (at most %2)")
+                             .arg(projectFile)
+                             .arg(MaxProjectRadiators));
+    case ProjectReadResult::NotAProject:
+        return Fail(err, QStringLiteral("\"%1\" is not a room project").arg(projectFile));
+    case ProjectReadResult::CannotRead:
+        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, ini.LoadError()));
+    }
+    const auto read = ReadCablingPlan(ini, std::int32_t(room.RadiatorList.size()));
+    if (!read)
+        return Fail(err, QStringLiteral("\"%1\" has no cabling; set it up with Cabling... in roomspan and save")
+                             .arg(projectFile));
+    if (!DelayPerMeterInRange(read->DelayPerMeter))
+        return Fail(err, QStringLiteral("the delay per metre in \"%1\" must lie between 3.5 and 10 ns").arg(projectFile));
+    plan = *read;
+    return true;
+}
+
+} // namespace
+
+int RunDelaysMode(const QString &projectFile, bool best, QTextStream &out, QTextStream &err)
+{
+    RoomState room;
+    CablingPlan plan;
+    if (!ReadRoomAndPlan(projectFile, room, plan, err))
+        return 1;
+    const CablingFigures figures = ComputeCablingFigures(room, plan, best ? SwitchChoice::Best : SwitchChoice::Rule);
+
+    // QString::number writes '.' whatever the locale.
+    for (std::size_t n = 0; n < figures.Cables.size(); ++n) {
+        const CableLength &cable = figures.Cables[n];
+        const auto &setting = figures.Settings[n];
+        out << "Radiator " << (n + 1) << ": ";
+        if (!setting) {
+            // Only a position or height that is no number leaves no length.
+            out << "cable unknown, switch none\n";
+            continue;
+        }
+        out << "cable " << QString::number(cable.Metres, 'f', 2) << " m" << (cable.Estimated ? " (estimated)" : "")
+            << ", switch " << QString::number(*setting)
+            << (*setting > HighestSwitchSetting ? " (beyond the switch)" : "") << '\n';
+    }
+    out << "Worst delay difference: " << QString::number(figures.Worst.Ns, 'f', 1) << " ns\n";
+    out << "Above " << FormatProjectReal(plan.MaxDelayDifference, u'.') << " ns: "
+        << QString::number(figures.SharePercent, 'f', 2) << " % of the room\n";
+    out.flush();
+    return 0;
+}
