@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include "platform/CommandLine.h"
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
@@ -9,6 +11,7 @@
 #include "platform/SyntheticBold.h"
 #include "platform/SuiteFonts.h"
 #include "room/CommandModes.h"
+#include "room/DelaysMode.h"
 #include "room/RoomState.h"
 #include "room/TForm1.h"
 
@@ -27,13 +30,37 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Write the plan report of the room in FILE as the PDF named by "
                                                    "the next argument, then end without opening a window."),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption delays(QStringLiteral("delays"),
+                                    QStringLiteral("Print the delay-switch setting of every radiator of the room in "
+                                                   "FILE by the cable rule, and the delay differences they give, then "
+                                                   "end without opening a window."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption bestDelays(QStringLiteral("best-delays"),
+                                        QStringLiteral("As --delays, with the settings that make the worst delay "
+                                                       "difference as small as it can be."),
+                                        QStringLiteral("FILE"));
     commandLine.AddOption(coverage);
     commandLine.AddOption(report);
+    commandLine.AddOption(delays);
+    commandLine.AddOption(bestDelays);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    if (commandLine.IsSet(QStringLiteral("coverage")) || commandLine.IsSet(QStringLiteral("report"))) {
+    const QStringList modes{QStringLiteral("coverage"), QStringLiteral("report"), QStringLiteral("delays"),
+                            QStringLiteral("best-delays")};
+    const auto modesSet =
+        std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
+    if (modesSet > 0) {
         QTextStream out(stdout), err(stderr);
         const QStringList rest = commandLine.Positional();
+        for (const QString &mode : {QStringLiteral("delays"), QStringLiteral("best-delays")}) {
+            if (!commandLine.IsSet(mode))
+                continue;
+            if (modesSet > 1 || !rest.isEmpty()) {
+                err << "roomspan: --" << mode << " takes one project file and nothing else\n";
+                return CommandLine::UsageError;
+            }
+            return RunDelaysMode(commandLine.Value(mode), mode == QStringLiteral("best-delays"), out, err);
+        }
         if (commandLine.IsSet(QStringLiteral("coverage"))) {
             if (commandLine.IsSet(QStringLiteral("report")) || !rest.isEmpty()) {
                 err << "roomspan: --coverage takes one project file and nothing else\n";

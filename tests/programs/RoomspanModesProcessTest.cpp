@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -78,4 +79,30 @@ TEST_F(RoomspanModes, ReportWritesThePdfWithoutADisplay)
 
     // The PDF's name is required.
     EXPECT_EQ(Roomspan({QStringLiteral("--report"), project}).status, 2);
+}
+
+TEST_F(RoomspanModes, DelaysPrintTheSwitchSettingsWithoutADisplay)
+{
+    QFile file(dir.filePath("cabled.Ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Room]\nRoomLength=40\nRoomWidth=30\nRadiatorCnt=2\n[Radiators]\n"
+               "PosX1=10\nPosY1=10\nRHeight1=6\nBeta1=90\nPosX2=30\nPosY2=10\nRHeight2=6\nBeta2=90\n"
+               "[Cabling]\nDelayPerMeter=5\nTransmitterX=0\nTransmitterY=0\nCable1=20\nCable2=70\n");
+    file.close();
+    for (const char *mode : {"--delays", "--best-delays"}) {
+        SCOPED_TRACE(mode);
+        const ProcessRun run = Roomspan({QString::fromLatin1(mode), file.fileName()});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith("Radiator 1: cable 20.00 m, switch ")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("\nRadiator 2: cable 70.00 m, switch 0\n")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("\nWorst delay difference: ")) << run.out.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(run.out).contains(QRegularExpression(QStringLiteral("\\d,\\d"))))
+            << "a point in every locale";
+    }
+    // Without a "Cabling" section: one sentence and 1; with anything else beside: usage.
+    const ProcessRun none = Roomspan({QStringLiteral("--delays"), project});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_EQ(none.err.count('\n'), 1);
+    EXPECT_EQ(Roomspan({QStringLiteral("--delays"), project, project}).status, 2);
 }
