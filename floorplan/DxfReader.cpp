@@ -106,6 +106,7 @@ public:
     }
 
     bool Cancelled() const { return FCancel && FCancel->load(std::memory_order_relaxed); }
+    void StopWhen(const bool *stop) { FStop = stop; }
     bool Cut() const { return FCut; }
     bool Damaged() const { return FDamaged; }
     bool Ended() const { return FSawEof; }
@@ -233,6 +234,11 @@ private:
                 FFinished = true;
                 return false;
             }
+            if (FStop && *FStop) {
+                Put(0, "EOF");
+                FFinished = true;
+                break;
+            }
             Group g;
             if (!NextGroup(g)) {
                 PutObject();
@@ -272,6 +278,7 @@ private:
     std::vector<Group> FObject;
     std::string FOut;
     std::size_t FObjects = 0;
+    const bool *FStop = nullptr;
     bool FFinished = false, FCut = false, FDamaged = false, FSawEof = false;
 };
 
@@ -379,8 +386,13 @@ struct Container {
         friend bool operator==(const Key &, const Key &) = default;
         friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.Layer, key.Colour); }
     };
+    struct Entry {
+        Key Of;
+        QPainterPath Path;
+        std::size_t Entities = 0;
+    };
     QHash<Key, int> Index;
-    std::vector<std::pair<Key, QPainterPath>> Paths;
+    std::vector<Entry> Paths;
     struct RawText {
         int Layer, Colour;
         QTransform Place;
@@ -394,15 +406,18 @@ struct Container {
     std::size_t Cost = 0; // elements and texts held
     bool Expanding = false;
 
+    // The path an entity of that layer and colour goes to, counting it.
     QPainterPath &PathFor(int layer, int colour)
     {
         const Key key{layer, colour};
         auto it = Index.constFind(key);
-        if (it != Index.constEnd())
-            return Paths[std::size_t(*it)].second;
-        Index.insert(key, int(Paths.size()));
-        Paths.push_back({key, QPainterPath()});
-        return Paths.back().second;
+        if (it == Index.constEnd()) {
+            it = Index.insert(key, int(Paths.size()));
+            Paths.push_back({key, QPainterPath(), 0});
+        }
+        Entry &entry = Paths[std::size_t(*it)];
+        ++entry.Entities;
+        return entry.Path;
     }
     bool Empty() const { return Paths.empty() && Texts.empty() && Inserts.empty(); }
 };
@@ -422,6 +437,8 @@ public:
     }
 
     bool ReadCut() const { return FReadCut; }
+    // Set once reading more is pointless; the filter then ends the stream.
+    const bool *StopFlag() const { return &FStop; }
 
     void setVariableInt(const std::string &key, int value, int) override
     {
@@ -651,7 +668,9 @@ private:
     bool Take(std::size_t cost)
     {
         if (FHeld + cost > FLimits.MaxElements) {
+            // Nothing more can be kept: the rest of the file need not be read.
             FReadCut = true;
+            FStop = true;
             return false;
         }
         FHeld += cost;
@@ -750,7 +769,7 @@ private:
 
     bool Spend(std::size_t cost)
     {
-        if (cost > FBudget) {
+        if (cost > FBudget || (cost == 0 && FBudget == 0)) {
             FExpandCut = true;
             FBudget = 0;
             return false;
@@ -761,9 +780,11 @@ private:
 
     void Expand(Container &container, const QTransform &toDrawing, const Context &context, int depth)
     {
-        for (auto &[key, path] : container.Paths) {
-            if (FBudget == 0 || (FCancel && FCancel->load(std::memory_order_relaxed)))
+        for (const Container::Entry &entry : container.Paths) {
+            if (FCancel && FCancel->load(std::memory_order_relaxed))
                 return;
+            const Container::Key &key = entry.Of;
+            const QPainterPath &path = entry.Path;
             if (!Spend(std::size_t(path.elementCount())))
                 return;
             const int layer = context.InBlock && key.Layer == 0 ? context.Layer : key.Layer;
@@ -777,7 +798,7 @@ private:
                 out.Path = mapped;
             else
                 out.Path.addPath(mapped);
-            ++FDrawing->FEntities;
+            FDrawing->FEntities += entry.Entities;
         }
         for (const Container::RawText &text : container.Texts) {
             if (!Spend(TextCost))
@@ -793,8 +814,6 @@ private:
             ++FDrawing->FEntities;
         }
         for (const BlockRef &ref : container.Inserts) {
-            if (FBudget == 0)
-                return;
             auto found = FBlocks.find(ref.Name);
             if (found == FBlocks.end())
                 continue;
@@ -813,11 +832,13 @@ private:
                 byBlock = context.ByBlock;
             Context inner{layer, byBlock == 256 ? 256 : byBlock, true};
             block.Expanding = true;
-            for (int row = 0; row < ref.Rows && FBudget > 0; ++row) {
-                for (int column = 0; column < ref.Columns && FBudget > 0; ++column) {
+            for (int row = 0; row < ref.Rows; ++row) {
+                for (int column = 0; column < ref.Columns; ++column) {
                     // Every copy costs, so that an array of an empty block ends.
-                    if (!Spend(1) || (FCancel && FCancel->load(std::memory_order_relaxed)))
-                        break;
+                    if (!Spend(1) || (FCancel && FCancel->load(std::memory_order_relaxed))) {
+                        block.Expanding = false;
+                        return;
+                    }
                     const QTransform place = QTransform::fromTranslate(-block.Base.x(), -block.Base.y()) * ref.Scale
                                              * QTransform::fromTranslate(column * ref.ColumnSpacing,
                                                                          row * ref.RowSpacing)
@@ -840,7 +861,7 @@ private:
     Polyline FPolyline;
     std::string FChunks;
     std::size_t FHeld = 0, FBudget = 0;
-    bool FReadCut = false, FExpandCut = false, FSelfInsert = false, FTooDeep = false;
+    bool FReadCut = false, FExpandCut = false, FSelfInsert = false, FTooDeep = false, FStop = false;
 };
 
 bool LooksLikeDxf(const QByteArray &head)
@@ -861,6 +882,7 @@ DxfReadResult ReadDxf(const QByteArray &bytes, const DxfLimits &limits, const st
     GroupFilter filter(bytes, limits, cancel, progress);
     std::istream stream(&filter);
     DxfBuilder builder(limits, cancel);
+    filter.StopWhen(builder.StopFlag());
     DL_Dxf dxf;
     dxf.in(stream, &builder);
     if (filter.Cancelled()) {
@@ -886,7 +908,7 @@ DxfReadResult ReadDxf(const QByteArray &bytes, const DxfLimits &limits, const st
         notes << note;
     if (filter.Cut() && !builder.ReadCut())
         notes << QStringLiteral("only the first %1 objects of the drawing are shown").arg(limits.MaxEntities);
-    if (filter.Damaged() || !filter.Ended())
+    if (!builder.ReadCut() && (filter.Damaged() || !filter.Ended()) && !filter.Cut())
         notes << QStringLiteral("the drawing ends early; what could be read is shown");
     result.Note = notes.join(QStringLiteral("; "));
     return result;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QSvgRenderer>
 #include <QThread>
@@ -25,8 +26,10 @@ namespace
 
 // SVG text larger than this is no floor plan worth its parse.
 constexpr std::int64_t MaxSvgBytes = std::int64_t(64) << 20;
-// A picture decoded whole before it is reduced must fit this (MB).
-constexpr int DecodeMegabytes = 256;
+// A picture decoded whole before it is reduced must fit this (MB). Qt
+// counts four bytes a pixel whatever the picture's depth: 300 MB lets a
+// 10,000 x 7,000 grey scan through and keeps a load within 512 MB.
+constexpr int DecodeMegabytes = 300;
 
 QString Named(const QString &fileName)
 {
@@ -163,13 +166,36 @@ private:
     LoadControl &FControl;
 };
 
+// The picture smoothly reduced to size, a band of rows at a time: Qt's
+// smooth scaling first turns a grey or palette picture into one of four
+// bytes a pixel, which for the whole would be several times its size.
+QImage Reduced(const QImage &source, QSize size)
+{
+    const QImage::Format format = source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage reduced(size, format);
+    if (reduced.isNull())
+        return reduced;
+    constexpr int BandRows = 64; // rows of the result per band
+    QPainter painter(&reduced);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int top = 0; top < size.height(); top += BandRows) {
+        const int rows = std::min(BandRows, size.height() - top);
+        const int from = int(std::int64_t(top) * source.height() / size.height());
+        const int to = int(std::int64_t(top + rows) * source.height() / size.height());
+        const QImage band = source.copy(0, from, source.width(), std::max(1, to - from))
+                                .convertToFormat(format)
+                                .scaled(size.width(), rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(0, top, band);
+    }
+    return reduced;
+}
+
 FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile &file, LoadControl &control,
                                 const FloorPlanLimits &limits)
 {
     const QString &name = request.FileName;
-    // Process-wide, and Qt's default: no single picture above it is decoded.
-    if (QImageReader::allocationLimit() == 0 || QImageReader::allocationLimit() > DecodeMegabytes)
-        QImageReader::setAllocationLimit(DecodeMegabytes);
+    // Process-wide; Qt's default of 128 MB would refuse a large grey scan.
+    QImageReader::setAllocationLimit(DecodeMegabytes);
     GuardedDevice device(file.Fd, file.Size, control);
     QImageReader reader(&device);
     reader.setAutoTransform(false);
@@ -190,25 +216,38 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
         const double f = std::sqrt(double(limits.MaxPlanPixels) / double(pixels));
         target = QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f)));
     }
+    // Qt reads a colour PNG or a JPEG row by row into the reduced size; any
+    // other picture it decodes whole (a grey or palette PNG at its own
+    // depth when not asked to reduce, at four bytes a pixel and more when asked).
+    const QImage::Format native = reader.imageFormat();
+    const int depth = native == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(native).bitsPerPixel();
+    const bool rowByRow = reader.supportsOption(QImageIOHandler::ScaledSize)
+                          && (format == "jpeg" || (format == "png" && depth >= 24));
+    const bool fitsWhole = pixels * 4 <= (std::int64_t(DecodeMegabytes) << 20);
     if (target != size) {
-        if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        if (rowByRow)
             reader.setScaledSize(target);
-        else if (pixels * 4 > (std::int64_t(DecodeMegabytes) << 20))
-            return Failure(CannotOpen(name, QStringLiteral("a %1 image of %2 × %3 pixels is too large; save it as PNG or JPEG")
-                                                .arg(QString::fromLatin1(format).toUpper())
+        else if (!fitsWhole)
+            return Failure(CannotOpen(name, QStringLiteral("the image is %1 × %2 pixels, more than fits in %3 MB to be reduced")
                                                 .arg(size.width())
-                                                .arg(size.height())));
+                                                .arg(size.height())
+                                                .arg(DecodeMegabytes)));
     }
     QImage image;
     if (!reader.read(&image)) {
         if (control.Cancelled.load())
             return CancelledLoad(name);
+        if (target == size && !fitsWhole)
+            return Failure(CannotOpen(name, QStringLiteral("the image is %1 × %2 pixels, more than fits in %3 MB")
+                                                .arg(size.width())
+                                                .arg(size.height())
+                                                .arg(DecodeMegabytes)));
         return Failure(CannotOpen(name, QStringLiteral("the image is damaged (%1)").arg(reader.errorString())));
     }
     if (control.Cancelled.load())
         return CancelledLoad(name);
     if (image.size() != target)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = Reduced(image, target);
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull())
         return Failure(CannotOpen(name, QStringLiteral("there is not enough memory for the image")));
