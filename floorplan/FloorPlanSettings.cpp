@@ -32,7 +32,7 @@ QString FloorPlanFileKey(const QString &planFile, const QString &projectFileName
     const QDir folder(ProjectFolder(projectFileName));
     const QString relative = folder.relativeFilePath(plan);
     // Above the project's folder the absolute path says more than "../..".
-    if (relative.startsWith(QLatin1String("../")) || relative == QLatin1String("..") || QDir::isAbsolutePath(relative))
+    if (relative.startsWith(QLatin1String("../")) || relative == QLatin1String("..") || relative.startsWith(u'/'))
         return plan;
     return relative;
 }
@@ -42,9 +42,10 @@ QString ResolveFloorPlanFile(const QString &key, const QString &projectFileName)
     const QString text = key.trimmed();
     if (text.isEmpty())
         return QString();
-    if (QDir::isAbsolutePath(text))
+    // Not QDir::isAbsolutePath: it takes ":name" for one of Qt's resources.
+    if (text.startsWith(u'/'))
         return QDir::cleanPath(text);
-    return QDir::cleanPath(QDir(ProjectFolder(projectFileName)).absoluteFilePath(text));
+    return QDir::cleanPath(ProjectFolder(projectFileName) + u'/' + text);
 }
 
 FloorPlanSettings ReadFloorPlanSettings(const TIniFile &ini, const QString &projectFileName)
@@ -80,11 +81,13 @@ bool WriteFloorPlanSettings(TIniFile &ini, const FloorPlanSettings &settings, co
 {
     if (settings.File.isEmpty() && !ini.SectionExists(Section))
         return true;
-    bool ok = ini.WriteString(Section, QStringLiteral("File"), FloorPlanFileKey(settings.File, projectFileName))
-              && ini.WriteInteger(Section, QStringLiteral("Page"), std::max(1, settings.Page))
+    // A name read with a lone carriage return in it cannot be written on
+    // one line: TIniFile refuses it and the key stays as it stands.
+    ini.WriteString(Section, QStringLiteral("File"), FloorPlanFileKey(settings.File, projectFileName));
+    bool ok = ini.WriteInteger(Section, QStringLiteral("Page"), std::max(1, settings.Page))
               && ini.WriteInteger(Section, QStringLiteral("Opacity"), std::clamp(settings.Opacity, 0, 100))
-              && ini.WriteInteger(Section, QStringLiteral("Visible"), settings.Visible ? 1 : 0)
-              && ini.WriteString(Section, QStringLiteral("Layers"), settings.Layers.join(u','));
+              && ini.WriteInteger(Section, QStringLiteral("Visible"), settings.Visible ? 1 : 0);
+    ini.WriteString(Section, QStringLiteral("Layers"), settings.Layers.join(u','));
     if (ok && settings.Calibration) {
         const FloorPlanCalibration &c = *settings.Calibration;
         const std::array<double, 8> v = {c.Image1.x(), c.Image1.y(), c.Room1.x(), c.Room1.y(),

@@ -43,7 +43,10 @@ inline constexpr int DefaultFloorPlanOpacity = 35;
 FloorPlanSettings ReadFloorPlanSettings(const TIniFile &ini, const QString &projectFileName);
 
 // Writes the section when there is a plan or the file has the section
-// already; false when the INI refused a value (see TIniFile::WriteString).
+// already. A file name or layer list that cannot stand on one line (read
+// with a lone carriage return in it) is left as it stands; false only when
+// the INI refused a number, which it never does for a section and key of
+// these names.
 bool WriteFloorPlanSettings(TIniFile &ini, const FloorPlanSettings &settings, const QString &projectFileName);
 
 // "File" as written: relative (with "/") when the plan lies in the project's

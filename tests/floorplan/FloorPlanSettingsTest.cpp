@@ -67,6 +67,14 @@ TEST(FloorPlanSettings, EveryKeyRoundTrips)
     EXPECT_EQ(ReadFloorPlanSettings(TIniFile::FromText(text), QStringLiteral("/p/hall.ini")), settings);
 }
 
+// A name that Qt would take for one of its resources is a file beside the project.
+TEST(FloorPlanSettings, FileNameWithColonIsBesideTheProject)
+{
+    const QString project = QStringLiteral("/p/hall.ini");
+    EXPECT_EQ(ResolveFloorPlanFile(QStringLiteral(":plans/a.png"), project), QStringLiteral("/p/:plans/a.png"));
+    EXPECT_EQ(FloorPlanFileKey(QStringLiteral("/p/:plans/a.png"), project), QStringLiteral(":plans/a.png"));
+}
+
 TEST(FloorPlanSettings, DefaultsWhenKeysAreMissing)
 {
     const TIniFile ini = TIniFile::FromText(QStringLiteral("[FloorPlan]\nFile=plan.png\n"));
@@ -102,6 +110,22 @@ TEST(FloorPlanSettings, SavingKeepsKeysItCannotRead)
     EXPECT_FALSE(settings.Calibration);
     ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, QStringLiteral("/p/hall.ini")));
     EXPECT_EQ(ini.ToText(), original);
+}
+
+// A stray carriage return inside a value cannot be written back on one
+// line; the save goes on and leaves that key as it was.
+TEST(FloorPlanSettings, ValueWithCarriageReturnDoesNotStopTheSave)
+{
+    const QByteArray original = "[FloorPlan]\nFile=plans/\rhall.pdf\nPage=2\nLayers=A\rB,C\n";
+    TIniFile ini = TIniFile::FromBytes(original);
+    FloorPlanSettings settings = ReadFloorPlanSettings(ini, QStringLiteral("/p/hall.ini"));
+    ASSERT_TRUE(settings.File.contains(u'\r'));
+    settings.Opacity = 50;
+    ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, QStringLiteral("/p/hall.ini")));
+    const QByteArray saved = ini.ToBytes();
+    EXPECT_TRUE(saved.contains("File=plans/\rhall.pdf\n"));
+    EXPECT_TRUE(saved.contains("Layers=A\rB,C\n"));
+    EXPECT_TRUE(saved.contains("Opacity=50\n"));
 }
 
 TEST(FloorPlanSettings, ProjectWithoutPlanGetsNoSection)
