@@ -31,9 +31,11 @@ void FloorPlanLoader::Start(const FloorPlanRequest &request)
     auto job = std::make_shared<Job>();
     FCurrent = job;
     job->Control.RenderPdfPage = RenderPdfPage;
-    // Percent steps only, so that a large file posts at most a hundred events.
-    job->Control.Progress = [this, job](int percent) {
-        if (job->LastPercent.exchange(percent) == percent)
+    // Percent steps only, so that a large file posts at most a hundred
+    // events. The job holds this function: it must not hold the job.
+    job->Control.Progress = [this, weak = std::weak_ptr<Job>(job)](int percent) {
+        const std::shared_ptr<Job> job = weak.lock();
+        if (!job || job->LastPercent.exchange(percent) == percent)
             return;
         QMetaObject::invokeMethod(
             this,

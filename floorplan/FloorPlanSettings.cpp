@@ -22,6 +22,15 @@ QString ProjectFolder(const QString &projectFileName)
     return QFileInfo(projectFileName).absolutePath();
 }
 
+// The text written for a value: a reader drops one pair of matching
+// quotes around a value, so a value that has them gets another pair.
+QString Kept(const QString &value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return u'"' + value + u'"';
+    return value;
+}
+
 } // namespace
 
 QString FloorPlanFileKey(const QString &planFile, const QString &projectFileName)
@@ -83,11 +92,11 @@ bool WriteFloorPlanSettings(TIniFile &ini, const FloorPlanSettings &settings, co
         return true;
     // A name read with a lone carriage return in it cannot be written on
     // one line: TIniFile refuses it and the key stays as it stands.
-    ini.WriteString(Section, QStringLiteral("File"), FloorPlanFileKey(settings.File, projectFileName));
+    ini.WriteString(Section, QStringLiteral("File"), Kept(FloorPlanFileKey(settings.File, projectFileName)));
     bool ok = ini.WriteInteger(Section, QStringLiteral("Page"), std::max(1, settings.Page))
               && ini.WriteInteger(Section, QStringLiteral("Opacity"), std::clamp(settings.Opacity, 0, 100))
               && ini.WriteInteger(Section, QStringLiteral("Visible"), settings.Visible ? 1 : 0);
-    ini.WriteString(Section, QStringLiteral("Layers"), settings.Layers.join(u','));
+    ini.WriteString(Section, QStringLiteral("Layers"), Kept(settings.Layers.join(u',')));
     if (ok && settings.Calibration) {
         const FloorPlanCalibration &c = *settings.Calibration;
         const std::array<double, 8> v = {c.Image1.x(), c.Image1.y(), c.Room1.x(), c.Room1.y(),

@@ -50,14 +50,26 @@ void FuzzDxf(const QByteArray &bytes)
     const QRectF bounds = drawing.Bounds();
     Check(std::isfinite(bounds.left()) && std::isfinite(bounds.top()) && std::isfinite(bounds.width())
           && std::isfinite(bounds.height()));
-    // Drawn fitted into a small image, as a first paint would.
+    // The paths drawn fitted into a small image, as a first paint would.
+    // Texts are only checked for where they stand: laying them out is Qt's
+    // font code, whose caches the leak checker takes for leaks.
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     const double scale = 60 / std::max({bounds.width(), bounds.height(), 1e-9});
     const QTransform toDevice = QTransform::fromTranslate(-bounds.left(), -bounds.bottom())
                                 * QTransform::fromScale(scale, -scale) * QTransform::fromTranslate(2, 2);
-    drawing.Draw(painter, toDevice, {});
+    painter.setTransform(toDevice);
+    for (const DxfDrawing::Strokes &strokes : drawing.Paths()) {
+        Check(strokes.Layer >= 0 && std::size_t(strokes.Layer) < drawing.Layers().size());
+        painter.setPen(QPen(strokes.Colour, 0));
+        painter.drawPath(strokes.Path);
+    }
+    for (const DxfDrawing::Text &text : drawing.Texts()) {
+        Check(text.Layer >= 0 && std::size_t(text.Layer) < drawing.Layers().size());
+        const QPointF at = text.Place.map(QPointF(0, 0));
+        Check(std::isfinite(at.x()) && std::isfinite(at.y()) && std::isfinite(text.Height));
+    }
 }
 
 void FuzzSettings(const QByteArray &bytes)
@@ -92,16 +104,9 @@ void FuzzSettings(const QByteArray &bytes)
 
 } // namespace
 
-// Fontconfig, which lays out the drawing's texts, keeps what it finds for a
-// fallback font without a reference the leak checker can follow.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // Texts are laid out with fonts: a headless GUI application.
+    // QPainter on an image wants a GUI application; a headless one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     return 0;

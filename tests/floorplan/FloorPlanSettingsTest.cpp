@@ -128,6 +128,19 @@ TEST(FloorPlanSettings, ValueWithCarriageReturnDoesNotStopTheSave)
     EXPECT_TRUE(saved.contains("Opacity=50\n"));
 }
 
+// Names that begin and end with a quote keep it through a save.
+TEST(FloorPlanSettings, QuotesAroundNamesSurviveASave)
+{
+    TIniFile ini = TIniFile::FromText(QStringLiteral("[FloorPlan]\nFile=a.png\nLayers=\"A,B\",\n"));
+    FloorPlanSettings settings = ReadFloorPlanSettings(ini, QStringLiteral("/p/hall.ini"));
+    EXPECT_EQ(settings.Layers, QStringList({QStringLiteral("\"A"), QStringLiteral("B\"")}));
+    settings.File = QStringLiteral("/p/'plan'");
+    ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, QStringLiteral("/p/hall.ini")));
+    const FloorPlanSettings back = ReadFloorPlanSettings(TIniFile::FromText(ini.ToText()), QStringLiteral("/p/hall.ini"));
+    EXPECT_EQ(back.Layers, settings.Layers);
+    EXPECT_EQ(back.File, settings.File);
+}
+
 TEST(FloorPlanSettings, ProjectWithoutPlanGetsNoSection)
 {
     TIniFile ini = TIniFile::FromText(QStringLiteral("[Room]\nRoomLength=40\n"));
