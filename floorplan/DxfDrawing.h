@@ -1,0 +1,71 @@
+#pragma once
+// A DXF drawing as drawn: its lines, polylines, arcs and circles gathered
+// into one path per layer and colour, and its texts, with every block insert
+// already expanded into model space. Coordinates are drawing units, y up.
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QTransform>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+class DxfDrawing
+{
+public:
+    struct Layer {
+        QString Name;
+        QColor Colour;
+        bool On = true; // off or frozen in the file: not drawn when all layers are asked for
+    };
+    struct Strokes {
+        int Layer = 0;
+        QColor Colour;
+        QPainterPath Path;
+    };
+    struct Text {
+        int Layer = 0;
+        QColor Colour;
+        QTransform Place; // from the text's own frame (baseline origin, 1 unit = height, y up) to the drawing
+        double Height = 0;
+        QString Content;
+        Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBaseline;
+    };
+
+    const std::vector<Layer> &Layers() const { return FLayers; }
+    const std::vector<Strokes> &Paths() const { return FPaths; }
+    const std::vector<Text> &Texts() const { return FTexts; }
+    std::optional<double> MetresPerUnit() const { return FMetresPerUnit; }
+    QRectF Bounds() const { return FBounds; }
+    // Entities drawn, each insert's copies counted: at most the limit asked.
+    std::size_t Entities() const { return FEntities; }
+
+    // Draws the layers named (empty = every layer that is on), each path
+    // with a hairline pen in its colour; texts too small to read on the
+    // device are left out.
+    void Draw(QPainter &painter, const QTransform &planToDevice, const QStringList &layers) const;
+
+private:
+    friend class DxfBuilder;
+    std::vector<Layer> FLayers;
+    std::vector<Strokes> FPaths;
+    std::vector<Text> FTexts;
+    std::optional<double> FMetresPerUnit;
+    QRectF FBounds;
+    std::size_t FEntities = 0;
+};
+
+// Metres per unit of a DXF $INSUNITS code; nullopt for unitless (0) and
+// codes with no length.
+std::optional<double> DxfUnitInMetres(int insunits);
+
+// The colour of an AutoCAD colour index (1..255) on a white background:
+// index 7, white on a dark screen, is black here.
+QColor DxfIndexColour(int index);

@@ -1,0 +1,107 @@
+#include "floorplan/PlanPlacement.h"
+
+#include <cmath>
+#include <complex>
+
+namespace
+{
+
+using Complex = std::complex<double>;
+
+// A Y-down plan point turned over, so that only a proper similarity is left.
+Complex Upright(PlanAxis axis, QPointF p)
+{
+    return {p.x(), axis == PlanAxis::YDown ? -p.y() : p.y()};
+}
+
+bool Finite(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+std::optional<PlanPlacement> CalibratePlan(PlanAxis axis, QPointF plan1, QPointF room1, QPointF plan2,
+                                           QPointF room2)
+{
+    if (!Finite(plan1) || !Finite(plan2) || !Finite(room1) || !Finite(room2))
+        return std::nullopt;
+    const Complex p1 = Upright(axis, plan1), p2 = Upright(axis, plan2);
+    const Complex r1(room1.x(), room1.y()), r2(room2.x(), room2.y());
+    if (p1 == p2 || r1 == r2)
+        return std::nullopt;
+    // room = a * plan + b, with a = scale * e^(i rotation).
+    const Complex a = (r2 - r1) / (p2 - p1);
+    const Complex b = r1 - a * p1;
+    const double scale = std::abs(a);
+    if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(b.real()) || !std::isfinite(b.imag()))
+        return std::nullopt;
+    PlanPlacement placement;
+    placement.Axis = axis;
+    placement.Scale = scale;
+    placement.Rotation = std::arg(a);
+    placement.ShiftX = b.real();
+    placement.ShiftY = b.imag();
+    return placement;
+}
+
+PlanPlacement UnitPlacement(PlanAxis axis, double metresPerUnit)
+{
+    PlanPlacement placement;
+    placement.Axis = axis;
+    placement.Scale = std::isfinite(metresPerUnit) && metresPerUnit > 0 ? metresPerUnit : 1;
+    return placement;
+}
+
+PlanPlacement FitPlacement(PlanAxis axis, const QRectF &planBounds, double roomLength, double roomWidth)
+{
+    PlanPlacement placement;
+    placement.Axis = axis;
+    const double w = planBounds.width(), h = planBounds.height();
+    const double scale = std::min(roomLength / w, roomWidth / h);
+    if (!(w > 0) || !(h > 0) || !std::isfinite(scale) || !(scale > 0))
+        return placement;
+    placement.Scale = scale;
+    // The plan's top-left corner goes to the room's top-left, (0, width).
+    if (axis == PlanAxis::YDown) {
+        placement.ShiftX = -scale * planBounds.left();
+        placement.ShiftY = roomWidth + scale * planBounds.top();
+    } else {
+        placement.ShiftX = -scale * planBounds.left();
+        placement.ShiftY = roomWidth - scale * planBounds.bottom();
+    }
+    return placement;
+}
+
+QPointF PlanToRoom(const PlanPlacement &placement, QPointF plan)
+{
+    const Complex a = std::polar(placement.Scale, placement.Rotation);
+    const Complex r = a * Upright(placement.Axis, plan) + Complex(placement.ShiftX, placement.ShiftY);
+    return {r.real(), r.imag()};
+}
+
+QPointF RoomToPlan(const PlanPlacement &placement, QPointF room)
+{
+    const Complex a = std::polar(placement.Scale, placement.Rotation);
+    const Complex p = (Complex(room.x(), room.y()) - Complex(placement.ShiftX, placement.ShiftY)) / a;
+    return {p.real(), placement.Axis == PlanAxis::YDown ? -p.imag() : p.imag()};
+}
+
+QTransform PlanToRoomTransform(const PlanPlacement &placement)
+{
+    const double c = placement.Scale * std::cos(placement.Rotation);
+    const double s = placement.Scale * std::sin(placement.Rotation);
+    const double flip = placement.Axis == PlanAxis::YDown ? -1 : 1;
+    // x' = c x - s (flip y) + dx;  y' = s x + c (flip y) + dy
+    return QTransform(c, s, -s * flip, c * flip, placement.ShiftX, placement.ShiftY);
+}
+
+QTransform RoomToDevice(double originX, double originY, double pixelsPerMetre)
+{
+    return QTransform(pixelsPerMetre, 0, 0, -pixelsPerMetre, originX, originY);
+}
+
+QTransform PlanToDevice(const PlanPlacement &placement, const QTransform &roomToDevice)
+{
+    return PlanToRoomTransform(placement) * roomToDevice;
+}
