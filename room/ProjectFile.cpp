@@ -84,6 +84,7 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     }
     if (read.Channels < 1 || read.Channels > 32)
         read.Channels = 4;
+    read.Cabling = ReadCablingPlan(ini, count);
     read.ParamsSaved = true;
     room = std::move(read);
     return ProjectReadResult::Ok;
@@ -126,6 +127,9 @@ bool WriteProject(TIniFile &ini, const RoomState &room)
              && ini.WriteString(RadiatorSection, Numbered("Alpha", n), real(RadiansToDegrees(radiator->Alpha)))
              && ini.WriteString(RadiatorSection, Numbered("Beta", n), real(RadiansToDegrees(radiator->Beta)));
     }
+    // A room never cabled writes no section of it: the file stays as it was.
+    if (ok && room.Cabling)
+        ok = WriteCablingPlan(ini, *room.Cabling);
     return ok;
 }
 

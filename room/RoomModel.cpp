@@ -137,18 +137,24 @@ private:
     void Insert()
     {
         TRadiatorList &list = FModel.FRoom.RadiatorList;
+        // The radiator's cable and switch come back with it, at its number.
+        if (FModel.FRoom.Cabling)
+            InsertCablingEntry(*FModel.FRoom.Cabling, std::size_t(FIndex), FCabling);
         list.insert(list.begin() + FIndex, std::make_unique<TRadiatorInfo>(FRadiator));
         FModel.Notify({RoomChange::List, FIndex, +1, false});
     }
     void Remove()
     {
         TRadiatorList &list = FModel.FRoom.RadiatorList;
+        if (FModel.FRoom.Cabling)
+            FCabling = TakeCablingEntry(*FModel.FRoom.Cabling, std::size_t(FIndex));
         list.erase(list.begin() + FIndex);
         FModel.Notify({RoomChange::List, FIndex, -1, false});
     }
 
     int FIndex;
     TRadiatorInfo FRadiator; // every field, exact, for the way back
+    CablingEntry FCabling;   // its cable and switch, likewise
     bool FInsert;
 };
 

@@ -3,9 +3,11 @@
 // by the main window, the setup dialog and the plot.
 
 #include "footprint/TRadiatorInfo.h"
+#include "room/CablingPlan.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct RoomState {
     double RoomLength = 40; // metres along X
@@ -14,6 +16,8 @@ struct RoomState {
     std::int32_t Channels = 4;
     TRadiatorList RadiatorList; // position + 1 is the radiator's number
     bool ParamsSaved = true;    // nothing changed since start-up, Open or Save
+    // How the room is cabled; none for a project without a "Cabling" section.
+    std::optional<CablingPlan> Cabling;
 };
 
 // A radiator as the program makes it (start-up, Add): model 1, 6 m high, at

@@ -624,3 +624,31 @@ TEST_F(ProjectFileTest, SavingOverAFileThatIsNoProjectReplacesIt)
         EXPECT_EQ(QString::fromUtf8(ReadFile(path)), expected);
     }
 }
+
+// The cabling section goes with the room through a save and an open; a room
+// never cabled writes none.
+TEST_F(ProjectFileTest, CablingSurvivesSaveAndOpen)
+{
+    RoomState room = MakeStartupRoomState();
+    const QString plain = Path("plain.ini");
+    ASSERT_TRUE(WriteProjectFile(plain, room));
+    EXPECT_FALSE(ReadFile(plain).contains("Cabling"));
+
+    CablingPlan plan;
+    plan.DelayPerMeter = 6.5;
+    plan.TransmitterX = 3;
+    plan.TransmitterY = 4.5;
+    plan.Radiators = {{25.5, 3}, {std::nullopt, std::nullopt}, {40, std::nullopt}};
+    room.Cabling = plan;
+    const QString cabled = Path("cabled.ini");
+    ASSERT_TRUE(WriteProjectFile(cabled, room));
+    RoomState back;
+    ASSERT_EQ(ReadProjectFile(cabled, back), ProjectReadResult::Ok);
+    ASSERT_TRUE(back.Cabling.has_value());
+    EXPECT_EQ(back.Cabling->DelayPerMeter, 6.5);
+    EXPECT_EQ(back.Cabling->TransmitterY, 4.5);
+    ASSERT_GE(back.Cabling->Radiators.size(), 3u);
+    EXPECT_EQ(back.Cabling->Radiators[0], (CablingEntry{25.5, 3}));
+    EXPECT_EQ(back.Cabling->Radiators[1], CablingEntry{});
+    EXPECT_EQ(back.Cabling->Radiators[2], (CablingEntry{40, std::nullopt}));
+}

@@ -188,3 +188,34 @@ TEST_F(RoomModelTest, ARoomHoldsAtMostTenThousandRadiators)
 }
 
 } // namespace
+
+namespace
+{
+
+// Cable lengths and switch settings belong to their radiators: they move up
+// with a Delete, come back with its undo, and an added radiator has none.
+TEST_F(RoomModelTest, CablingEntriesFollowTheirRadiators)
+{
+    CablingPlan plan;
+    for (int n = 1; n <= 5; ++n)
+        plan.Radiators.push_back({10.0 * n, n});
+    room.Cabling = plan;
+    const auto cableOf = [&](std::size_t i) { return CablingEntryAt(*room.Cabling, i).CableLength.value_or(-1); };
+
+    model.DeleteRadiator(1);
+    EXPECT_EQ(cableOf(1), 30);
+    EXPECT_EQ(room.Cabling->Radiators.size(), 4u);
+    model.AddRadiator(*MakeDefaultRadiator());
+    EXPECT_EQ(cableOf(4), -1) << "a new radiator's cable is estimated";
+    model.UndoStack().undo();
+    model.UndoStack().undo();
+    ASSERT_EQ(room.Cabling->Radiators.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(cableOf(i), 10.0 * double(i + 1));
+        EXPECT_EQ(room.Cabling->Radiators[i].Switch, int(i + 1));
+    }
+    model.UndoStack().redo();
+    EXPECT_EQ(cableOf(1), 30);
+}
+
+} // namespace
