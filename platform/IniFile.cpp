@@ -13,6 +13,8 @@
 #include <new>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace
 {
 
@@ -25,6 +27,11 @@ QString TooLarge()
     return QStringLiteral("The file is larger than %1 MB").arg(TIniFile::MaxFileBytes / (1024 * 1024));
 }
 
+QString TooManyNames()
+{
+    return QStringLiteral("The file holds more than %1 sections and keys").arg(TIniFile::MaxNames);
+}
+
 // Decoding may widen the text (UTF-16 to UTF-8, a code page); offsets are
 // 32-bit and item numbers 26-bit, both far above what this allows.
 constexpr qsizetype MaxTextBytes = 2 * TIniFile::MaxFileBytes;
@@ -35,7 +42,7 @@ constexpr std::int32_t Shadowed = -2; // inside a later section of a name alread
 // A table slot: item + 1 in the low bits, the top bits of the name's hash above.
 constexpr int ItemBits = 26;
 constexpr std::uint32_t ItemMask = (std::uint32_t(1) << ItemBits) - 1;
-constexpr std::int32_t MaxItems = std::int32_t(ItemMask) - 1;
+static_assert(TIniFile::MaxNames < std::int32_t(ItemMask));
 
 std::uint32_t TagOf(std::uint64_t hash)
 {
@@ -360,6 +367,13 @@ void TIniFile::Rebuild(NameTable &table, std::size_t capacity)
     if (!cells)
         throw std::bad_alloc();
     table.cells.reset(cells);
+    {
+        const std::uintptr_t huge = std::uintptr_t(2) << 20;
+        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(cells) + huge - 1) & ~(huge - 1);
+        const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(cells + capacity)) & ~(huge - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    }
     table.capacity = capacity;
     table.count = 0;
     const auto put = [&](std::uint64_t hash, std::int32_t item) {
@@ -498,7 +512,15 @@ void TIniFile::SetText(QByteArray text, bool latin1)
     // the line end of text files on this platform; every reader takes both.
     const qsizetype firstBreak = text_.indexOf('\n');
     eol_ = firstBreak > 0 && text_[firstBreak - 1] == '\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    Parse();
+    if (!Parse()) {
+        text_ = QByteArray();
+        keyAt_ = {};
+        sections_ = {};
+        sectionTable_ = NameTable();
+        keyTable_ = NameTable();
+        status_ = LoadStatus::Failed;
+        loadError_ = TooManyNames();
+    }
 }
 
 namespace
@@ -561,7 +583,7 @@ std::int32_t IndexOf(const char *d, char c, std::int32_t from, std::int32_t to)
 
 } // namespace
 
-void TIniFile::Parse()
+bool TIniFile::Parse()
 {
     const char *d = text_.constData();
     const std::int32_t end = std::int32_t(text_.size());
@@ -570,8 +592,8 @@ void TIniFile::Parse()
     // Every line could be a section or a key: with room for all of them the
     // tables never grow while reading. Untouched room costs no memory.
     const qsizetype lines = std::count(d, d + end, '\n') + 1;
-    const qsizetype mayBeSections = std::min(lines, qsizetype(std::count(d, d + end, '[')));
-    const qsizetype mayBeKeys = std::min(lines, qsizetype(std::count(d, d + end, '=')));
+    const qsizetype mayBeSections = std::min({lines, qsizetype(std::count(d, d + end, '[')), qsizetype(MaxNames)});
+    const qsizetype mayBeKeys = std::min({lines, qsizetype(std::count(d, d + end, '=')), qsizetype(MaxNames)});
     sections_.reserve(std::size_t(mayBeSections));
     keyAt_.reserve(std::size_t(mayBeKeys));
     Rebuild(sectionTable_, TableCapacityFor(mayBeSections));
@@ -582,10 +604,9 @@ void TIniFile::Parse()
     while (pos < end) {
         const std::int32_t lineBreak = IndexOf(d, '\n', pos, end);
         const std::int32_t lineEnd = lineBreak < 0 ? end : lineBreak;
-        const std::int32_t next = lineBreak < 0 ? end : lineEnd + 1;
         const std::int32_t s = blanks.SkipForward(pos, lineEnd);
         const std::int32_t e = blanks.SkipBackward(s, lineEnd);
-        pos = next;
+        pos = lineBreak < 0 ? end : lineEnd + 1;
         if (s == e || d[s] == ';')
             continue;
 
@@ -603,6 +624,8 @@ void TIniFile::Parse()
                 current = Shadowed;
                 continue;
             }
+            if (LoadedSectionCount() + LoadedKeyCount() == MaxNames)
+                return false;
             current = LoadedSectionCount();
             sections_.push_back({s, LoadedKeyCount()});
             Insert(sectionTable_, hash, current);
@@ -622,9 +645,12 @@ void TIniFile::Parse()
         if (Find(keyTable_, hash, [&](std::int32_t key) { return key >= firstKey && KeyNamed(key, name); })
             != NotFound)
             continue;
+        if (LoadedSectionCount() + LoadedKeyCount() == MaxNames)
+            return false;
         keyAt_.push_back(s);
         Insert(keyTable_, hash, LoadedKeyCount() - 1);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- the stored text
@@ -867,18 +893,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         return false;
     if (HasLineBreak(value))
         return false;
-    if (LoadedSectionCount() + std::int32_t(addedSections_.size()) >= MaxItems
-        || LoadedKeyCount() + std::int32_t(addedKeys_.size()) >= MaxItems)
-        return false;
-
     std::int32_t s = FindSection(sectionName);
-    if (s == NotFound) {
-        // Inserted first: a table that grows on the way is rebuilt from the sections before it.
-        s = LoadedSectionCount() + std::int32_t(addedSections_.size());
-        Insert(sectionTable_, SectionHashOf(ViewHash(sectionName)), s);
-        addedSections_.push_back({sectionName.toString()});
-    }
-
     std::int32_t k = FindKey(s, keyName);
     if (k != NotFound) {
         if (k >= LoadedKeyCount())
@@ -887,7 +902,18 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
             changed_.insert(k, value);
         return true;
     }
+    // What is written must open again.
+    const std::int32_t names = LoadedSectionCount() + std::int32_t(addedSections_.size()) + LoadedKeyCount()
+                               + std::int32_t(addedKeys_.size());
+    if (names + (s == NotFound ? 2 : 1) > MaxNames)
+        return false;
 
+    if (s == NotFound) {
+        // Inserted first: a table that grows on the way is rebuilt from the sections before it.
+        s = LoadedSectionCount() + std::int32_t(addedSections_.size());
+        Insert(sectionTable_, SectionHashOf(ViewHash(sectionName)), s);
+        addedSections_.push_back({sectionName.toString()});
+    }
     k = LoadedKeyCount() + std::int32_t(addedKeys_.size());
     Insert(keyTable_, KeyHashOf(s, ViewHash(keyName)), k);
     addedKeys_.push_back({keyName.toString(), value, s, NotFound});

@@ -50,6 +50,10 @@ public:
     // Larger files are refused with a sentence: nothing the suite writes comes
     // near it (a project of 10,000 radiators is under 1 MB), and reading stays quick.
     static constexpr qsizetype MaxFileBytes = qsizetype(64) << 20;
+    // Files with more names (sections and keys, each counted once) are refused
+    // too: indexing takes time and memory for each, and a project of 10,000
+    // radiators has 60,000. At this limit a file still opens within a second.
+    static constexpr std::int32_t MaxNames = std::int32_t(1) << 21;
 
     TIniFile();
     explicit TIniFile(const QString &fileName, Codec codec = {});
@@ -129,7 +133,7 @@ private:
 
     void Load(QByteArray bytes);
     void SetText(QByteArray text, bool latin1);
-    void Parse();
+    bool Parse();
 
     std::int32_t LoadedKeyCount() const { return std::int32_t(keyAt_.size()); }
     std::int32_t LoadedSectionCount() const { return std::int32_t(sections_.size()); }

@@ -552,6 +552,39 @@ TEST(IniFile, OnlyRegularFilesWithinTheLimitAreRead)
 
 // ---------------------------------------------------------------- hostile input
 
+TEST(IniFile, NamesBeyondTheLimitAreRefusedWhole)
+{
+    // One section and keys up to the limit open; one key more and the file is
+    // refused, so nothing is read from it and it is never written over.
+    QByteArray bytes("[S]\n");
+    bytes.reserve(qsizetype(TIniFile::MaxNames) * 12);
+    for (std::int32_t n = 1; n < TIniFile::MaxNames; ++n)
+        bytes += "k" + QByteArray::number(n) + "=\n";
+    // Repeated names count once.
+    bytes += "K1=again\n[s]\nk2=again\n";
+
+    TIniFile full = TIniFile::FromBytes(bytes);
+    ASSERT_EQ(full.Status(), TIniFile::LoadStatus::Loaded) << full.LoadError().toStdString();
+    EXPECT_TRUE(full.ValueExists(QStringLiteral("S"), QStringLiteral("k%1").arg(TIniFile::MaxNames - 1)));
+    EXPECT_EQ(full.ReadString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("x")), QString());
+    EXPECT_TRUE(full.WriteString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("1")));
+    EXPECT_FALSE(full.WriteString(QStringLiteral("S"), QStringLiteral("new"), QStringLiteral("1")));
+    EXPECT_FALSE(full.WriteString(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("1")));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("many.ini"));
+    bytes += "[T]\n";
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    TIniFile refused(path);
+    EXPECT_EQ(refused.Status(), TIniFile::LoadStatus::Failed);
+    EXPECT_EQ(refused.LoadError(), QStringLiteral("The file holds more than 2097152 sections and keys"));
+    EXPECT_FALSE(refused.SectionExists(QStringLiteral("S")));
+    ASSERT_TRUE(refused.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 1));
+    EXPECT_FALSE(refused.UpdateFile());
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
 TEST(IniFile, HostileShapesStayLinear)
 {
     // Each shape is large enough that quadratic work would not finish.
