@@ -483,7 +483,8 @@ void TIniFile::Load(QByteArray bytes)
         bom_ = true;
         bytes.remove(0, Utf8Bom.size()); // in place: a second mark after the first is content
     }
-    if (codec_.decode) {
+    if (codec_.decode && !(codec_.eightBitOnly && bytes.isValidUtf8())) {
+        decodedByCodec_ = true;
         QString text = codec_.decode(bytes);
         bytes = QByteArray();
         bool surrogates = false;
@@ -589,15 +590,14 @@ bool TIniFile::Parse()
     const std::int32_t end = std::int32_t(text_.size());
     const Blanks blanks{d, latin1_};
 
-    // Every line could be a section or a key: with room for all of them the
-    // tables never grow while reading. Untouched room costs no memory.
-    const qsizetype lines = std::count(d, d + end, '\n') + 1;
-    const qsizetype mayBeSections = std::min({lines, qsizetype(std::count(d, d + end, '[')), qsizetype(MaxNames)});
-    const qsizetype mayBeKeys = std::min({lines, qsizetype(std::count(d, d + end, '=')), qsizetype(MaxNames)});
-    sections_.reserve(std::size_t(mayBeSections));
-    keyAt_.reserve(std::size_t(mayBeKeys));
-    Rebuild(sectionTable_, TableCapacityFor(mayBeSections));
-    Rebuild(keyTable_, TableCapacityFor(mayBeKeys));
+    // Every line could be a section or a key: with room for all of them, up
+    // to the limit, the tables never grow while reading. Room that stays
+    // untouched costs no memory.
+    const qsizetype mayBeNames = std::min(qsizetype(std::count(d, d + end, '\n')) + 1, qsizetype(MaxNames));
+    sections_.reserve(std::size_t(mayBeNames));
+    keyAt_.reserve(std::size_t(mayBeNames));
+    Rebuild(sectionTable_, TableCapacityFor(mayBeNames));
+    Rebuild(keyTable_, TableCapacityFor(mayBeNames));
 
     std::int32_t current = NotFound;
     std::int32_t pos = 0;
@@ -1082,7 +1082,7 @@ QByteArray TIniFile::ToBytes() const
     case Encoding::Utf8:
         break;
     }
-    if (codec_.encode)
+    if (codec_.encode && (decodedByCodec_ || !codec_.eightBitOnly))
         return (bom_ ? Utf8Bom : QByteArray()) + codec_.encode(ToText());
     if (surrogates_)
         return (bom_ ? Utf8Bom : QByteArray()) + ToText().toUtf8();

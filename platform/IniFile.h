@@ -33,13 +33,19 @@
 #include <vector>
 
 
+// How a caller's code page turns a file's bytes into text and back.
+struct TIniCodec {
+    std::function<QString(const QByteArray &)> decode;
+    std::function<QByteArray(const QString &)> encode;
+    // Valid UTF-8 is read and written as without a codec, and only other
+    // bytes go through it: a code page that stands in for Latin-1.
+    bool eightBitOnly = false;
+};
+
 class TIniFile
 {
 public:
-    struct Codec {
-        std::function<QString(const QByteArray &)> decode;
-        std::function<QByteArray(const QString &)> encode;
-    };
+    using Codec = TIniCodec;
 
     enum class LoadStatus {
         Loaded,  // read whole, or built from text or bytes
@@ -53,7 +59,7 @@ public:
     // Files with more names (sections and keys, each counted once) are refused
     // too: indexing takes time and memory for each, and a project of 10,000
     // radiators has 60,000. At this limit a file still opens within a second.
-    static constexpr std::int32_t MaxNames = std::int32_t(1) << 21;
+    static constexpr std::int32_t MaxNames = std::int32_t(1) << 20;
 
     TIniFile();
     explicit TIniFile(const QString &fileName, Codec codec = {});
@@ -175,6 +181,7 @@ private:
 
     QByteArray text_;         // the loaded text: UTF-8 (lone surrogates too), or Latin-1 when latin1_
     bool latin1_ = false;
+    bool decodedByCodec_ = false;
     bool surrogates_ = false; // text_ holds a lone surrogate, so Qt's UTF-8 decoder would not do
     std::vector<std::int32_t> keyAt_; // loaded key -> where its name starts
     std::vector<LoadedSection> sections_;

@@ -578,7 +578,7 @@ TEST(IniFile, NamesBeyondTheLimitAreRefusedWhole)
     ASSERT_TRUE(WriteBytes(path, bytes));
     TIniFile refused(path);
     EXPECT_EQ(refused.Status(), TIniFile::LoadStatus::Failed);
-    EXPECT_EQ(refused.LoadError(), QStringLiteral("The file holds more than 2097152 sections and keys"));
+    EXPECT_EQ(refused.LoadError(), QStringLiteral("The file holds more than 1048576 sections and keys"));
     EXPECT_FALSE(refused.SectionExists(QStringLiteral("S")));
     ASSERT_TRUE(refused.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 1));
     EXPECT_FALSE(refused.UpdateFile());
