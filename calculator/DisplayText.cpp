@@ -1,6 +1,7 @@
 #include "calculator/DisplayText.h"
 
 #include "calculator/TextEncoding.h"
+#include "platform/ConfigHome.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -102,10 +103,7 @@ QStringList InstalledProgramFolders()
 
 QString UserConfigHome()
 {
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
-    return QDir::home().filePath(QStringLiteral(".config"));
+    return ConfigHome();
 }
 
 ConfigPlace ConfigPlaceFor(const QString &programFolder, const QStringList &installedFolders,

@@ -1,5 +1,7 @@
 #include "platform/CommandLine.h"
 
+#include "platform/FileName.h"
+
 #include <QCoreApplication>
 
 #include <QList>
@@ -132,10 +134,11 @@ QString CommandLine::HelpText() const
 
 std::optional<int> CommandLine::Parse(int argc, char **argv)
 {
-    // File names come in the locale's encoding, as Qt decodes them later.
+    // Arguments are mostly file names: bytes that are no UTF-8 must come
+    // back unchanged when the name is opened.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << DecodeFileName(QByteArray(argv[i]));
     return Parse(arguments);
 }
 
