@@ -703,7 +703,10 @@ QString TIniFile::Decode(Range range) const
         return QString::fromLatin1(d + range.start, range.end - range.start);
     if (surrogates_)
         return FromStoredUtf8(d + range.start, d + range.end);
-    return QString::fromUtf8(d + range.start, range.end - range.start);
+    // A name or value may begin with U+FEFF, which QString::fromUtf8 would drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(d + range.start, range.end - range.start));
 }
 
 QString TIniFile::SectionName(std::int32_t section) const

@@ -116,6 +116,23 @@ TEST(IniFile, ListsSectionsAndKeysOnceInFileOrder)
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Missing")));
 }
 
+TEST(IniFile, NamesBeginningWithByteOrderMarkKeepIt)
+{
+    // U+FEFF inside the text is content, also at the start of a name.
+    for (const QByteArray &bytes : {QByteArray("[\xEF\xBB\xBF" "A]\n\xEF\xBB\xBF" "k=\xEF\xBB\xBF" "1\n"),
+                                    QByteArray("\xFF\xFE[\0\xFF\xFE" "A\0]\0\n\0\xFF\xFEk\0=\0\xFF\xFE" "1\0", 22)}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const TIniFile ini = TIniFile::FromBytes(bytes);
+        const QString section = QChar(0xFEFF) + QStringLiteral("A");
+        EXPECT_EQ(ini.ReadSections(), QStringList{section});
+        EXPECT_EQ(ini.ReadSection(section), QStringList{QChar(0xFEFF) + QStringLiteral("k")});
+        EXPECT_EQ(ini.ReadString(section, QChar(0xFEFF) + QStringLiteral("k"), QString()),
+                  QChar(0xFEFF) + QStringLiteral("1"));
+        EXPECT_FALSE(ini.SectionExists(QStringLiteral("A")));
+        EXPECT_EQ(ini.ToBytes(), bytes);
+    }
+}
+
 // ---------------------------------------------------------------- integers
 
 struct IntegerCase {
