@@ -989,8 +989,9 @@ void TIniFile::Emit(Original original, Added added) const
         if (it.key() < LoadedSectionCount())
             events.push_back({InsertAt(it.key()), 0, it.key(), true});
     }
+    // An empty last value without a line end sits where its section's new keys go: the value comes first.
     std::sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
-        return a.at != b.at ? a.at < b.at : a.insert > b.insert;
+        return a.at != b.at ? a.at < b.at : a.insert < b.insert;
     });
 
     std::int32_t pos = 0;

@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"NewSectionAfterLineWithoutEnd", "[A]\na=1", {{"B", "b", "2"}}, "[A]\na=1\n[B]\nb=2\n"},
         WriteCase{"NewKeyAfterLineWithoutEnd", "[A]\na=1", {{"A", "b", "2"}}, "[A]\na=1\nb=2\n"},
         WriteCase{"UpdatedLastLineThenNewSection", "[A]\na=1", {{"A", "a", "5"}, {"B", "b", "2"}}, "[A]\na=5\n[B]\nb=2\n"},
+        WriteCase{"EmptyLastValueThenNewKey", "[A]\na=", {{"A", "b", "2"}, {"A", "a", "5"}}, "[A]\na=5\nb=2\n"},
         WriteCase{"CrLfFileGetsCrLfLines", "[A]\r\na=1\r\n", {{"A", "b", "2"}, {"C", "c", "3"}, {"A", "a", "9"}},
                   "[A]\r\na=9\r\nb=2\r\n[C]\r\nc=3\r\n"},
         WriteCase{"MixedLineEndsKept", "[A]\r\na=1\nb=2\r\n", {{"A", "c", "3"}}, "[A]\r\na=1\nb=2\r\nc=3\r\n"},
