@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QWidget>
 
-#include <memory>
 #include <utility>
 
 namespace {
@@ -24,20 +23,13 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-// Decodes by the bytes and writes back in the encoding that was found.
+// UTF-8 is read and written back by the INI module itself; other bytes are GBK.
 TIniFile::Codec DetectingCodec()
 {
-    auto found = std::make_shared<TextEncoding>(TextEncoding::Utf8);
     TIniFile::Codec codec;
-    codec.decode = [found](const QByteArray &bytes) {
-        DecodedText decoded = DecodeText(bytes);
-        *found = decoded.encoding;
-        return decoded.text;
-    };
-    codec.encode = [found](const QString &text) {
-        // The INI module keeps a byte-order mark itself.
-        return EncodeText(text, *found == TextEncoding::Gbk ? TextEncoding::Gbk : TextEncoding::Utf8);
-    };
+    codec.decode = [](const QByteArray &bytes) { return DecodeText(bytes).text; };
+    codec.encode = [](const QString &text) { return EncodeText(text, TextEncoding::Gbk); };
+    codec.eightBitOnly = true;
     return codec;
 }
 

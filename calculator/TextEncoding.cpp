@@ -11,9 +11,7 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 bool IsValidUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    return bytes.isValidUtf8();
 }
 
 DecodedText DecodeText(const QByteArray &bytes)

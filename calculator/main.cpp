@@ -21,7 +21,9 @@ int main(int argc, char **argv)
     if (const auto status = commandLine.RequireDisplay())
         return *status;
 
+    PlatformStartGuard guard(QStringLiteral("delaymate"));
     QApplication app(argc, argv);
+    guard.Release();
     PrepareProgram(QStringLiteral("delaymate"));
     DisplayText texts(QCoreApplication::applicationDirPath());
     QtPrompts prompts;

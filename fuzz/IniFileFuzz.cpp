@@ -4,8 +4,6 @@
 
 #include "platform/IniFile.h"
 
-#include <QStringDecoder>
-
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -43,24 +41,6 @@ QString SwapAsciiCase(QString s)
             c = QChar(c.unicode() + 32);
     }
     return s;
-}
-
-bool IsUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes); // decodes only when converted
-    return !decoder.hasError();
-}
-
-// A byte-order mark and whole UTF-16 text after it: read as UTF-16.
-bool IsUtf16(QByteArrayView bytes)
-{
-    const bool le = bytes.startsWith("\xFF\xFE");
-    if ((!le && !bytes.startsWith("\xFE\xFF")) || bytes.size() % 2 != 0)
-        return false;
-    QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes.sliced(2));
-    return !decoder.hasError();
 }
 
 bool Writable(const Key &key)
@@ -109,14 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &[where, value] : writes)
         Check(ini.WriteString(where.first, where.second, value));
 
-    // Bytes that were neither UTF-8 nor UTF-16 may become so once a write
-    // replaced the offending ones; the reread must decode them as the first
-    // read did.
-    TIniFile::Codec codec;
-    if (!IsUtf8(bytes) && !IsUtf16(bytes))
-        codec = {[](const QByteArray &b) { return QString::fromLatin1(b); },
-                 [](const QString &s) { return s.toLatin1(); }};
-    const TIniFile reread = TIniFile::FromBytes(ini.ToBytes(), codec);
+    // A write may make 8-bit bytes valid UTF-8 or UTF-16; read again as a
+    // program would, they must still give the text that was written.
+    const TIniFile reread = TIniFile::FromBytes(ini.ToBytes());
+    Check(reread.ToText() == ini.ToText());
     const auto written = [&](const Key &key) -> const QString * {
         for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
             if (SameName(it->first.first, key.first) && SameName(it->first.second, key.second))

@@ -1,10 +1,16 @@
 #include "platform/CommandLine.h"
 
+#include "platform/FileName.h"
+
 #include <QCoreApplication>
+
+#include <QList>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -128,10 +134,11 @@ QString CommandLine::HelpText() const
 
 std::optional<int> CommandLine::Parse(int argc, char **argv)
 {
-    // File names come in the locale's encoding, as Qt decodes them later.
+    // Arguments are mostly file names: bytes that are no UTF-8 must come
+    // back unchanged when the name is opened.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << DecodeFileName(QByteArray(argv[i]));
     return Parse(arguments);
 }
 
@@ -159,15 +166,70 @@ std::optional<int> CommandLine::Parse(const QStringList &arguments)
     return std::nullopt;
 }
 
+QString NoDisplaySentence(const QString &program)
+{
+    return program
+           + QStringLiteral(": no display found to open the window on; start it from a desktop session or set "
+                            "DISPLAY (X11) or WAYLAND_DISPLAY (Wayland).");
+}
+
 std::optional<int> CommandLine::RequireDisplay(const QProcessEnvironment &environment)
 {
     if (DisplayAvailable(environment, FXServerAnswers))
         return std::nullopt;
-    *FErr << FProgram
-          << ": no display found to open the window on; start it from a desktop session or set DISPLAY "
-             "(X11) or WAYLAND_DISPLAY (Wayland)."
-          << Qt::endl;
+    *FErr << NoDisplaySentence(FProgram) << Qt::endl;
     return NoDisplay;
+}
+
+namespace {
+
+// One guard at a time: the program starts one application object.
+struct HeldMessage {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+QByteArray GuardedSentence;
+QList<HeldMessage> HeldMessages;
+QtMessageHandler HandlerBefore = nullptr;
+
+void GuardStart(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        // Qt aborts once this returns; the sentence and the status are ours.
+        std::fputs(GuardedSentence.constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(CommandLine::NoDisplay);
+    }
+    HeldMessages.append({type, QString::fromUtf8(context.category ? context.category : ""), message});
+}
+
+} // namespace
+
+PlatformStartGuard::PlatformStartGuard(const QString &program)
+{
+    GuardedSentence = (NoDisplaySentence(program) + QLatin1Char('\n')).toLocal8Bit();
+    HeldMessages.clear();
+    HandlerBefore = qInstallMessageHandler(GuardStart);
+}
+
+PlatformStartGuard::~PlatformStartGuard()
+{
+    Release();
+}
+
+void PlatformStartGuard::Release()
+{
+    if (!FActive)
+        return;
+    FActive = false;
+    qInstallMessageHandler(HandlerBefore);
+    const QList<HeldMessage> held = std::exchange(HeldMessages, {});
+    for (const HeldMessage &message : held) {
+        const QByteArray category = message.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? nullptr : category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
 }
 
 bool DisplayAvailable(const QProcessEnvironment &environment, XServerProbe xServerAnswers)

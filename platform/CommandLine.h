@@ -76,6 +76,33 @@ private:
     XServerProbe FXServerAnswers = &LocalXServerAnswers;
 };
 
+// The sentence a program says when it finds no display it can open its
+// window on, after its name.
+QString NoDisplaySentence(const QString &program);
+
+// Qt ends the process (abort, status 134) when none of the platforms it may
+// use starts: a display name that no server answers, a platform that needs
+// hardware the machine lacks. While an object of this class lives, such an
+// end says the sentence of RequireDisplay instead and exits with status
+// CommandLine::NoDisplay. Qt's messages in the meantime are held back and
+// passed on when Release (or the destructor) finds the start went well.
+//
+//   PlatformStartGuard guard(QStringLiteral("roomspan"));
+//   QApplication app(argc, argv);
+//   guard.Release();
+class PlatformStartGuard
+{
+public:
+    explicit PlatformStartGuard(const QString &program);
+    ~PlatformStartGuard();
+    PlatformStartGuard(const PlatformStartGuard &) = delete;
+    PlatformStartGuard &operator=(const PlatformStartGuard &) = delete;
+    void Release();
+
+private:
+    bool FActive = true;
+};
+
 // Whether Qt will find a display in this environment: its platform plugin
 // aborts the process when the one it chose cannot connect, so the programs ask
 // first. The offscreen and minimal platforms need none; a platform list

@@ -8,8 +8,10 @@
 // that is neither a section nor a key) is kept byte for byte, line ends too.
 //
 // Text is decoded as UTF-8, or as Latin-1 when the bytes are not valid UTF-8,
-// so that a file in an 8-bit code page survives an update unchanged; a caller
-// that knows the file's code page passes its own codec. A UTF-8 byte-order
+// so that a file in an 8-bit code page survives an update unchanged; should
+// the updated bytes read back otherwise (now valid UTF-8, or starting like
+// UTF-16), the text is written as UTF-8 instead, so what is read stays the
+// same. A caller that knows the file's code page passes its own codec. A UTF-8 byte-order
 // mark is accepted and written back. Without a codec, a UTF-16 byte-order
 // mark (either byte order) makes the file read and written in UTF-16.
 //
@@ -26,17 +28,24 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 
+// How a caller's code page turns a file's bytes into text and back.
+struct TIniCodec {
+    std::function<QString(const QByteArray &)> decode;
+    std::function<QByteArray(const QString &)> encode;
+    // Valid UTF-8 is read and written as without a codec, and only other
+    // bytes go through it: a code page that stands in for Latin-1.
+    bool eightBitOnly = false;
+};
+
 class TIniFile
 {
 public:
-    struct Codec {
-        std::function<QString(const QByteArray &)> decode;
-        std::function<QByteArray(const QString &)> encode;
-    };
+    using Codec = TIniCodec;
 
     enum class LoadStatus {
         Loaded,  // read whole, or built from text or bytes
@@ -47,6 +56,10 @@ public:
     // Larger files are refused with a sentence: nothing the suite writes comes
     // near it (a project of 10,000 radiators is under 1 MB), and reading stays quick.
     static constexpr qsizetype MaxFileBytes = qsizetype(64) << 20;
+    // Files with more names (sections and keys, each counted once) are refused
+    // too: indexing takes time and memory for each, and a project of 10,000
+    // radiators has 60,000. At this limit a file still opens within a second.
+    static constexpr std::int32_t MaxNames = std::int32_t(1) << 20;
 
     TIniFile();
     explicit TIniFile(const QString &fileName, Codec codec = {});
@@ -82,47 +95,80 @@ public:
     bool UpdateFile(QString *error = nullptr) const;
 
 private:
-    struct Span {
-        std::int32_t start = 0;
-        std::int32_t length = 0;
+    // The loaded text stays in the file's own bytes where it can (UTF-8 or
+    // Latin-1), so a file costs its size plus a few bytes per name: no
+    // per-name allocation. Names and values are found again in the text
+    // when asked for; only what writes add is held as QString.
+    struct LoadedSection {
+        std::int32_t at = 0;       // the "[" of its header line
+        std::int32_t firstKey = 0; // its keys: [firstKey, the next section's firstKey)
     };
-    // Only the first of several equal sections, and the first of several
-    // equal keys in it, is ever read or written, so only they get a record.
-    struct Section {
-        Span name;
-        std::int32_t firstKey = 0; // keys read from the file: [firstKey, firstKey + keyCount)
-        std::int32_t keyCount = 0;
-        std::int32_t insertAt = -1; // text offset where new keys go; -1 for a section added by a write
-        std::int32_t firstNew = -1; // keys added by writes, linked through Key::nextNew
-        std::int32_t lastNew = -1;
+    struct AddedSection {
+        QString name;
     };
-    struct Key {
-        Span name;
-        Span value;    // the current value in store_
-        Span original; // where the value stood in the loaded text
+    struct AddedKey {
+        QString name;
+        QString value;
         std::int32_t section = 0;
-        std::int32_t nextNew = -1;
+        std::int32_t next = -1; // the section's next added key
     };
-    // Names as the index holds them: case-folded, with the section a key
-    // belongs to (-1 for a section's own name).
-    struct NameKey {
-        QString folded;
-        std::int32_t section = -1;
-        friend bool operator==(const NameKey &, const NameKey &) = default;
-        friend size_t qHash(const NameKey &key, size_t seed) { return qHashMulti(seed, key.folded, key.section); }
+    struct AddedChain {
+        std::int32_t first = -1;
+        std::int32_t last = -1;
     };
-    using NameIndex = QHash<NameKey, std::int32_t>; // name -> item number
+    struct Range {
+        std::int32_t start = 0;
+        std::int32_t end = 0;
+    };
+    // Open addressing over item numbers; each slot holds item + 1 and a few
+    // bits of the name's hash, so most probes never touch the text.
+    struct NameTable {
+        NameTable() = default;
+        NameTable(const NameTable &other);
+        NameTable(NameTable &&other) noexcept;
+        NameTable &operator=(NameTable other);
+        // Zeroed pages straight from the system: a table sized for every line
+        // of a file costs memory only where names land.
+        struct Free {
+            void operator()(std::uint32_t *cells) const;
+        };
+        std::unique_ptr<std::uint32_t[], Free> cells;
+        std::size_t capacity = 0; // a power of two, or 0
+        std::int32_t count = 0;
+    };
 
     void Load(QByteArray bytes);
-    void SetText(QString text);
-    void Parse();
-    QStringView View(Span span) const;
+    void SetText(QByteArray text, bool latin1);
+    bool Parse();
+
+    std::int32_t LoadedKeyCount() const { return std::int32_t(keyAt_.size()); }
+    std::int32_t LoadedSectionCount() const { return std::int32_t(sections_.size()); }
+    std::int32_t SectionEnd(std::int32_t section) const;
+    Range SectionNameRange(std::int32_t section) const;
+    Range KeyNameRange(std::int32_t key) const;
+    Range KeyValueRange(std::int32_t key) const;
+    QString Decode(Range range) const;
+    QString SectionName(std::int32_t section) const;
+    QString KeyName(std::int32_t key) const;
+    QString KeyValue(std::int32_t key) const;
+
+    std::uint64_t TextNameHash(Range range) const;
+    std::uint64_t SectionHash(std::int32_t section) const;
+    bool SectionNamed(std::int32_t section, QStringView name) const;
+    bool SectionNamed(std::int32_t section, Range name) const;
+    bool KeyNamed(std::int32_t key, QStringView name) const;
+    bool KeyNamed(std::int32_t key, Range name) const;
     std::int32_t FindSection(QStringView name) const;
     std::int32_t FindKey(std::int32_t section, QStringView name) const;
-    bool Append(QStringView text, Span &span);
+    template <class Named>
+    std::int32_t Find(const NameTable &table, std::uint64_t hash, Named named) const;
+    void Insert(NameTable &table, std::uint64_t hash, std::int32_t item);
+    void Rebuild(NameTable &table, std::size_t capacity);
+    std::int32_t InsertAt(std::int32_t section) const;
 
-    // The item of that name, or newItem after adding it.
-    static std::int32_t FindOrAdd(NameIndex &index, QStringView name, std::int32_t section, std::int32_t newItem);
+    template <class Original, class Added>
+    void Emit(Original original, Added added) const;
+    QByteArray NativeBytes(bool *readsBack) const;
 
     QString fileName_;
     Codec codec_;
@@ -133,12 +179,16 @@ private:
     LoadStatus status_ = LoadStatus::Loaded;
     QString loadError_;
 
-    QString store_;            // the loaded text, followed by every name and value written since
-    std::int32_t textEnd_ = 0; // end of the loaded text in store_
-    std::vector<Section> sections_;
-    std::vector<Key> keys_;
-    std::int32_t loadedSections_ = 0;
-    std::int32_t loadedKeys_ = 0;
-    NameIndex sectionIndex_;
-    NameIndex keyIndex_;
+    QByteArray text_;         // the loaded text: UTF-8 (lone surrogates too), or Latin-1 when latin1_
+    bool latin1_ = false;
+    bool decodedByCodec_ = false;
+    bool surrogates_ = false; // text_ holds a lone surrogate, so Qt's UTF-8 decoder would not do
+    std::vector<std::int32_t> keyAt_; // loaded key -> where its name starts
+    std::vector<LoadedSection> sections_;
+    std::vector<AddedSection> addedSections_; // section LoadedSectionCount() + i
+    std::vector<AddedKey> addedKeys_;         // key LoadedKeyCount() + i
+    QHash<std::int32_t, QString> changed_;     // loaded key -> value written since
+    QHash<std::int32_t, AddedChain> added_;    // section -> keys added to it
+    NameTable sectionTable_;
+    NameTable keyTable_;
 };

@@ -55,6 +55,23 @@ QRect PlaceInArea(const QRect &area, QSize size, QMargins frame, QSize minimum, 
     return {x, y, width, height};
 }
 
+int FitHeightInArea(const QRect &area, QMargins frame, int wanted, int least)
+{
+    const int room = area.height() - frame.top() - frame.bottom();
+    return std::max(std::min(wanted, room), std::min(least, wanted));
+}
+
+int HeightInsideScreen(const QWidget &window, int wanted, int least)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return wanted;
+    QMargins frame = FrameMargins(window);
+    if (frame.isNull() && window.parentWidget())
+        frame = FrameMargins(*window.parentWidget()->window());
+    return FitHeightInArea(screen->availableGeometry(), frame, wanted, least);
+}
+
 void ShowInsideScreen(QWidget &window)
 {
     PlaceInsideScreen(window);

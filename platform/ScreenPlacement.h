@@ -16,6 +16,16 @@ class QWidget;
 // window's top-left controls stay reachable.
 QRect PlaceInArea(const QRect &area, QSize size, QMargins frame, QSize minimum, QSize maximum);
 
+// The client height a window whose client area wants `wanted` pixels gets in
+// `area` with its frame: all of it when the framed window fits, else what
+// fits, never below `least` (the part that does not scroll and one row).
+int FitHeightInArea(const QRect &area, QMargins frame, int wanted, int least);
+
+// FitHeightInArea on the available area of the window's screen. Before the
+// window is first shown it has no frame yet; its parent window's frame
+// stands in for it, as a dialog gets the same decoration.
+int HeightInsideScreen(const QWidget &window, int wanted, int least);
+
 // Places the window by PlaceInArea on its screen's available area, with the
 // frame it has now (none before it is first shown).
 void PlaceInsideScreen(QWidget &window);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "platform/Prompts.h"
 #include "platform/SaveAs.h"
 #include "platform/Rounding.h"
+#include "platform/SuiteFonts.h"
 #include "platform/TColor.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
@@ -98,6 +100,8 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     Timer_Refresh->setInterval(200);
 
     resize(DesignClientWidth, DesignClientHeight);
+    // Close follows the right edge; narrower, it would cover Save to bmp.
+    setMinimumWidth(Button_SaveAs->geometry().right() + 1 + 8 + Button_Close->width() + 13);
     FormCreate();
 
     for (TRxSpinEdit *edit : {RxSpinEdit_Channels, RxSpinEdit_Length, RxSpinEdit_Width, RxSpinEdit_Height}) {
@@ -134,7 +138,7 @@ QFont TForm1::WindowFont()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(13);
     font.setBold(true);
-    return font;
+    return DrawableFont(font, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
 }
 
 void TForm1::FormCreate()

@@ -1,5 +1,6 @@
 #include "room/TForm2.h"
 
+#include "platform/ScreenPlacement.h"
 #include "room/UndoShortcuts.h"
 
 #include <QApplication>
@@ -169,7 +170,9 @@ void TForm2::SizeRowArea()
 {
     const int count = RowCount();
     FRowArea->resize(8 + TFrame3::RowWidth, TFrame3::RowHeight * count);
-    const QSize size(DesignClientWidth, ScrollBoxHeight(count) + TopHeight + BottomHeight);
+    // The rows scroll: on a small (or scaled) screen they shrink, the headings and buttons stay.
+    const QSize size(DesignClientWidth, HeightInsideScreen(*this, ScrollBoxHeight(count) + TopHeight + BottomHeight,
+                                                           TopHeight + BottomHeight + TFrame3::RowHeight));
     if (size != this->size() || minimumSize() != maximumSize())
         setFixedSize(size);
 }

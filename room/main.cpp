@@ -81,7 +81,9 @@ int main(int argc, char *argv[])
     if (const auto status = commandLine.RequireDisplay())
         return *status;
 
+    PlatformStartGuard guard(QStringLiteral("roomspan"));
     QApplication app(argc, argv);
+    guard.Release();
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Room)"));
     PrepareProgram(QStringLiteral("roomspan"));
     UseSyntheticBold(); // the whole window is bold

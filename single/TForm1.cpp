@@ -83,6 +83,8 @@ TForm1::TForm1(Prompts &prompts, FormPrinter &printer, QWidget *parent)
     setTabOrder(ComboBox_Type, RxSpinEdit_Channels);
 
     resize(DesignClientWidth, DesignClientHeight);
+    // Close follows the right edge; narrower, it would cover Save to bmp.
+    setMinimumWidth(Button_Save->geometry().right() + 1 + 8 + Button_Close->width() + 16);
     FormCreate();
 
     connect(RxSpinEdit_Channels, &TRxSpinEdit::OnChange, this, &TForm1::RxSpinEdit_HeightChange);

@@ -17,7 +17,9 @@ int main(int argc, char *argv[])
     if (const auto status = commandLine.RequireDisplay())
         return *status;
 
+    PlatformStartGuard guard(QStringLiteral("beamspot"));
     QApplication app(argc, argv);
+    guard.Release();
     // The title the task bar shows; it really lacks the closing parenthesis.
     QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
     PrepareProgram(QStringLiteral("beamspot"));

@@ -116,6 +116,23 @@ TEST(IniFile, ListsSectionsAndKeysOnceInFileOrder)
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Missing")));
 }
 
+TEST(IniFile, NamesBeginningWithByteOrderMarkKeepIt)
+{
+    // U+FEFF inside the text is content, also at the start of a name.
+    for (const QByteArray &bytes : {QByteArray("[\xEF\xBB\xBF" "A]\n\xEF\xBB\xBF" "k=\xEF\xBB\xBF" "1\n"),
+                                    QByteArray("\xFF\xFE[\0\xFF\xFE" "A\0]\0\n\0\xFF\xFEk\0=\0\xFF\xFE" "1\0", 22)}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const TIniFile ini = TIniFile::FromBytes(bytes);
+        const QString section = QChar(0xFEFF) + QStringLiteral("A");
+        EXPECT_EQ(ini.ReadSections(), QStringList{section});
+        EXPECT_EQ(ini.ReadSection(section), QStringList{QChar(0xFEFF) + QStringLiteral("k")});
+        EXPECT_EQ(ini.ReadString(section, QChar(0xFEFF) + QStringLiteral("k"), QString()),
+                  QChar(0xFEFF) + QStringLiteral("1"));
+        EXPECT_FALSE(ini.SectionExists(QStringLiteral("A")));
+        EXPECT_EQ(ini.ToBytes(), bytes);
+    }
+}
+
 // ---------------------------------------------------------------- integers
 
 struct IntegerCase {
@@ -247,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"NewSectionAfterLineWithoutEnd", "[A]\na=1", {{"B", "b", "2"}}, "[A]\na=1\n[B]\nb=2\n"},
         WriteCase{"NewKeyAfterLineWithoutEnd", "[A]\na=1", {{"A", "b", "2"}}, "[A]\na=1\nb=2\n"},
         WriteCase{"UpdatedLastLineThenNewSection", "[A]\na=1", {{"A", "a", "5"}, {"B", "b", "2"}}, "[A]\na=5\n[B]\nb=2\n"},
+        WriteCase{"EmptyLastValueThenNewKey", "[A]\na=", {{"A", "b", "2"}, {"A", "a", "5"}}, "[A]\na=5\nb=2\n"},
         WriteCase{"CrLfFileGetsCrLfLines", "[A]\r\na=1\r\n", {{"A", "b", "2"}, {"C", "c", "3"}, {"A", "a", "9"}},
                   "[A]\r\na=9\r\nb=2\r\n[C]\r\nc=3\r\n"},
         WriteCase{"MixedLineEndsKept", "[A]\r\na=1\nb=2\r\n", {{"A", "c", "3"}}, "[A]\r\na=1\nb=2\r\nc=3\r\n"},
@@ -429,18 +447,73 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, IniUtf16,
                                          Utf16Case{"BigEndian", QStringConverter::Utf16BE, "\xFE\xFF"}),
                          [](const testing::TestParamInfo<Utf16Case> &info) { return std::string(info.param.name); });
 
-TEST(IniFile, BrokenUtf16IsKeptByteForByte)
+// ---------------------------------------------------------------- 8-bit text that a write makes look otherwise
+
+struct RereadCase {
+    const char *name;
+    QByteArray bytes;
+    std::vector<Write> writes;
+    bool keepsBytes; // the written bytes begin with the old ones
+};
+
+void PrintTo(const RereadCase &c, std::ostream *os)
 {
-    // An odd byte count or a lone surrogate: not UTF-16 after all, so the
-    // bytes are kept as 8-bit text rather than changed on the next save.
-    for (const QByteArray &bytes : {QByteArray("\xFF\xFE[\0A\0]\0\n"), QByteArray("\xFF\xFE[\0\x00\xD8]\0", 7)}) {
-        SCOPED_TRACE(bytes.toHex().toStdString());
-        TIniFile ini = TIniFile::FromBytes(bytes);
-        EXPECT_EQ(ini.ToBytes(), bytes);
-        ASSERT_TRUE(ini.WriteInteger(QStringLiteral("B"), QStringLiteral("k"), 1));
-        EXPECT_TRUE(ini.ToBytes().startsWith(bytes));
-    }
+    *os << c.name;
 }
+
+class IniReread : public testing::TestWithParam<RereadCase>
+{
+};
+
+QByteArray FuzzSeed(const char *name)
+{
+    return ReadBytes(QStringLiteral(SUITE_FUZZ_SEEDS "/") + QString::fromLatin1(name));
+}
+
+TEST_P(IniReread, WrittenTextReadsBackAsItWasRead)
+{
+    // Bytes that are neither UTF-8 nor UTF-16 read as 8-bit text. A write may
+    // make them valid UTF-16 (an even length after a byte-order mark) or
+    // valid UTF-8; rereading must still give the text that was read.
+    const RereadCase &c = GetParam();
+    ASSERT_FALSE(c.bytes.isEmpty());
+    TIniFile ini = TIniFile::FromBytes(c.bytes);
+    EXPECT_EQ(ini.ToBytes(), c.bytes);
+    std::vector<std::pair<QString, QString>> before;
+    for (const QString &section : ini.ReadSections()) {
+        for (const QString &key : ini.ReadSection(section))
+            before.emplace_back(section, key);
+    }
+    for (const Write &w : c.writes)
+        ASSERT_TRUE(ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
+
+    const QByteArray written = ini.ToBytes();
+    EXPECT_EQ(written.startsWith(c.bytes), c.keepsBytes) << written.toHex().toStdString();
+    const TIniFile reread = TIniFile::FromBytes(written);
+    EXPECT_EQ(reread.ToText(), ini.ToText());
+    EXPECT_EQ(reread.ReadSections(), ini.ReadSections());
+    for (const auto &[section, key] : before)
+        EXPECT_EQ(reread.ReadString(section, key, QStringLiteral("<missing>")), ini.ReadString(section, key, QString()));
+    for (const Write &w : c.writes)
+        EXPECT_EQ(reread.ReadString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString()),
+                  QString::fromUtf8(w.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniReread,
+    testing::Values(
+        RereadCase{"OddUtf16StaysOdd", QByteArray("\xFF\xFE[\0A\0]\0\n", 9), {{"B", "k", "1"}}, true},
+        RereadCase{"OddUtf16BecomesEven", QByteArray("\xFF\xFE[\0A\0]\0\n", 9), {{"B", "k", "12"}}, false},
+        RereadCase{"LoneSurrogateBecomesEven", QByteArray("\xFF\xFE[\0\x00\xD8]\0", 7), {{"B", "k", "1"}}, false},
+        RereadCase{"BigEndianMarkBecomesEven", QByteArray("\xFE\xFF\n[A]\nk=\xE9\n"), {{"A", "k", "xy"}}, false},
+        // The only byte that was no UTF-8 is replaced: what stays must not turn into other letters.
+        RereadCase{"Latin1BecomesUtf8", QByteArray("[A]\nx=\xC3\xA9\nk=\xFF\n"), {{"A", "k", "1"}}, false},
+        RereadCase{"Latin1StaysLatin1", QByteArray("[A]\nx=\xE9\nk=\xFF\n"), {{"A", "n", "1"}}, true},
+        RereadCase{"Latin1BecomesAscii", QByteArray("[A]\nx=1\nk=\xFF\n"), {{"A", "k", "1"}}, false},
+        RereadCase{"NotInLatin1", QByteArray("[A]\nx=\xE9\n"), {{"A", "k", "\xE2\x82\xAC"}}, false},
+        RereadCase{"FuzzFinding", FuzzSeed("project/save-reread-differs.bin"),
+                   {{"Room", "RoomLength", "40.5"}, {"Room", "RadiatorCnt", "2"}, {"Radiators", "PosX2", "1"}}, false}),
+    [](const testing::TestParamInfo<RereadCase> &info) { return std::string(info.param.name); });
 
 class IniFailedUpdate : public testing::TestWithParam<FailingDisk::Step>
 {
@@ -496,6 +569,39 @@ TEST(IniFile, OnlyRegularFilesWithinTheLimitAreRead)
 }
 
 // ---------------------------------------------------------------- hostile input
+
+TEST(IniFile, NamesBeyondTheLimitAreRefusedWhole)
+{
+    // One section and keys up to the limit open; one key more and the file is
+    // refused, so nothing is read from it and it is never written over.
+    QByteArray bytes("[S]\n");
+    bytes.reserve(qsizetype(TIniFile::MaxNames) * 12);
+    for (std::int32_t n = 1; n < TIniFile::MaxNames; ++n)
+        bytes += "k" + QByteArray::number(n) + "=\n";
+    // Repeated names count once.
+    bytes += "K1=again\n[s]\nk2=again\n";
+
+    TIniFile full = TIniFile::FromBytes(bytes);
+    ASSERT_EQ(full.Status(), TIniFile::LoadStatus::Loaded) << full.LoadError().toStdString();
+    EXPECT_TRUE(full.ValueExists(QStringLiteral("S"), QStringLiteral("k%1").arg(TIniFile::MaxNames - 1)));
+    EXPECT_EQ(full.ReadString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("x")), QString());
+    EXPECT_TRUE(full.WriteString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("1")));
+    EXPECT_FALSE(full.WriteString(QStringLiteral("S"), QStringLiteral("new"), QStringLiteral("1")));
+    EXPECT_FALSE(full.WriteString(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("1")));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("many.ini"));
+    bytes += "[T]\n";
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    TIniFile refused(path);
+    EXPECT_EQ(refused.Status(), TIniFile::LoadStatus::Failed);
+    EXPECT_EQ(refused.LoadError(), QStringLiteral("The file holds more than 1048576 sections and keys"));
+    EXPECT_FALSE(refused.SectionExists(QStringLiteral("S")));
+    ASSERT_TRUE(refused.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 1));
+    EXPECT_FALSE(refused.UpdateFile());
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
 
 TEST(IniFile, HostileShapesStayLinear)
 {

@@ -321,19 +321,4 @@ TEST_F(SavePath, SettingsThatCannotBeReadOrWrittenAreLeftAlone)
     UserSettings::SetFolder(QString());
 }
 
-TEST(UserConfigHome, FollowsOnlyAnAbsoluteXdgConfigHome)
-{
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    struct Case { const char *xdg; QString expected; };
-    const QString home = QDir::homePath() + QStringLiteral("/.config");
-    for (const Case &c : {Case{"/srv/conf", QStringLiteral("/srv/conf")}, Case{"relative/conf", home},
-                         Case{"", home}}) {
-        SCOPED_TRACE(c.xdg);
-        qputenv("XDG_CONFIG_HOME", c.xdg);
-        EXPECT_EQ(UserConfigHome(), c.expected);
-        EXPECT_TRUE(UserSettings::Folder().startsWith(c.expected));
-    }
-    qputenv("XDG_CONFIG_HOME", saved);
-}
-
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -100,6 +102,48 @@ TEST(ShowInsideScreen, LargeWindowsStayOnTheScreen)
     QCoreApplication::processEvents();
     const QPoint offCentre = small.frameGeometry().center() - area.center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << "a window that fits is centred";
+}
+
+// ---------------------------------------------------------------- a dialog whose rows scroll
+
+struct HeightCase {
+    const char *name;
+    QRect area;
+    QMargins frame;
+    int wanted;
+    int least;
+    int expected;
+};
+
+class DialogHeight : public ::testing::TestWithParam<HeightCase>
+{
+};
+
+TEST_P(DialogHeight, ShrinksToTheAreaButNotBelowItsFixedPart)
+{
+    const HeightCase &c = GetParam();
+    EXPECT_EQ(FitHeightInArea(c.area, c.frame, c.wanted, c.least), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogHeight,
+    ::testing::Values(
+        HeightCase{"Fits", {0, 0, 1366, 768}, {4, 30, 4, 4}, 534, 112, 534},
+        HeightCase{"FitsExactly", {0, 0, 1366, 768}, {4, 30, 4, 4}, 734, 112, 734},
+        // The setup dialog at scale 2: a 768-pixel screen is 384 pixels of layout.
+        HeightCase{"ScaledScreen", {0, 0, 683, 384}, {2, 15, 2, 2}, 534, 112, 367},
+        HeightCase{"PanelTakesTop", {0, 32, 1366, 736}, {4, 30, 4, 4}, 900, 112, 702},
+        HeightCase{"NoFrameYet", {0, 0, 683, 384}, {}, 534, 112, 384},
+        HeightCase{"TinyScreenKeepsLeast", {0, 0, 320, 100}, {4, 30, 4, 4}, 534, 112, 112},
+        HeightCase{"LeastAboveWanted", {0, 0, 320, 100}, {}, 80, 112, 80}),
+    [](const ::testing::TestParamInfo<HeightCase> &info) { return std::string(info.param.name); });
+
+TEST(DialogHeight, UsesTheScreenOfTheWindow)
+{
+    QWidget window;
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_EQ(HeightInsideScreen(window, area.height() / 2, 10), area.height() / 2);
+    EXPECT_EQ(HeightInsideScreen(window, area.height() * 2, 10), area.height());
 }
 
 } // namespace

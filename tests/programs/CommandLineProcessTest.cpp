@@ -4,6 +4,8 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,5 +126,44 @@ TEST(ProgramCommandLine, DisplayWithNoServerIsNoDisplay)
             << run.err.toStdString();
     }
 }
+
+// Environments in which Qt's platform cannot start, although the variables
+// promise a display: each ends with the one sentence and status 1, not with
+// Qt's abort.
+struct UnusableDisplay {
+    const char *label;
+    std::vector<std::pair<const char *, const char *>> variables;
+};
+
+class ProgramUnusableDisplay
+    : public ::testing::TestWithParam<std::tuple<const char *, UnusableDisplay>>
+{
+};
+
+TEST_P(ProgramUnusableDisplay, EndsWithOneSentence)
+{
+    const auto &[program, display] = GetParam();
+    QProcessEnvironment environment = WithoutDisplay();
+    for (const auto &[name, value] : display.variables)
+        environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    const Outcome run = Start(QString::fromLatin1(program), {}, environment);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("%1: no display found").arg(QLatin1String(program))))
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramUnusableDisplay,
+    ::testing::Combine(::testing::Values("roomspan", "beamspot", "delaymate"),
+                       ::testing::Values(UnusableDisplay{"WaylandNoServer", {{"WAYLAND_DISPLAY", "wl-nope"}}},
+                                         UnusableDisplay{"WaylandPlatformNoServer",
+                                                         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wl-nope"}}},
+                                         UnusableDisplay{"RemoteXServer", {{"DISPLAY", "remotehost.invalid:0"}}},
+                                         UnusableDisplay{"Eglfs", {{"QT_QPA_PLATFORM", "eglfs"}}},
+                                         UnusableDisplay{"UnknownPlatform", {{"QT_QPA_PLATFORM", "nosuchplatform"}}})),
+    [](const ::testing::TestParamInfo<ProgramUnusableDisplay::ParamType> &info) {
+        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).label;
+    });
 
 } // namespace

@@ -1,0 +1,1 @@
+suite_add_bench(language SOURCES LanguageFileBench.cpp LIBS calculator)
