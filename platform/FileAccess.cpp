@@ -1,5 +1,7 @@
 #include "platform/FileAccess.h"
 
+#include "platform/FileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -187,11 +189,11 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
     FileSystemCalls &fs = CurrentFileSystem();
     QByteArray old;
     QString readError;
-    if (ReadRegularFile(QFile::decodeName(path), std::numeric_limits<qint64>::max() / 2, &old, &readError) !=
+    if (ReadRegularFile(DecodeFileName(path), std::numeric_limits<qint64>::max() / 2, &old, &readError) !=
         FileReadStatus::Read)
         return Fail(error, readError);
 
-    const QByteArray backup = QFile::encodeName(QDir::tempPath()) + '/' + TemporaryFilePrefix +
+    const QByteArray backup = EncodeFileName(QDir::tempPath()) + '/' + TemporaryFilePrefix +
                               QByteArray::number(qint64(::getpid())) + '-' +
                               QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
     const int backupFd = fs.Open(backup.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -229,7 +231,7 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
             fs.Unlink(backup.constData());
         return Fail(error, restored ? SystemErrorText(reason)
                                     : QStringLiteral("%1; the old content is in %2")
-                                          .arg(SystemErrorText(reason), QFile::decodeName(backup)));
+                                          .arg(SystemErrorText(reason), DecodeFileName(backup)));
     }
     if (fs.Close(fd) != 0)
         return Fail(error, SystemErrorText(errno));
@@ -241,11 +243,11 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
 
 bool ResolveLinkChain(const QString &fileName, QString *resolved, QString *error)
 {
-    QByteArray current = QFile::encodeName(fileName);
+    QByteArray current = EncodeFileName(fileName);
     for (int hops = 0; hops <= 40; ++hops) {
         struct stat st {};
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *resolved = QFile::decodeName(current);
+            *resolved = DecodeFileName(current);
             return true;
         }
         QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
@@ -263,8 +265,8 @@ bool ResolveLinkChain(const QString &fileName, QString *resolved, QString *error
 bool IsSameFile(const QString &a, const QString &b)
 {
     struct stat first {}, second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+    return ::stat(EncodeFileName(a).constData(), &first) == 0 &&
+           ::stat(EncodeFileName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
 
@@ -285,7 +287,7 @@ bool InspectTarget(const QString &fileName, WriteTarget *target, QString *error)
     QString resolved;
     if (!ResolveLinkChain(fileName, &resolved, error))
         return false;
-    target->path = QFile::encodeName(resolved);
+    target->path = EncodeFileName(resolved);
     target->exists = ::stat(target->path.constData(), &target->st) == 0;
     if (!target->exists)
         return true;
@@ -379,7 +381,7 @@ FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteAr
     if (fileName.isEmpty())
         return fail(QStringLiteral("No file name was given."));
     // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int reason = errno;
         if (error)
@@ -426,7 +428,7 @@ FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteAr
 
 QByteArray ReadRegularFileHead(const QString &fileName, qint64 maxBytes)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
     QByteArray head;

@@ -1,3 +1,5 @@
+#include "testing/PdfFormPrinter.h"
+#include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
 #include <QPushButton>
