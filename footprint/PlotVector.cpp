@@ -230,7 +230,10 @@ VectorPlotView FitVectorPlot(const QRectF &area, double roomLength, double roomW
     // The widest labels decide the strips; they follow from the scale, which
     // follows from the strips: a first guess from the room, then the labels
     // the fitted scale really gives, until they agree.
-    double leftStrip = fm.horizontalAdvance(VectorGridLabel(std::max(ex, ey))) + gap;
+    // The unit sits in the corner, left of the row label "0", which reaches
+    // into the row of column labels.
+    const double unitBeside = fm.horizontalAdvance(QStringLiteral("m")) + gap + fm.horizontalAdvance(VectorGridLabel(0));
+    double leftStrip = std::max(fm.horizontalAdvance(VectorGridLabel(std::max(ex, ey))), unitBeside) + gap;
     double rightInset = fm.horizontalAdvance(VectorGridLabel(ex)) / 2 + u.Pt(RoomPenPt);
     const double bottomStrip = fm.height() + gap;
     const double topInset = std::max(fm.height() / 2, u.Pt(RoomPenPt));
@@ -245,7 +248,7 @@ VectorPlotView FitVectorPlot(const QRectF &area, double roomLength, double roomW
         const double step = VectorGridStep(1000 / view.ScaleDenominator);
         const double upMetres = std::floor(field.height() / view.UnitsPerMetre / step) * step;
         const double rightMetres = std::floor(field.width() / view.UnitsPerMetre / step) * step;
-        const double needLeft = fm.horizontalAdvance(VectorGridLabel(upMetres)) + gap;
+        const double needLeft = std::max(fm.horizontalAdvance(VectorGridLabel(upMetres)), unitBeside) + gap;
         const double needRight = fm.horizontalAdvance(VectorGridLabel(std::max(ex, rightMetres))) / 2 +
                                  u.Pt(RoomPenPt);
         if (needLeft <= leftStrip && needRight <= rightInset)

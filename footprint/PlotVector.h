@@ -47,7 +47,7 @@ struct VectorPlotText {
 };
 
 // Hatch over the tint: the uncovered floor still reads in a grey print.
-inline constexpr QRgb UncoveredHatch = 0xFFC8A43Cu;
+inline constexpr QRgb UncoveredHatch = 0xFFAAAA3Cu;
 
 // The usual drawing scales, 1 : m x 10^k with m one of 1, 1.25, 1.5, 2, 2.5,
 // 3, 4, 5 and 7.5: the smallest N at which extentX x extentY metres fit into

@@ -105,7 +105,8 @@ public:
     {
         const QFontMetricsF fm(font, &FWriter);
         QString shown = text;
-        if (fm.horizontalAdvance(shown) > D(box.width()))
+        // Half a device dot of slack for the sums that made the box.
+        if (fm.horizontalAdvance(shown) > D(box.width()) + 0.5)
             shown = fm.elidedText(text, Qt::ElideRight, D(box.width()));
         const double w = fm.horizontalAdvance(shown);
         double x = D(box.left());
@@ -365,7 +366,7 @@ void TitleBlock(Sheet &sheet, const QRectF &block, const PlanReportInfo &info, i
 {
     const double x = block.left(), w = block.width();
     double y = block.top();
-    TitleCell(sheet, QRectF(x, y, w, TitleRows[0]), QStringLiteral("Room plan \u2014 project"), ProjectTitle(info),
+    TitleCell(sheet, QRectF(x, y, w, TitleRows[0]), QStringLiteral("Project"), ProjectTitle(info),
               ProjectSize, true);
     y += TitleRows[0];
     TitleCell(sheet, QRectF(x, y, w / 2, TitleRows[1]), QStringLiteral("Site"), info.Fields.Site, ValueSize, false);
