@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QDate>
+#include <QFont>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
@@ -47,6 +48,13 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     Button_Report = new QPushButton(QStringLiteral("Report..."), window);
     Button_Report->setGeometry(792, RowTop, 105, RowHeight);
     Button_Report->setFocusPolicy(Qt::ClickFocus);
+    // The row is 15 pixels high: the window's 13-pixel face and a button's
+    // frame do not fit, and its bitmap dots run together in bold. The suite's
+    // outline face, a size smaller, shows the whole caption.
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPixelSize(11);
+    small.setBold(true);
+    Button_Report->setFont(small);
     Button_Report->setToolTip(
         QStringLiteral("Writes the room's plan report, plot, legend and radiator schedule, as a PDF (Ctrl+R)."));
 
