@@ -295,14 +295,25 @@ QRectF DrawNumberBox(QPainter &painter, const QPointF &centre, int number, const
     return box;
 }
 
+namespace {
+
+// A marker's dot, ringed in white so that it stands out on outlines.
+void DrawDot(QPainter &painter, const QPointF &centre, int number, const Lengths &u)
+{
+    const double r = u.Mm(DotMm) / 2;
+    painter.setPen(QPen(Qt::white, u.Pt(0.6)));
+    painter.setBrush(ToQColor(RadiatorColor(number)));
+    painter.drawEllipse(centre, r, r);
+}
+
+} // namespace
+
 void DrawVectorMarker(QPainter &painter, const QPointF &centre, int number, const VectorPlotStyle &style,
                       std::vector<VectorPlotText> *texts)
 {
     const Lengths u = LengthsOf(style);
     const double r = u.Mm(DotMm) / 2;
-    painter.setPen(QPen(Qt::white, u.Pt(0.6)));
-    painter.setBrush(ToQColor(RadiatorColor(number)));
-    painter.drawEllipse(centre, r, r);
+    DrawDot(painter, centre, number, u);
     const QRectF size = NumberBoxSize(number, style, painter.device());
     // Below right of the dot, as in the window.
     DrawNumberBox(painter, centre + QPointF(r * 0.7 + size.width() / 2, r * 0.7 + size.height() / 2), number, style,
@@ -560,14 +571,9 @@ VectorPlotResult PaintVectorPlot(QPainter &painter, const VectorPlotView &view, 
         if (footprintBoxes[i])
             DrawNumberBox(painter, footprintBoxes[i]->center(), int(i) + 1, style, texts);
     // Markers last, on top of everything.
-    for (std::size_t i = 0; i < radiators.size(); ++i) {
-        if (!dotShown[i])
-            continue;
-        const int number = int(i) + 1;
-        painter.setPen(QPen(Qt::white, u.Pt(0.6)));
-        painter.setBrush(ToQColor(RadiatorColor(number)));
-        painter.drawEllipse(dots[i], dotR, dotR);
-    }
+    for (std::size_t i = 0; i < radiators.size(); ++i)
+        if (dotShown[i])
+            DrawDot(painter, dots[i], int(i) + 1, u);
     for (std::size_t i = 0; i < radiators.size(); ++i)
         if (markerBoxes[i])
             DrawNumberBox(painter, markerBoxes[i]->center(), int(i) + 1, style, texts);
