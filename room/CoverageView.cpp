@@ -42,7 +42,8 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     Label_Coverage = new QLabel(window);
     Label_Coverage->setGeometry(504, RowTop, 280, RowHeight);
     Label_Coverage->setToolTip(QStringLiteral(
-        "The share of the room's floor inside at least one footprint, computed from the footprints' geometry."));
+        "Shows the share of the room's floor that lies inside at least one footprint, computed from the footprints' "
+        "geometry."));
 
     // Under "Save to bmp", as wide, in the row's full height.
     Button_Report = new QPushButton(QStringLiteral("Report..."), window);
@@ -56,7 +57,7 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     small.setBold(true);
     Button_Report->setFont(small);
     Button_Report->setToolTip(
-        QStringLiteral("Writes the room's plan report, plot, legend and radiator schedule, as a PDF (Ctrl+R)."));
+        QStringLiteral("Writes the plan report of this room, with plot, legend and radiator schedule, as a PDF (Ctrl+R)."));
 
     Shortcut_Report = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), window);
 
