@@ -328,8 +328,8 @@ void FillUncovered(QPainter &painter, const QPainterPath &region, const VectorPl
     painter.setBrush(QColor::fromRgb(UncoveredTint));
     painter.drawPath(region);
     painter.setClipPath(region, Qt::IntersectClip);
-    // Hatch lines rising to the right, 2.5 mm apart, drawn as lines (a pattern
-    // brush would reach the PDF as an image).
+    // Hatch lines falling to the right, 2.5 mm apart, each a path of its own
+    // rather than a pattern brush, so that they stay lines at any zoom.
     const QRectF r = region.boundingRect();
     const double pitch = u.Mm(2.5);
     painter.setPen(QPen(QColor::fromRgb(UncoveredHatch), u.Pt(0.35)));
@@ -337,7 +337,7 @@ void FillUncovered(QPainter &painter, const QPainterPath &region, const VectorPl
     if (lines > 0 && lines < 100000) {
         for (long k = 0; k <= lines; ++k) {
             const double x = r.left() + k * pitch;
-            painter.drawLine(QPointF(x, r.bottom()), QPointF(x - r.height(), r.top() - 0));
+            painter.drawLine(QPointF(x, r.bottom()), QPointF(x - r.height(), r.top()));
         }
     }
     painter.restore();
