@@ -364,6 +364,12 @@ VectorPlotResult PaintVectorPlot(QPainter &painter, const VectorPlotView &view, 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(area);
     painter.fillRect(area, Qt::white);
+    if (style.Underlay) {
+        painter.save();
+        painter.setClipRect(field, Qt::IntersectClip);
+        style.Underlay(painter, view);
+        painter.restore();
+    }
 
     // The tracing frame: the window's plot frame on a fine grid of the field,
     // so the outline is sampled as the window samples its paint box.

@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "footprint/PlotDrawing.h"
@@ -27,6 +28,9 @@ struct VectorPlotStyle {
     QFont NumberFont;         // radiator numbers, at markers and at footprints
     double UnitsPerPoint = 1; // painter units in a typographic point (1/72 inch)
     bool Uncovered = false;   // tint and hatch the floor no footprint covers
+    // Painted first, on the white, clipped to the field: a floor plan, placed
+    // by the view's metres.
+    std::function<void(QPainter &, const struct VectorPlotView &)> Underlay;
 };
 
 // Where the plot lies on the painter and at which scale.

@@ -245,3 +245,24 @@ TEST(PlotVector, HostileRecordsDrawNothingOutsideTheArea)
             EXPECT_TRUE(page.Area().contains(t.Box)) << t.Text.toStdString();
     }
 }
+
+// A floor plan goes under everything, within the field only.
+TEST(PlotVector, UnderlayLiesUnderThePlotWithinTheField)
+{
+    Page page({150, 100});
+    page.Style.Uncovered = false;
+    int calls = 0;
+    page.Style.Underlay = [&](QPainter &painter, const VectorPlotView &view) {
+        ++calls;
+        painter.fillRect(view.Area, QColor(0, 200, 0));
+    };
+    page.Paint(Radiators({{1, 6, 5, 5, 0, 45 * Deg}}), 40, 30, 4);
+    EXPECT_EQ(calls, 1);
+    const VectorPlotView &v = page.View;
+    // Inside the room, away from lines and the footprint: the plan shows.
+    const QPointF inside(v.Origin.x() + 33.3 * v.UnitsPerMetre, v.Origin.y() - 25.3 * v.UnitsPerMetre);
+    EXPECT_EQ(page.Image.pixelColor(inside.toPoint()), QColor(0, 200, 0));
+    // The label strips stay white.
+    const QPointF strip(v.Area.left() + 1, (v.Field.top() + v.Field.bottom()) / 2 + 3);
+    EXPECT_EQ(page.Image.pixelColor(strip.toPoint()), QColor(Qt::white));
+}
