@@ -8,8 +8,9 @@
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
 
-// Light rose: light enough for the grid's sky blue to stand out on it.
-inline constexpr QRgb UncoveredTint = 0xFFFFD2D2u;
+// Pale yellow: a hue none of the radiator colours has, so outlines and
+// numbers stay apart from it, and light enough for the grid's sky blue.
+inline constexpr QRgb UncoveredTint = 0xFFFAFAA0u;
 
 // Tints every pixel of the room's rectangle whose centre no footprint covers.
 // The image must be 32-bit (RGB32 or ARGB32); other formats are left alone.

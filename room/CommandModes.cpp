@@ -1,12 +1,12 @@
 #include "room/CommandModes.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include "footprint/Coverage.h"
 #include "room/PlanReport.h"
 #include "room/ProjectFile.h"
+#include "room/ReportFields.h"
 
 namespace {
 
@@ -56,9 +56,12 @@ int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStrea
     RoomState room;
     if (!ReadRoom(projectFile, room, err))
         return 1;
+    PlanReportInfo info;
+    info.Fields = ReadReportFieldsFile(projectFile);
+    info.ProjectFile = projectFile;
+    info.Date = QDate::currentDate();
     QString error;
-    if (!CheckReportTarget(pdfFile, projectFile, &error) ||
-        !WritePlanReport(pdfFile, room, QFileInfo(projectFile).fileName(), QDate::currentDate(), &error)) {
+    if (!CheckReportTarget(pdfFile, projectFile, &error) || !WritePlanReport(pdfFile, room, info, &error)) {
         err << QStringLiteral("roomspan: cannot write \"%1\": %2\n").arg(pdfFile, error);
         err.flush();
         return 1;

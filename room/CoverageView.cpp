@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QDate>
+#include <QFont>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
@@ -34,25 +35,35 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
 {
     CheckBox_Coverage = new QCheckBox(QStringLiteral("Coverage"), window);
     CheckBox_Coverage->setGeometry(416, RowTop, 84, RowHeight);
-    CheckBox_Coverage->setToolTip(QStringLiteral("Tint the floor no radiator reaches and show the covered share"));
+    CheckBox_Coverage->setToolTip(
+        QStringLiteral("Tints the floor that no radiator's footprint reaches and shows how much of the room is covered."));
     CheckBox_Coverage->setFocusPolicy(Qt::ClickFocus);
 
     Label_Coverage = new QLabel(window);
     Label_Coverage->setGeometry(504, RowTop, 280, RowHeight);
+    Label_Coverage->setToolTip(QStringLiteral(
+        "Shows the share of the room's floor that lies inside at least one footprint, computed from the footprints' "
+        "geometry."));
 
-    Button_Report = new QPushButton(QStringLiteral("Plan report..."), window);
+    // Under "Save to bmp", as wide, in the row's full height.
+    Button_Report = new QPushButton(QStringLiteral("Report..."), window);
     Button_Report->setGeometry(792, RowTop, 105, RowHeight);
-    Button_Report->setFlat(true);
     Button_Report->setFocusPolicy(Qt::ClickFocus);
-    Button_Report->setToolTip(QStringLiteral("Write the room's plan as a PDF (Ctrl+R)"));
+    // The row is 15 pixels high: the window's 13-pixel face and a button's
+    // frame do not fit, and its bitmap dots run together in bold. The suite's
+    // outline face, a size smaller, shows the whole caption.
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPixelSize(11);
+    small.setBold(true);
+    Button_Report->setFont(small);
+    Button_Report->setToolTip(
+        QStringLiteral("Writes the plan report of this room, with plot, legend and radiator schedule, as a PDF (Ctrl+R)."));
 
     Shortcut_Report = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), window);
 
     const bool shown = UserSettings::Value(QString::fromLatin1(SettingKey), false).toBool();
     CheckBox_Coverage->setChecked(shown);
     Label_Coverage->setVisible(shown);
-    Button_Report->setVisible(shown);
-    Shortcut_Report->setEnabled(shown);
 
     connect(CheckBox_Coverage, &QCheckBox::toggled, this, &CoverageView::CheckBox_CoverageClick);
     connect(Button_Report, &QPushButton::clicked, this, &CoverageView::Button_ReportClick);
@@ -68,8 +79,6 @@ void CoverageView::CheckBox_CoverageClick(bool checked)
 {
     UserSettings::SetValue(QString::fromLatin1(SettingKey), checked);
     Label_Coverage->setVisible(checked);
-    Button_Report->setVisible(checked);
-    Shortcut_Report->setEnabled(checked);
     FRepaint();
 }
 
@@ -82,11 +91,18 @@ void CoverageView::Button_ReportClick()
     const QString project = FProjectName();
     if (!project.isEmpty())
         options.fileName = QFileInfo(project).completeBaseName() + QStringLiteral(".pdf");
+
+    PlanReportInfo info;
+    info.Fields = ReportFieldsSource ? ReportFieldsSource() : ReadReportFieldsFile(project);
+    if (info.Fields.IsEmpty() && AskReportFields && !AskReportFields(info.Fields))
+        return;
+    info.ProjectFile = project;
+    info.Unsaved = !FRoom.ParamsSaved;
+    info.Date = QDate::currentDate();
     SaveAsWithDialog(
         FWindow, FPrompts, options,
         [&](const QString &fileName, QString *error) {
-            return CheckReportTarget(fileName, project, error) &&
-                   WritePlanReport(fileName, FRoom, project, QDate::currentDate(), error);
+            return CheckReportTarget(fileName, project, error) && WritePlanReport(fileName, FRoom, info, error);
         },
         ApplicationCaption(), QStringLiteral("Cannot write \"%1\": %2"));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The room window's coverage view: one check box switches the tint of the
-// uncovered floor on the plot, the coverage figure beside it and the plan
-// report's button. The check box sits in the strip's free row below the
-// buttons, so none of the window's own controls moves; unchecked, the window
-// looks as it does without this view. The choice is remembered between runs.
+// uncovered floor on the plot and the coverage figure beside it; the plan
+// report's button and Ctrl+R work whether it is on or off. All three sit in
+// the strip's free row below the buttons, so none of the window's own
+// controls moves; unchecked, the window looks as it does without this view
+// but for the report's button. The choice is remembered between runs.
 
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "footprint/PlotFrame.h"
+#include "room/ReportFields.h"
 #include "room/RoomState.h"
 
 class QCheckBox;
@@ -42,7 +44,14 @@ public:
     QCheckBox *CheckBox_Coverage;
     QLabel *Label_Coverage;
     QPushButton *Button_Report;
-    QShortcut *Shortcut_Report; // Ctrl+R, while the view is on
+    QShortcut *Shortcut_Report; // Ctrl+R
+
+    // The title block's fields of the next report. Unset, they are read from
+    // the project's file as saved.
+    std::function<ReportFields()> ReportFieldsSource;
+    // Asked before the save dialog when every field is empty (the project's
+    // first report); false cancels the report. Unset, nothing is asked.
+    std::function<bool(ReportFields &)> AskReportFields;
 
     void CheckBox_CoverageClick(bool checked);
     // Asks for the PDF's name and writes the plan report there.

@@ -2,31 +2,51 @@
 
 #include "platform/FileAccess.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
-#include <QPainter>
 #include <QBuffer>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "footprint/Coverage.h"
-#include "footprint/CoverageOverlay.h"
 #include "footprint/ModelCoefficients.h"
 #include "footprint/PlotDrawing.h"
+#include "footprint/PlotVector.h"
 #include "footprint/RadiatorColors.h"
 #include "platform/TColor.h"
 
 namespace {
 
-// QString::number always writes '.', whatever the locale.
+// Point sizes; nothing printed is smaller than MinimumTextSize.
+constexpr double MinimumTextSize = 7;
+constexpr double HeadingSize = 10;
+constexpr double ProjectSize = 11;
+constexpr double ValueSize = 9;
+constexpr double BodySize = 8;
+constexpr double LegendSize = 7.5;
+constexpr double CaptionSize = 7;
+constexpr double PlotLabelSize = 7.5;
+constexpr double NumberSize = 7.5;
+
+constexpr double Resolution = 1200;          // PDF device units per inch
+constexpr double DevicePerPoint = Resolution / 72;
+constexpr double Millimetre = 72 / 25.4;     // points
+
+// Numbers from the project file as printed: whole up to far beyond any room
+// (fixed point below 10^9), a short exponent form beyond, '.' always.
 QString Fixed(double value, int decimals)
 {
-    return std::isfinite(value) ? QString::number(value, 'f', decimals) : QStringLiteral("-");
+    if (!std::isfinite(value))
+        return QStringLiteral("-");
+    if (std::fabs(value) < 1e9)
+        return QString::number(value, 'f', decimals);
+    return QString::number(value, 'g', 6);
 }
 
 QString Degrees(double radians)
@@ -34,124 +54,503 @@ QString Degrees(double radians)
     return Fixed(radians * 180 / std::numbers::pi, 1);
 }
 
-// The plot as the window draws it with the overlay on, at a size that prints
-// sharp at the width it takes on the page.
-QImage PlotImage(const RoomState &room, QSize size)
+// The suite's window face at a printed size. The room window's own MS Sans
+// Serif has bitmaps only, which a PDF can neither scale nor search, so the
+// report takes Tahoma, the outline face of the setup dialog and beamspot.
+QFont ReportFont(double points, bool bold)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const PlotFrame frame = ComputePlotFrame(size.width(), size.height(), room.RoomLength, room.RoomWidth,
-                                             RoomLayout);
-    DrawCoverageOverlay(image, frame, room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    PaintPlot(image, frame, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, font,
-              room.RadiatorList, room.Channels);
-    return image;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(std::max(points, MinimumTextSize));
+    font.setBold(bold);
+    return font;
 }
 
-struct Column {
-    const char *title;
-    double width; // share of the table's width
-    bool right;   // numbers align right
-};
-
-constexpr Column Columns[] = {
-    {"No.", 0.08, true}, {"Model", 0.28, false}, {"Height", 0.12, true},   {"X", 0.11, true},
-    {"Y", 0.11, true},   {"Horiz.", 0.15, true}, {"Vert.", 0.15, true},
-};
-
-class ReportPainter
+// Everything drawn on a page goes through here: positions in points from the
+// page's top left, drawn in device units, every text recorded.
+class Sheet
 {
 public:
-    ReportPainter(QPdfWriter &writer, QPainter &painter, QString heading)
-        : FWriter(writer), FPainter(painter), FHeading(std::move(heading))
+    Sheet(QPdfWriter &writer, QPainter &painter, std::vector<PlanReportText> *texts)
+        : FWriter(writer), FPainter(painter), FTexts(texts)
     {
-        FText = QFont(QStringLiteral("Tahoma"));
-        FText.setPointSizeF(10);
-        FBold = FText;
-        FBold.setBold(true);
-        FTitle = FBold;
-        FTitle.setPointSizeF(14);
-        FLine = QFontMetricsF(FText, &FWriter).lineSpacing();
     }
 
-    QRectF Page() const { return QRectF(QPointF(0, 0), QSizeF(FWriter.width(), FWriter.height())); }
-    double Line() const { return FLine; }
-
-    // The heading of every page; returns where the body begins.
-    double Header(int page, int pages)
+    QPainter &Painter() { return FPainter; }
+    QPdfWriter &Writer() { return FWriter; }
+    int Page() const { return FPage; }
+    void NewPage()
     {
-        const QRectF area = Page();
-        FPainter.setPen(Qt::black);
-        FPainter.setFont(FTitle);
-        const double titleHeight = QFontMetricsF(FTitle, &FWriter).height();
-        FPainter.drawText(QRectF(area.left(), area.top(), area.width() * 0.7, titleHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, FHeading);
-        FPainter.setFont(FText);
-        FPainter.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignRight | Qt::AlignVCenter,
-                          QStringLiteral("Page %1 of %2").arg(page).arg(pages));
-        const double y = area.top() + titleHeight + FLine * 0.3;
-        FPainter.setPen(QPen(Qt::black, 0));
-        FPainter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        return y + FLine * 0.7;
+        FWriter.newPage();
+        ++FPage;
     }
 
-    double TextLine(double x, double y, double width, const QString &text, bool bold = false)
+    static double D(double points) { return points * DevicePerPoint; }
+    static QPointF D(const QPointF &p) { return p * DevicePerPoint; }
+    static QRectF D(const QRectF &r) { return QRectF(D(r.topLeft()), D(r.bottomRight())); }
+
+    double Width(const QString &text, const QFont &font) const
     {
-        FPainter.setPen(Qt::black);
-        FPainter.setFont(bold ? FBold : FText);
-        FPainter.drawText(QRectF(x, y, width, FLine), Qt::AlignLeft | Qt::AlignVCenter, text);
-        return y + FLine;
+        return QFontMetricsF(font, &FWriter).horizontalAdvance(text) / DevicePerPoint;
+    }
+    double Height(const QFont &font) const { return QFontMetricsF(font, &FWriter).height() / DevicePerPoint; }
+    double LineSpacing(const QFont &font) const
+    {
+        return QFontMetricsF(font, &FWriter).lineSpacing() / DevicePerPoint;
     }
 
-    double TableHead(double x, double y, double width)
+    // One line of text in a box, cut with an ellipsis only where it cannot
+    // fit (free text of the title block, never a number).
+    void Text(const QRectF &box, const QString &text, const QFont &font, Qt::Alignment align = Qt::AlignLeft,
+              const QColor &colour = Qt::black)
     {
-        FPainter.setPen(Qt::black);
-        FPainter.setFont(FBold);
-        double cx = x;
-        for (const Column &c : Columns) {
-            const double w = c.width * width;
-            FPainter.drawText(QRectF(cx, y, w - FLine * 0.3, FLine), (c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                              QString::fromUtf8(c.title));
-            cx += w;
-        }
-        FPainter.setPen(QPen(Qt::black, 0));
-        FPainter.drawLine(QPointF(x, y + FLine), QPointF(x + width, y + FLine));
-        return y + FLine * 1.15;
+        const QFontMetricsF fm(font, &FWriter);
+        QString shown = text;
+        // Half a device dot of slack for the sums that made the box.
+        if (fm.horizontalAdvance(shown) > D(box.width()) + 0.5)
+            shown = fm.elidedText(text, Qt::ElideRight, D(box.width()));
+        const double w = fm.horizontalAdvance(shown);
+        double x = D(box.left());
+        if (align & Qt::AlignRight)
+            x = D(box.right()) - w;
+        else if (align & Qt::AlignHCenter)
+            x = D(box.center().x()) - w / 2;
+        const double y = D(box.top()) + (D(box.height()) - fm.height()) / 2 + fm.ascent();
+        FPainter.setFont(font);
+        FPainter.setPen(colour);
+        FPainter.drawText(QPointF(x, y), shown);
+        Record(box, shown, font);
     }
 
-    double TableRow(double x, double y, double width, const PlanReportRow &row)
+    // Words wrapped into lines no wider than width.
+    QStringList Wrap(const QString &text, const QFont &font, double width) const
     {
-        const QString cells[] = {QString::number(row.Number), row.Model, row.Height, row.X, row.Y, row.Horizontal,
-                                 row.Vertical};
-        FPainter.setFont(FText);
-        double cx = x;
-        for (std::size_t k = 0; k < std::size(cells); ++k) {
-            const double w = Columns[k].width * width;
-            // The number in its radiator's colour, as on the plot.
-            if (k == 0) {
-                FPainter.setPen(ToQColor(RadiatorColor(row.Number)));
-                FPainter.setFont(FBold);
+        QStringList lines;
+        QString line;
+        for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && Width(longer, font) > width) {
+                lines << line;
+                line = word;
             } else {
-                FPainter.setPen(Qt::black);
-                FPainter.setFont(FText);
+                line = longer;
             }
-            FPainter.drawText(QRectF(cx, y, w - FLine * 0.3, FLine),
-                              (Columns[k].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[k]);
-            cx += w;
         }
-        return y + FLine;
+        if (!line.isEmpty())
+            lines << line;
+        return lines;
+    }
+
+    // A wrapped paragraph from top; returns the height it took.
+    double Paragraph(double left, double top, double width, const QString &text, const QFont &font,
+                     const QColor &colour = Qt::black)
+    {
+        const double line = LineSpacing(font);
+        double y = top;
+        for (const QString &l : Wrap(text, font, width)) {
+            Text(QRectF(left, y, width, line), l, font, Qt::AlignLeft, colour);
+            y += line;
+        }
+        return y - top;
+    }
+
+    void Record(const QRectF &box, const QString &text, const QFont &font)
+    {
+        if (FTexts)
+            FTexts->push_back({FPage, box, text, font});
+    }
+
+    void Line(const QPointF &a, const QPointF &b, double width, const QColor &colour = Qt::black)
+    {
+        FPainter.setPen(QPen(colour, D(width)));
+        FPainter.drawLine(D(a), D(b));
     }
 
 private:
     QPdfWriter &FWriter;
     QPainter &FPainter;
-    QString FHeading;
-    QFont FText, FBold, FTitle;
-    double FLine;
+    std::vector<PlanReportText> *FTexts;
+    int FPage = 1;
 };
+
+struct Column {
+    QString Head;   // two lines, as Setup heads its columns
+    bool Right;     // numbers align right
+};
+
+const std::array<Column, 7> &Columns()
+{
+    static const std::array<Column, 7> columns{{
+        {QStringLiteral("No.\n"), true},
+        {QStringLiteral("Radiator Model\n"), false},
+        {QStringLiteral("Height\n[m]"), true},
+        {QStringLiteral("X Position\n[m]"), true},
+        {QStringLiteral("Y Position\n[m]"), true},
+        {QStringLiteral("Vertical angle\n[degrees]"), true},
+        {QStringLiteral("Horizontal angle\n[degrees]"), true},
+    }};
+    return columns;
+}
+
+std::array<QString, 7> Cells(const PlanReportRow &row)
+{
+    return {QString::number(row.Number), row.Model, row.Height, row.X, row.Y, row.Vertical, row.Horizontal};
+}
+
+constexpr double CellPad = 5;     // points either side of a cell's text
+constexpr double SwatchSize = 6;  // the colour square before a row's number
+
+// Widths of the schedule's columns: each as wide as its widest text (and at
+// least "-99999.99"), the page's spare width shared out; only the model's
+// column gives way when the page is too narrow.
+std::array<double, 7> ColumnWidths(const Sheet &sheet, const std::vector<PlanReportRow> &rows, double width)
+{
+    const QFont body = ReportFont(BodySize, false);
+    const QFont head = ReportFont(CaptionSize + 0.5, true);
+    std::array<double, 7> widths{};
+    const double reference = sheet.Width(QStringLiteral("-99999.99"), body);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        for (const QString &line : Columns()[c].Head.split(u'\n'))
+            widths[c] = std::max(widths[c], sheet.Width(line, head));
+        if (c >= 2)
+            widths[c] = std::max(widths[c], reference);
+    }
+    // Texts repeat a lot (the same model, the same heights): each measured once.
+    QHash<QString, double> measured;
+    for (const PlanReportRow &row : rows) {
+        const auto cells = Cells(row);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            auto found = measured.constFind(cells[c]);
+            if (found == measured.constEnd())
+                found = measured.insert(cells[c], sheet.Width(cells[c], body));
+            widths[c] = std::max(widths[c], *found);
+        }
+    }
+    widths[0] += SwatchSize + 3;
+    double total = 0;
+    for (double &w : widths) {
+        w += 2 * CellPad;
+        total += w;
+    }
+    if (total < width) {
+        // Some air between the columns, the number's kept beside its swatch.
+        const double spare = (width - total) / double(widths.size() - 1);
+        for (std::size_t c = 1; c < widths.size(); ++c)
+            widths[c] += std::min(spare, 24.0);
+    } else {
+        widths[1] = std::max(60.0, widths[1] - (total - width));
+    }
+    return widths;
+}
+
+// The heading of a schedule page; returns where the table begins.
+double ScheduleHeading(Sheet &sheet, const PlanReportGeometry &g, const QString &title, const QString &right,
+                       int pages)
+{
+    const double left = g.Margin, top = g.Margin, width = g.Page.width() - 2 * g.Margin;
+    const QFont heading = ReportFont(HeadingSize, true);
+    const QFont small = ReportFont(BodySize, false);
+    const double h = sheet.Height(heading);
+    const QString page = QStringLiteral("%1 \u00b7 Page %2 of %3").arg(right).arg(sheet.Page()).arg(pages);
+    const double pageWidth = sheet.Width(page, small);
+    sheet.Text(QRectF(left, top, width - pageWidth - 12, h), title, heading);
+    sheet.Text(QRectF(left + width - pageWidth, top, pageWidth, h), page, small, Qt::AlignRight);
+    sheet.Line(QPointF(left, top + h + 3), QPointF(left + width, top + h + 3), 0.6);
+    return top + g.HeadingHeight;
+}
+
+void TableHead(Sheet &sheet, double top, double left, const std::array<double, 7> &widths)
+{
+    const QFont head = ReportFont(CaptionSize + 0.5, true);
+    const double line = sheet.LineSpacing(head);
+    double x = left;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const QStringList lines = Columns()[c].Head.split(u'\n');
+        for (int k = 0; k < lines.size(); ++k) {
+            if (lines[k].isEmpty())
+                continue;
+            const QRectF box(x + CellPad, top + 2 + k * line, widths[c] - 2 * CellPad, line);
+            sheet.Text(box, lines[k], head, Columns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
+        }
+        x += widths[c];
+    }
+}
+
+void TableRow(Sheet &sheet, double top, double left, const std::array<double, 7> &widths, double pitch,
+              const PlanReportRow &row, bool shaded)
+{
+    const QFont body = ReportFont(BodySize, false);
+    double total = 0;
+    for (double w : widths)
+        total += w;
+    QPainter &p = sheet.Painter();
+    if (shaded)
+        p.fillRect(Sheet::D(QRectF(left, top, total, pitch)), QColor(0xF0, 0xF0, 0xF0));
+    const auto cells = Cells(row);
+    double x = left;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        double textLeft = x + CellPad;
+        if (c == 0) {
+            // The colour of the radiator's outline and marker on the plot.
+            const QRectF swatch(textLeft, top + (pitch - SwatchSize) / 2, SwatchSize, SwatchSize);
+            p.setPen(QPen(QColor(0x60, 0x60, 0x60), Sheet::D(0.3)));
+            p.setBrush(ToQColor(RadiatorColor(row.Number)));
+            p.drawRect(Sheet::D(swatch));
+            textLeft += SwatchSize + 3;
+        }
+        const QRectF box(textLeft, top, x + widths[c] - CellPad - textLeft, pitch);
+        sheet.Text(box, cells[c], body, Columns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
+        x += widths[c];
+    }
+}
+
+// A cell of the title block: a small caption over its value.
+void TitleCell(Sheet &sheet, const QRectF &cell, const QString &caption, const QString &value, double valueSize,
+               bool bold, const QColor &colour = Qt::black)
+{
+    QPainter &p = sheet.Painter();
+    p.setPen(QPen(Qt::black, Sheet::D(0.5)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(Sheet::D(cell));
+    const QFont captionFont = ReportFont(CaptionSize, false);
+    const double pad = 3;
+    const double ch = sheet.Height(captionFont);
+    sheet.Text(QRectF(cell.left() + pad, cell.top() + 1.5, cell.width() - 2 * pad, ch), caption, captionFont,
+               Qt::AlignLeft, QColor(0x50, 0x50, 0x50));
+    // The value at its size, or smaller down to the least size before it is cut.
+    const double width = cell.width() - 2 * pad;
+    QFont font = ReportFont(valueSize, bold);
+    for (double size = valueSize; size >= MinimumTextSize; size -= 0.5) {
+        font = ReportFont(size, bold);
+        if (sheet.Width(value, font) <= width)
+            break;
+    }
+    const double vh = sheet.Height(font);
+    const double top = cell.top() + 1.5 + ch + (cell.height() - 1.5 - ch - vh) / 2;
+    sheet.Text(QRectF(cell.left() + pad, top, width, vh), value, font, Qt::AlignLeft, colour);
+}
+
+constexpr double TitleBlockWidth = 290;
+constexpr double TitleRows[] = {30, 22, 22, 22};
+
+double TitleBlockHeight()
+{
+    double h = 0;
+    for (double r : TitleRows)
+        h += r;
+    return h;
+}
+
+QString ProjectTitle(const PlanReportInfo &info)
+{
+    if (!info.Fields.Project.isEmpty())
+        return info.Fields.Project;
+    if (!info.ProjectFile.isEmpty())
+        return QFileInfo(info.ProjectFile).completeBaseName();
+    return QStringLiteral("Unsaved room");
+}
+
+QString FileText(const PlanReportInfo &info)
+{
+    QString file = info.ProjectFile.isEmpty() ? QStringLiteral("not saved") : QFileInfo(info.ProjectFile).fileName();
+    if (info.Unsaved)
+        file += QStringLiteral(" \u2014 unsaved changes, not in this file");
+    return file;
+}
+
+QString DateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+void TitleBlock(Sheet &sheet, const QRectF &block, const PlanReportInfo &info, int pages)
+{
+    const double x = block.left(), w = block.width();
+    double y = block.top();
+    TitleCell(sheet, QRectF(x, y, w, TitleRows[0]), QStringLiteral("Project"), ProjectTitle(info),
+              ProjectSize, true);
+    y += TitleRows[0];
+    TitleCell(sheet, QRectF(x, y, w / 2, TitleRows[1]), QStringLiteral("Site"), info.Fields.Site, ValueSize, false);
+    TitleCell(sheet, QRectF(x + w / 2, y, w / 2, TitleRows[1]), QStringLiteral("Planner"), info.Fields.Planner,
+              ValueSize, false);
+    y += TitleRows[1];
+    TitleCell(sheet, QRectF(x, y, w / 3, TitleRows[2]), QStringLiteral("Revision"), info.Fields.Revision, ValueSize,
+              false);
+    TitleCell(sheet, QRectF(x + w / 3, y, w / 3, TitleRows[2]), QStringLiteral("Date"), DateText(info.Date),
+              ValueSize, false);
+    TitleCell(sheet, QRectF(x + 2 * w / 3, y, w / 3, TitleRows[2]), QStringLiteral("Page"),
+              QStringLiteral("1 of %1").arg(pages), ValueSize, false);
+    y += TitleRows[2];
+    TitleCell(sheet, QRectF(x, y, w, TitleRows[3]), QStringLiteral("File"), FileText(info), ValueSize, info.Unsaved,
+              info.Unsaved ? QColor(0xB0, 0x00, 0x00) : QColor(Qt::black));
+}
+
+// 1, 2 or 5 x 10^k metres whose bar takes 25 to 63 mm of paper.
+double ScaleBarMetres(double millimetresPerMetre)
+{
+    const double wanted = 25 / millimetresPerMetre;
+    if (!std::isfinite(wanted) || wanted <= 0)
+        return 1;
+    const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * decade >= wanted * (1 - 1e-12))
+            return m * decade;
+    return 10 * decade;
+}
+
+QString Metres(double v)
+{
+    return QString::number(v, 'g', 12);
+}
+
+// Returns the height taken.
+double ScaleBar(Sheet &sheet, double left, double top, double width, double denominator, const QString &paper)
+{
+    const QFont font = ReportFont(LegendSize, false);
+    const QFont bold = ReportFont(LegendSize, true);
+    const double line = sheet.LineSpacing(font);
+    const QString scale = QStringLiteral("Scale 1 : %1").arg(Metres(denominator));
+    sheet.Text(QRectF(left, top, sheet.Width(scale, bold), line), scale, bold);
+    const QString on = QStringLiteral("on %1, printed at 100 %").arg(paper);
+    const double scaleWidth = sheet.Width(scale, bold) + 4;
+    sheet.Text(QRectF(left + scaleWidth, top, std::max(0.0, width - scaleWidth), line), on, font);
+
+    const double mmPerMetre = 1000 / denominator;
+    const double metres = ScaleBarMetres(mmPerMetre);
+    const double length = std::min(metres * mmPerMetre * Millimetre, width - 20);
+    const double barTop = top + line + 1.5, barHeight = 4;
+    QPainter &p = sheet.Painter();
+    p.setPen(QPen(Qt::black, Sheet::D(0.4)));
+    for (int k = 0; k < 4; ++k) {
+        p.setBrush(k % 2 == 0 ? QColor(Qt::black) : QColor(Qt::white));
+        p.drawRect(Sheet::D(QRectF(left + k * length / 4, barTop, length / 4, barHeight)));
+    }
+    const double labelTop = barTop + barHeight + 1;
+    const std::pair<double, QString> labels[] = {
+        {0, QStringLiteral("0")}, {0.5, Metres(metres / 2)}, {1, Metres(metres) + QStringLiteral(" m")}};
+    for (const auto &[at, text] : labels) {
+        const double w = sheet.Width(text, font);
+        const double cx = left + at * length;
+        const double l = at == 1 ? cx - sheet.Width(Metres(metres), font) / 2 : cx - w / 2;
+        sheet.Text(QRectF(std::max(left, l), labelTop, w, line), text, font);
+    }
+    return labelTop + line - top;
+}
+
+struct LegendInput {
+    const RoomState &Room;
+    const VectorPlotStyle &Style;
+    double Denominator;
+    QString Paper;
+    QString CoverageFigure;
+    std::size_t Radiators;
+    int NumbersLeftOut; // below zero: as many as there may be, for measuring
+};
+
+// The legend in its box; returns the height it needs (drawn only when draw).
+double Legend(Sheet &sheet, const QRectF &box, const LegendInput &in, bool draw)
+{
+    const QFont font = ReportFont(LegendSize, false);
+    const QFont figure = ReportFont(ValueSize, true);
+    const double line = sheet.LineSpacing(font);
+    const double gutter = 14;
+    const double columnA = (box.width() - gutter) * 0.5;
+    const double columnB = box.width() - gutter - columnA;
+    const double symbol = 34, symbolGap = 6;
+    QPainter &p = sheet.Painter();
+    const QString channels = QString::number(in.Room.Channels);
+
+    // Column A: what the marks on the plot are.
+    double y = box.top();
+    auto entry = [&](const QString &text, const auto &drawSymbol) {
+        const QStringList lines = sheet.Wrap(text, font, columnA - symbol - symbolGap);
+        const double h = std::max<double>(14, lines.size() * line);
+        if (draw) {
+            drawSymbol(QRectF(box.left(), y, symbol, h));
+            for (int k = 0; k < lines.size(); ++k)
+                sheet.Text(QRectF(box.left() + symbol + symbolGap, y + (h - lines.size() * line) / 2 + k * line,
+                                  columnA - symbol - symbolGap, line),
+                           lines[k], font);
+        }
+        y += h + 3;
+    };
+    std::vector<VectorPlotText> numbers;
+    auto keepNumbers = [&] {
+        for (const VectorPlotText &t : numbers)
+            sheet.Record(QRectF(t.Box.topLeft() / DevicePerPoint, t.Box.size() / DevicePerPoint), t.Text, t.Font);
+        numbers.clear();
+    };
+    QString marker = QStringLiteral("Radiator and its number, which is its row in the schedule");
+    if (in.NumbersLeftOut != 0)
+        marker += QStringLiteral("; %1 numbers left out where they would cover others")
+                      .arg(in.NumbersLeftOut < 0 ? qsizetype(in.Radiators) : in.NumbersLeftOut);
+    entry(marker, [&](const QRectF &r) {
+        DrawVectorMarker(p, Sheet::D(QPointF(r.left() + 6, r.center().y() - 3)), 1, in.Style, &numbers);
+        keepNumbers();
+    });
+    entry(QStringLiteral("Its footprint at %1 channels, numbered like its radiator where there is room; "
+                         "colours repeat every ten radiators, numbers never")
+              .arg(channels),
+          [&](const QRectF &r) {
+              p.setPen(QPen(ToQColor(RadiatorColor(2)), Sheet::D(0.9)));
+              p.setBrush(Qt::NoBrush);
+              p.drawEllipse(Sheet::D(r.adjusted(0, 1, 0, -1)));
+              DrawNumberBox(p, Sheet::D(r.center()), 2, in.Style, &numbers);
+              keepNumbers();
+          });
+    entry(QStringLiteral("Tinted and hatched: floor no footprint reaches at %1 channels").arg(channels),
+          [&](const QRectF &r) {
+              QPainterPath region;
+              region.addRect(Sheet::D(r.adjusted(0, 1, 0, -1)));
+              FillUncovered(p, region, in.Style);
+          });
+    entry(QStringLiteral("Room outline, %1 \u00d7 %2 m, on a metre grid from its lower left corner; "
+                         "solid lines every fifth")
+              .arg(Fixed(in.Room.RoomLength, 2), Fixed(in.Room.RoomWidth, 2)),
+          [&](const QRectF &r) {
+              p.setPen(QPen(ToQColor(GridColor), Sheet::D(0.4)));
+              p.drawLine(Sheet::D(QPointF(r.left() + r.width() / 2, r.top())),
+                         Sheet::D(QPointF(r.left() + r.width() / 2, r.bottom())));
+              p.setPen(QPen(ToQColor(OutlineColor), Sheet::D(1.2)));
+              p.setBrush(Qt::NoBrush);
+              p.drawRect(Sheet::D(r.adjusted(2, 2, -2, -2)));
+          });
+    if (draw)
+        ScaleBar(sheet, box.left(), y, columnA, in.Denominator, in.Paper);
+    y += line * 2 + 7;
+    const double heightA = y - box.top();
+
+    // Column B: the figure and what the numbers mean.
+    const double xb = box.left() + columnA + gutter;
+    y = box.top();
+    const double figureLine = sheet.LineSpacing(figure);
+    if (draw)
+        sheet.Text(QRectF(xb, y, columnB, figureLine), in.CoverageFigure, figure);
+    y += figureLine;
+    const QString texts[] = {
+        QStringLiteral("Coverage is the share of the room's floor area that lies inside at least one radiator's "
+                       "footprint, computed from the footprints' geometry for %1 channels.")
+            .arg(channels),
+        QStringLiteral("Channels: %1. Every footprint is drawn for this channel count; another count gives other "
+                       "footprints.")
+            .arg(channels),
+        QStringLiteral("Heights are mounting heights above the receiver plane, measured down to the plane in which "
+                       "the footprints lie; room height %1 m.")
+            .arg(Fixed(in.Room.RoomHeight, 2)),
+        QStringLiteral("Positions in metres from the room's lower left corner; angles in degrees. %1 radiator%2, "
+                       "listed from page 2.")
+            .arg(in.Radiators)
+            .arg(in.Radiators == 1 ? QString() : QStringLiteral("s")),
+    };
+    for (const QString &text : texts) {
+        y += 3;
+        if (draw)
+            y += sheet.Paragraph(xb, y, columnB, text, font);
+        else
+            y += sheet.Wrap(text, font, columnB).size() * line;
+    }
+    const double heightB = y - box.top();
+    return std::max(heightA, heightB);
+}
 
 } // namespace
 
@@ -171,19 +570,33 @@ std::vector<PlanReportRow> PlanReportRows(const RoomState &room)
     int number = 0;
     for (const auto &r : room.RadiatorList) {
         rows.push_back({++number, ModelName(r->RType), Fixed(r->RHeight, 2), Fixed(r->PosX, 2), Fixed(r->PosY, 2),
-                        Degrees(r->Alpha), Degrees(r->Beta)});
+                        Degrees(r->Beta), Degrees(r->Alpha)});
     }
     return rows;
 }
 
-int PlanReportPages(std::size_t radiators)
+QPageSize::PageSizeId ReportPageSize(const QLocale &locale)
 {
-    const auto first = std::size_t(ReportPaging.FirstPageRows);
-    if (radiators <= first)
-        return 1;
-    const auto rest = radiators - first;
-    const auto per = std::size_t(ReportPaging.RowsPerPage);
-    return 1 + int((rest + per - 1) / per);
+    return locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+}
+
+PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page)
+{
+    PlanReportGeometry g;
+    const QSizeF portrait = QPageSize(page).size(QPageSize::Point);
+    g.Page = QSizeF(std::max(portrait.width(), portrait.height()), std::min(portrait.width(), portrait.height()));
+    g.Margin = 10 * Millimetre;
+    g.HeadingHeight = 22;
+    g.TableHeadHeight = 24;
+    g.RowPitch = 9.6; // the body's 8 pt face is 9.3 pt high
+    g.RowsPerPage = int((g.Page.height() - 2 * g.Margin - g.HeadingHeight - g.TableHeadHeight) / g.RowPitch);
+    return g;
+}
+
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page)
+{
+    const auto per = std::size_t(std::max(1, ReportGeometry(page).RowsPerPage));
+    return 1 + int((radiators + per - 1) / per);
 }
 
 bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error)
@@ -205,26 +618,27 @@ bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QStri
     return true;
 }
 
-bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QString &projectName, const QDate &date,
-                     QString *error)
+bool WritePlanReport(const QString &pdfFile, const RoomState &room, const PlanReportInfo &info, QString *error)
 {
     // Refused before a page is drawn: a FIFO, a device or a read-only file.
     if (!CheckWriteTarget(pdfFile, error))
         return false;
-    const QByteArray pdf = RenderPlanReport(room, projectName, date, error);
+    const QByteArray pdf = RenderPlanReport(room, info, error);
     return !pdf.isEmpty() && WriteFileAtomically(pdfFile, pdf, error);
 }
 
-QByteArray RenderPlanReport(const RoomState &room, const QString &projectName, const QDate &date, QString *error)
+QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, QString *error,
+                            std::vector<PlanReportText> *texts)
 {
+    const PlanReportGeometry g = ReportGeometry(info.Page);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(QPageSize(info.Page));
     writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    writer.setTitle(QStringLiteral("Room plan"));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    writer.setResolution(int(Resolution));
+    writer.setTitle(QStringLiteral("Room plan: %1").arg(ProjectTitle(info)));
     writer.setCreator(QStringLiteral("roomspan"));
 
     QPainter painter;
@@ -233,55 +647,64 @@ QByteArray RenderPlanReport(const RoomState &room, const QString &projectName, c
             *error = QStringLiteral("the PDF could not be started");
         return {};
     }
-    const QString name = projectName.isEmpty() ? QStringLiteral("Unsaved room") : QFileInfo(projectName).fileName();
-    const QString heading = QStringLiteral("Room plan: %1 \u2014 %2").arg(name, date.toString(Qt::ISODate));
-    ReportPainter report(writer, painter, heading);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Sheet sheet(writer, painter, texts);
     const std::vector<PlanReportRow> rows = PlanReportRows(room);
-    const int pages = PlanReportPages(rows.size());
-    const QRectF page = report.Page();
-    const double line = report.Line();
-
-    // First page: the plot on the left, the figures and the first rows right.
-    double top = report.Header(1, pages);
-    const double plotWidth = page.width() * 0.56;
-    // About the window's own plot size, so its labels print at a readable
-    // size; no taller than the room needs, no taller than the page allows.
-    constexpr int PlotPixels = 900;
-    const double roomAspect = room.RoomWidth / room.RoomLength;
-    const double fitHeight = std::isfinite(roomAspect) && roomAspect > 0
-                                 ? (PlotPixels - RoomLayout.MarginX) * roomAspect + RoomLayout.MarginY
-                                 : PlotPixels;
-    const double pageHeight = (page.bottom() - top) / plotWidth * PlotPixels;
-    const QSize pixels(PlotPixels, int(std::clamp(fitHeight, 200.0, std::max(200.0, pageHeight))));
-    const double plotHeight = plotWidth * pixels.height() / PlotPixels;
-    const QImage plot = PlotImage(room, pixels);
-    painter.drawImage(QRectF(page.left(), top, plotWidth, plotHeight), plot);
-
-    const double x = page.left() + plotWidth + line;
-    const double width = page.right() - x;
+    const int pages = PlanReportPages(rows.size(), info.Page);
+    const QString paper = QPageSize(info.Page).name();
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
-    double y = top;
-    y = report.TextLine(x, y, width, QString::fromStdString(CoverageText(coverage)), true);
-    y = report.TextLine(x, y, width,
-                        QStringLiteral("Room: %1 m \u00d7 %2 m, height %3 m")
-                            .arg(Fixed(room.RoomLength, 2), Fixed(room.RoomWidth, 2), Fixed(room.RoomHeight, 2)));
-    y = report.TextLine(x, y, width, QStringLiteral("Channels: %1").arg(room.Channels));
-    y = report.TextLine(x, y, width, QStringLiteral("Radiators: %1").arg(rows.size()));
-    y = report.TextLine(x, y, width, QStringLiteral("Heights and positions in metres, angles in degrees."));
-    y += line * 0.6;
 
+    // Page 1: the plot above, the legend and the title block below it.
+    const QRectF content(g.Margin, g.Margin, g.Page.width() - 2 * g.Margin, g.Page.height() - 2 * g.Margin);
+    VectorPlotStyle style;
+    style.LabelFont = ReportFont(PlotLabelSize, true);
+    style.NumberFont = ReportFont(NumberSize, true);
+    style.UnitsPerPoint = DevicePerPoint;
+    style.Uncovered = true;
+
+    const QRectF titleBlock(content.right() - TitleBlockWidth, 0, TitleBlockWidth, TitleBlockHeight());
+    const QRectF legendBox(content.left(), 0, titleBlock.left() - 16 - content.left(), 0);
+    LegendInput legend{room, style, 1, paper, QString::fromStdString(CoverageText(coverage)), rows.size(), -1};
+    const double legendHeight = Legend(sheet, legendBox, legend, false);
+    const double band = std::max(legendHeight, TitleBlockHeight());
+    const double bandTop = content.bottom() - band;
+    const QRectF plotArea(content.left(), content.top(), content.width(), bandTop - 10 - content.top());
+
+    const VectorPlotView view =
+        FitVectorPlot(Sheet::D(plotArea), room.RoomLength, room.RoomWidth, style, &writer);
+    std::vector<VectorPlotText> plotTexts;
+    const VectorPlotResult plot = PaintVectorPlot(painter, view, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, style,
+                    room.RadiatorList, room.Channels, texts ? &plotTexts : nullptr);
+    for (const VectorPlotText &t : plotTexts)
+        sheet.Record(QRectF(t.Box.topLeft() / DevicePerPoint, t.Box.size() / DevicePerPoint), t.Text, t.Font);
+    sheet.Line(QPointF(content.left(), bandTop - 5), QPointF(content.right(), bandTop - 5), 0.5,
+               QColor(0x80, 0x80, 0x80));
+
+    legend.Denominator = view.ScaleDenominator;
+    legend.NumbersLeftOut = plot.NumbersLeftOut;
+    Legend(sheet, QRectF(legendBox.left(), bandTop, legendBox.width(), band), legend, true);
+    TitleBlock(sheet, QRectF(titleBlock.left(), content.bottom() - TitleBlockHeight(), TitleBlockWidth,
+                             TitleBlockHeight()),
+               info, pages);
+
+    // The schedule, across the page, its heads on every page.
+    const QString title = QStringLiteral("Radiator schedule \u2014 %1").arg(ProjectTitle(info));
+    const QString right = DateText(info.Date);
+    const std::array<double, 7> widths = ColumnWidths(sheet, rows, content.width());
     std::size_t next = 0;
-    if (!rows.empty()) {
-        y = report.TableHead(x, y, width);
-        for (; next < rows.size() && next < std::size_t(ReportPaging.FirstPageRows); ++next)
-            y = report.TableRow(x, y, width, rows[next]);
-    }
-    // Later pages: the rest of the table across the page.
-    for (int p = 2; p <= pages; ++p) {
-        writer.newPage();
-        y = report.TableHead(page.left(), report.Header(p, pages), page.width());
-        for (int k = 0; k < ReportPaging.RowsPerPage && next < rows.size(); ++k, ++next)
-            y = report.TableRow(page.left(), y, page.width(), rows[next]);
+    while (next < rows.size()) {
+        sheet.NewPage();
+        double y = ScheduleHeading(sheet, g, title, right, pages);
+        TableHead(sheet, y, content.left(), widths);
+        y += g.TableHeadHeight;
+        double total = 0;
+        for (double w : widths)
+            total += w;
+        sheet.Line(QPointF(content.left(), y - 2), QPointF(content.left() + total, y - 2), 0.6);
+        for (int k = 0; k < g.RowsPerPage && next < rows.size(); ++k, ++next) {
+            TableRow(sheet, y, content.left(), widths, g.RowPitch, rows[next], k % 2 == 1);
+            y += g.RowPitch;
+        }
     }
     painter.end();
     return buffer.data();

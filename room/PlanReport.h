@@ -1,22 +1,30 @@
 #pragma once
-// The plan report a planner hands over: an A4 landscape PDF with the plot and
-// its uncovered parts, the coverage figure, the room's size and channel count
-// and the table of radiators as text, the project's name and the date heading
-// every page.
+// The plan report a planner hands to a customer: a landscape PDF (A4, or
+// Letter where the locale measures in inches), all vectors and real text.
+// Page 1: the room's plot at a stated scale with a scale bar, a legend that
+// explains markers, footprints, the tint and the coverage figure, and a title
+// block (project, site, planner, revision, date, file, unsaved changes).
+// Then the radiator schedule in Setup's column order, filled top to bottom
+// with its heading on every page.
 
 #include <QByteArray>
 #include <QDate>
+#include <QFont>
+#include <QLocale>
+#include <QPageSize>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
+#include "room/ReportFields.h"
 #include "room/RoomState.h"
 
-// One line of the radiator table, as printed.
+// One line of the radiator schedule, as printed.
 struct PlanReportRow {
     int Number;
     QString Model;
-    QString Height, X, Y, Horizontal, Vertical; // metres and degrees, '.' as separator
+    QString Height, X, Y, Vertical, Horizontal; // metres and degrees, '.' as separator
 };
 
 std::vector<PlanReportRow> PlanReportRows(const RoomState &room);
@@ -24,26 +32,50 @@ std::vector<PlanReportRow> PlanReportRows(const RoomState &room);
 // Name of a model index: the offered model by name, the others by index.
 QString ModelName(std::int32_t rType);
 
-// Table rows on the first page (beside the plot) and on each later page.
-struct PlanReportPaging {
-    int FirstPageRows;
-    int RowsPerPage;
-};
-inline constexpr PlanReportPaging ReportPaging{30, 36};
+// A4, or Letter where the locale measures in US inches.
+QPageSize::PageSizeId ReportPageSize(const QLocale &locale = QLocale());
 
-// Pages the report takes for a number of radiators.
-int PlanReportPages(std::size_t radiators);
+// The fixed measures of the report's pages, in points (1/72 inch), landscape.
+struct PlanReportGeometry {
+    QSizeF Page;
+    double Margin;
+    double HeadingHeight;   // the heading line and its rule on every page
+    double TableHeadHeight; // the schedule's two-line column heads
+    double RowPitch;        // one row of the schedule
+    int RowsPerPage;        // schedule rows on each page after the first
+};
+PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page);
+
+// Pages the report takes: the plot page, then the schedule.
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4);
+
+// What the title block says besides the room.
+struct PlanReportInfo {
+    ReportFields Fields;
+    QString ProjectFile;  // where the room was opened from or saved to; empty when never saved
+    bool Unsaved = false; // the room has changes its file does not hold
+    QDate Date;
+    QPageSize::PageSizeId Page = ReportPageSize();
+};
+
+// A text the report wrote: its page (from 1), its box in points from the
+// page's top left, and its font. Tests read these for sizes and clipping.
+struct PlanReportText {
+    int Page;
+    QRectF Box;
+    QString Text;
+    QFont Font;
+};
 
 // Whether a report may be written to pdfFile: never over its own project,
 // nor over a file that is not a PDF; otherwise as the checked write path allows.
 bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error);
 
 // The report as PDF bytes, made in memory; empty with the reason in *error
-// when it could not be drawn. projectName heads each page ("Unsaved room"
-// when empty).
-QByteArray RenderPlanReport(const RoomState &room, const QString &projectName, const QDate &date, QString *error);
+// when it could not be drawn. Every text written goes into *texts when given.
+QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, QString *error,
+                            std::vector<PlanReportText> *texts = nullptr);
 
 // Renders the report and writes it through the checked write path; false with
 // the reason in *error when the file cannot be written, the old file unchanged.
-bool WritePlanReport(const QString &pdfFile, const RoomState &room, const QString &projectName, const QDate &date,
-                     QString *error);
+bool WritePlanReport(const QString &pdfFile, const RoomState &room, const PlanReportInfo &info, QString *error);

@@ -83,18 +83,40 @@ TEST_F(CoverageWindow, OffAtFirstStartAndThePlotIsUntouched)
     CoverageView &view = *form->Coverage;
     EXPECT_FALSE(view.CheckBox_Coverage->isChecked());
     EXPECT_FALSE(view.Label_Coverage->isVisible());
-    EXPECT_FALSE(view.Button_Report->isVisible());
-    EXPECT_FALSE(view.Shortcut_Report->isEnabled());
+    // The report is there all the same.
+    EXPECT_TRUE(view.Button_Report->isVisible());
+    EXPECT_TRUE(view.Shortcut_Report->isEnabled());
     // Far from every footprint the room's floor stays white.
     EXPECT_EQ(Plot().pixel(At(35, 3)), White);
-    // The check box keeps clear of the design's controls.
-    const QRect box = view.CheckBox_Coverage->geometry();
-    for (const QWidget *w : std::initializer_list<const QWidget *>{
-             form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print, form->Button_SaveAs,
-             form->Button_Close, form->RxSpinEdit_Height, form->Panel1}) {
-        EXPECT_FALSE(box.intersects(w->geometry())) << w->objectName().toStdString();
-        EXPECT_FALSE(view.Label_Coverage->geometry().intersects(w->geometry()));
-        EXPECT_FALSE(view.Button_Report->geometry().intersects(w->geometry()));
+    // The view keeps to the free row between the buttons and the plot, clear
+    // of the design's controls.
+    const QRect row(0, 41, form->width(), 15);
+    for (const QWidget *own : std::initializer_list<const QWidget *>{view.CheckBox_Coverage, view.Label_Coverage,
+                                                                     view.Button_Report}) {
+        EXPECT_TRUE(row.contains(own->geometry())) << own->metaObject()->className();
+        for (const QWidget *w : std::initializer_list<const QWidget *>{
+                 form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print, form->Button_SaveAs,
+                 form->Button_Close, form->RxSpinEdit_Height, form->Panel1})
+            EXPECT_FALSE(own->geometry().intersects(w->geometry())) << own->metaObject()->className();
+    }
+    EXPECT_FALSE(view.Label_Coverage->geometry().intersects(view.Button_Report->geometry()));
+}
+
+TEST_F(CoverageWindow, ReportIsARealButtonAndEachPartSaysWhatItIs)
+{
+    CoverageView &view = *form->Coverage;
+    EXPECT_FALSE(view.Button_Report->isFlat());
+    EXPECT_EQ(view.Button_Report->text(), "Report...");
+    // The whole caption shows within the button.
+    EXPECT_LE(view.Button_Report->fontMetrics().horizontalAdvance(view.Button_Report->text()),
+              view.Button_Report->width() - 8);
+    for (const QWidget *w : std::initializer_list<const QWidget *>{view.CheckBox_Coverage, view.Label_Coverage,
+                                                                   view.Button_Report}) {
+        const QString tip = w->toolTip();
+        SCOPED_TRACE(tip.toStdString());
+        EXPECT_FALSE(tip.isEmpty());
+        EXPECT_TRUE(tip.endsWith('.'));
+        EXPECT_EQ(tip.count(QStringLiteral(". ")), 0) << "one sentence";
     }
 }
 
@@ -177,8 +199,44 @@ TEST_F(CoverageWindow, ReportFromTheButtonAndTheShortcut)
     form->Coverage->Button_ReportClick();
     EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Error), 1);
 
-    // Off, the shortcut does nothing.
+    // Off, the button and the shortcut report just the same.
     QTest::mouseClick(form->Coverage->CheckBox_Coverage, Qt::LeftButton, {}, QPoint(6, 7));
+    ASSERT_FALSE(form->Coverage->Shown());
+    const QString third = dir.filePath("third.pdf");
+    prompts.fileNames.push_back(third);
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 3);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 4);
+    EXPECT_TRUE(QFile::exists(third));
+    const QString fourth = dir.filePath("fourth.pdf");
+    prompts.fileNames.push_back(fourth);
+    QTest::mouseClick(form->Coverage->Button_Report, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(fourth));
+}
+
+// The first report of a project asks for its title block; a cancel there is
+// no report at all, and fields already set are not asked again.
+TEST_F(CoverageWindow, FirstReportAsksForTheTitleBlock)
+{
+    int asked = 0;
+    bool accept = false;
+    form->Coverage->AskReportFields = [&](ReportFields &fields) {
+        ++asked;
+        fields.Project = QStringLiteral("Hall 3");
+        return accept;
+    };
+    form->Coverage->Button_ReportClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 0);
+
+    accept = true;
+    prompts.fileNames.push_back(dir.filePath("hall.pdf"));
+    form->Coverage->Button_ReportClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(QFile::exists(dir.filePath("hall.pdf")));
+
+    form->Coverage->ReportFieldsSource = [] { return ReportFields{QStringLiteral("Hall 3"), {}, {}, {}}; };
+    prompts.fileNames.push_back(dir.filePath("again.pdf"));
+    form->Coverage->Button_ReportClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(QFile::exists(dir.filePath("again.pdf")));
 }
