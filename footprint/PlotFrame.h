@@ -3,6 +3,7 @@
 // takes; computed at the start of every paint.
 
 #include <cmath>
+#include <cstdlib>
 
 struct PlotFrame {
     int OriginX = 0;

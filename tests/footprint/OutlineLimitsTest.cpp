@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <cstddef>
+#include <memory>
 #include <numbers>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -39,8 +41,8 @@ Scene Room(int count)
 {
     Scene scene;
     for (int i = 0; i < count; ++i)
-        scene.list.push_back(Radiator(4 + 4.5 * (i % 8) + 0.02 * (i / 8), 3 + 3.2 * (i % 8) + 0.3 * (i / 64),
-                                      4 + i % 4, i * 50 - 180, 20 + 8 * (i % 8)));
+        scene.list.push_back(Radiator(4 + 4.5 * (i % 8) + 0.02 * (i / 8), 3 + 3.2 * (i % 8) + 0.3 * (i / 64), 4 + i % 4,
+                                      i * 50 - 180, 20 + 8 * (i % 8)));
     return scene;
 }
 
@@ -153,11 +155,12 @@ TEST_P(OutlineLimitsTest, EveryPaintMatchesAFreshDrawing)
 
 const OutlineLimits Default;
 
-INSTANTIATE_TEST_SUITE_P(
-    , OutlineLimitsTest,
-    ::testing::Values(Limits{"Unlimited", 4, Default.PicturePixels}, Limits{"StoreFullHalfWay", 0.5, Default.PicturePixels},
-                      Limits{"StoreKeepsNothing", 0, Default.PicturePixels}, Limits{"NoPicture", 4, 0},
-                      Limits{"PictureOfTheSmallBoxOnly", 4, 300 * 200}, Limits{"StoreFullAndNoPicture", 0.5, 0}),
-    [](const ::testing::TestParamInfo<Limits> &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(, OutlineLimitsTest,
+                         ::testing::Values(Limits{"Unlimited", 4, Default.PicturePixels},
+                                           Limits{"StoreFullHalfWay", 0.5, Default.PicturePixels},
+                                           Limits{"StoreKeepsNothing", 0, Default.PicturePixels},
+                                           Limits{"NoPicture", 4, 0}, Limits{"PictureOfTheSmallBoxOnly", 4, 300 * 200},
+                                           Limits{"StoreFullAndNoPicture", 0.5, 0}),
+                         [](const ::testing::TestParamInfo<Limits> &info) { return std::string(info.param.label); });
 
 } // namespace
