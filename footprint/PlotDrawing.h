@@ -2,13 +2,18 @@
 // Drawing of the footprint plot: grid with labels, origin and axes or room
 // outline, footprint outlines and radiator markers. Lines are written straight
 // into the image's pixels (PlotRaster); text and dots go through the painter.
-// Both footprint tools call PaintPlot with their own frame and outline.
+// Both footprint tools call PaintPlot with their own frame and outline. What
+// a window keeps between paints, and the repaint that starts from it, live in
+// OutlineStore, PlotPicture and PlotRepaint; a whole paint's markers in
+// PlotMarkers.
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
+#include "footprint/TraceFootprint.h"
 #include "platform/TColor.h"
 
 class QFont;
@@ -38,16 +43,25 @@ void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, cons
 void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
                    const PlotFrame &frame);
 
-// Whether any of a radiator's outline can fall within a paint box of that
-// height; false only where none can (the sweep keeps to the box's width).
-bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height);
-
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);
 
 // The whole plot on an image the size of the paint box, which holds the
 // panel's white: grid, then every footprint, then every marker on top.
 void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
                const TRadiatorList &radiators, int channels);
+
+// What a window's OutlineCache keeps at most.
+struct OutlineLimits {
+    // Outline points (8 bytes each): a room of 10,000 radiators spread over
+    // a hall needs well under a million; past the limit outlines are traced
+    // afresh each paint instead.
+    std::size_t Points = std::size_t(1) << 23;
+    // The paint box's pixels: its picture takes three images of its size,
+    // 100 MB for a plot filling a 3840 x 2160 screen (a fourth where the
+    // background is not of one colour). A larger box is drawn whole on every
+    // paint.
+    std::size_t PicturePixels = std::size_t(3840) * 2160;
+};
 
 // Outlines traced by earlier paints, in pixels, for a window to keep between
 // its paints: a repaint then traces only the radiators whose record changed.
@@ -61,13 +75,17 @@ class OutlineCache
 {
 public:
     OutlineCache();
+    // Smaller limits let tests reach what a paint does past them.
+    explicit OutlineCache(const OutlineLimits &limits);
     ~OutlineCache();
     OutlineCache(const OutlineCache &) = delete;
     OutlineCache &operator=(const OutlineCache &) = delete;
 
-    // Outlines held now, and their points: for tests and benchmarks.
+    // Outlines held now, their points, and the kept picture's pixels (0
+    // where none is kept): for tests and benchmarks.
     std::size_t Outlines() const;
     std::size_t Points() const;
+    std::size_t PicturePixels() const;
 
     struct Store;
 

@@ -2,6 +2,9 @@
 // Where the metre origin sits in the paint box and how many pixels a metre
 // takes; computed at the start of every paint.
 
+#include <cmath>
+#include <cstdlib>
+
 struct PlotFrame {
     int OriginX = 0;
     int OriginY = 0;
@@ -35,3 +38,51 @@ int GridStep(int pixelsPerMetre);
 // Pixel of a point in metres.
 int MapX(const PlotFrame &frame, double x);
 int MapY(const PlotFrame &frame, double y);
+
+// MapX and MapY for an outline's points, which are thousands a paint: the
+// same nearest pixel, worked out in line where no limit or tie can apply,
+// and by MapX and MapY themselves elsewhere.
+class PointMapper
+{
+public:
+    explicit PointMapper(const PlotFrame &frame) : FFrame(frame)
+    {
+        FInLine = std::abs(frame.OriginX) < Reach && std::abs(frame.OriginY) < Reach;
+    }
+
+    int X(double x) const
+    {
+        int out;
+        if (!FInLine || !Nearest(x, out))
+            return MapX(FFrame, x);
+        return FFrame.OriginX + out;
+    }
+
+    int Y(double y) const
+    {
+        int out;
+        if (!FInLine || !Nearest(y, out))
+            return MapY(FFrame, y);
+        return FFrame.OriginY - out;
+    }
+
+private:
+    // Far below the pixel limit whatever the origin's side.
+    static constexpr int Reach = 1 << 18;
+
+    bool Nearest(double v, int &out) const
+    {
+        constexpr double Shift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to a whole number
+        const double product = v * FFrame.PixelsPerMetre;
+        if (!(std::fabs(product) < Reach))
+            return false;
+        const double r = (product + Shift) - Shift;
+        if (!(std::fabs(std::fabs(product - r) - 0.5) > 1e-6))
+            return false; // near a tie: MapX decides it
+        out = int(r);
+        return true;
+    }
+
+    const PlotFrame &FFrame;
+    bool FInLine;
+};

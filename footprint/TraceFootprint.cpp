@@ -140,3 +140,22 @@ void TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotF
     }
     trace.Runs.resize(runs);
 }
+
+bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height)
+{
+    const auto axes = ComputeCoverageAxes(radiator.RType, channels);
+    if (!axes)
+        return false;
+    // The outline lies within the spheroid's shadow: across Y no farther from
+    // the radiator than the centre's offset plus the half extent, whatever
+    // the signs of the angles. NaN fails every test below and is traced (to
+    // nothing) as before.
+    const double cy = std::sin(radiator.Alpha) * std::cos(radiator.Beta);
+    const double reach =
+        std::fabs(axes->b * cy) + std::sqrt(axes->b * axes->b * cy * cy + axes->a * axes->a * (1 - cy * cy));
+    // Pixels, with the 2-pixel pen and rounding to spare.
+    const double s = frame.PixelsPerMetre;
+    const double top = frame.OriginY - (radiator.PosY + reach) * s - 3;
+    const double bottom = frame.OriginY - (radiator.PosY - reach) * s + 3;
+    return !(bottom < 0 || top > height);
+}

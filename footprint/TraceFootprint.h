@@ -33,3 +33,7 @@ FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, c
 // The same into `trace`, whose memory is reused: a paint traces thousands.
 void TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int paintWidth,
                         FootprintTrace &trace);
+
+// Whether any of a radiator's outline can fall within a paint box of that
+// height; false only where none can (the sweep keeps to the box's width).
+bool FootprintCanReach(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int height);

@@ -1,0 +1,143 @@
+#include "footprint/OutlineStore.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+#include "footprint/PlotRaster.h"
+#include "footprint/TraceFootprint.h"
+
+namespace {
+
+// Segments of an outline piece.
+constexpr std::size_t PieceSteps = 32;
+
+} // namespace
+
+RecordBits BitsOf(const TRadiatorInfo &r)
+{
+    return {r.RType, {std::bit_cast<std::uint64_t>(r.RHeight), std::bit_cast<std::uint64_t>(r.PosX),
+                      std::bit_cast<std::uint64_t>(r.PosY), std::bit_cast<std::uint64_t>(r.Alpha),
+                      std::bit_cast<std::uint64_t>(r.Beta)}};
+}
+
+OutlineStore::Outline &OutlineStore::Find(std::size_t index, const RecordBits &bits)
+{
+    for (std::size_t k = index; k < FPrevious.size() && k <= index + 1; ++k)
+        if (FPrevious[k].first == bits)
+            return *FPrevious[k].second;
+    return FOutlines[bits];
+}
+
+bool OutlineStore::Begin(const PlotFrame &frame, int width, int height, int channels)
+{
+    const bool changed = frame.OriginX != FFrame.OriginX || frame.OriginY != FFrame.OriginY ||
+                         frame.PixelsPerMetre != FFrame.PixelsPerMetre || width != FWidth || height != FHeight ||
+                         channels != FChannels;
+    if (changed) {
+        FOutlines.clear();
+        FPrevious.clear();
+        FStoredPoints = 0;
+        FFrame = frame;
+        FWidth = width;
+        FHeight = height;
+        FChannels = channels;
+    }
+    ++FPaint;
+    FUsed = 0;
+    return changed;
+}
+
+std::vector<OutlineStore::Outline *> OutlineStore::Take(const TRadiatorList &radiators)
+{
+    std::vector<Outline *> outlines(radiators.size(), nullptr);
+    FCurrent.resize(radiators.size());
+    for (std::size_t i = radiators.size(); i-- > 0;) {
+        const RecordBits bits = BitsOf(*radiators[i]);
+        Outline &o = Find(i, bits);
+        FCurrent[i] = {bits, &o};
+        if (o.LastPaint == FPaint)
+            continue; // drawn over
+        o.LastPaint = FPaint;
+        ++FUsed;
+        outlines[i] = &o;
+    }
+    return outlines;
+}
+
+const OutlineStore::Outline *OutlineStore::Keep(Outline *outline, Outline &spare)
+{
+    if (!outline || outline->Traced)
+        return outline;
+    if (FStoredPoints + spare.Points.size() <= FMaxPoints) {
+        FStoredPoints += spare.Points.size();
+        *outline = Outline{std::move(spare.Points), std::move(spare.Pieces), FPaint, true};
+        spare = Outline{};
+        return outline;
+    }
+    return &spare;
+}
+
+void OutlineStore::End()
+{
+    if (FUsed != FOutlines.size())
+        std::erase_if(FOutlines, [this](const auto &entry) {
+            if (entry.second.LastPaint == FPaint)
+                return false;
+            FStoredPoints -= entry.second.Points.size();
+            return true;
+        });
+    std::swap(FPrevious, FCurrent);
+}
+
+std::size_t OutlineStore::Traced() const
+{
+    std::size_t traced = 0;
+    for (const auto &entry : FOutlines)
+        traced += entry.second.Traced;
+    return traced;
+}
+
+void TraceInto(OutlineStore::Outline &outline, const TRadiatorInfo &radiator, int channels, const PlotFrame &frame,
+               int width, int height)
+{
+    outline.Points.clear();
+    outline.Pieces.clear();
+    if (!FootprintCanReach(radiator, channels, frame, height))
+        return;
+    const PointMapper mapper(frame);
+    thread_local FootprintTrace trace;
+    TraceFootprintRuns(radiator, channels, frame, width, trace);
+    std::size_t points = 0;
+    for (const FootprintRun &run : trace.Runs)
+        points += run.Lower.size() + run.Upper.size();
+    outline.Points.reserve(points);
+    outline.Pieces.reserve(points / PieceSteps + 2 * trace.Runs.size());
+    for (const FootprintRun &run : trace.Runs)
+        for (const auto *edge : {&run.Lower, &run.Upper}) {
+            const std::size_t first = outline.Points.size();
+            for (const OutlinePoint &p : *edge)
+                outline.Points.push_back(QPoint(mapper.X(p.X), mapper.Y(p.Y)));
+            // Pieces of PieceSteps segments; each shares its last point with
+            // the next piece's first.
+            for (std::size_t begin = first; begin + 1 < outline.Points.size(); begin += PieceSteps) {
+                const std::size_t end = std::min(outline.Points.size(), begin + PieceSteps + 1);
+                int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+                for (std::size_t k = begin; k < end; ++k) {
+                    const QPoint p = outline.Points[k];
+                    left = std::min(left, p.x());
+                    right = std::max(right, p.x());
+                    top = std::min(top, p.y());
+                    bottom = std::max(bottom, p.y());
+                }
+                outline.Pieces.push_back({std::uint32_t(begin), std::uint32_t(end), left, top, right, bottom});
+            }
+        }
+}
+
+void DrawOutline(PlotRaster &raster, const OutlineStore::Outline &outline)
+{
+    for (const OutlineStore::Piece &piece : outline.Pieces)
+        if (raster.Reaches(piece.Top, piece.Bottom))
+            raster.Polyline(outline.Points.data() + piece.Begin, int(piece.End - piece.Begin));
+}

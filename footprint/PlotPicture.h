@@ -1,0 +1,98 @@
+#pragma once
+// The last paint before its markers, kept so that a repaint on the same
+// image, font and outline can start from it and draw only what changed: the
+// image handed in (Base), that with the grid over it (Grid), for each pixel
+// one more than the list place of the last outline over it, 0 where none is
+// (Owner), and the picture: Grid with each owned pixel in its owner's colour
+// (Drawn). Private to footprint/.
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "footprint/OutlineStore.h"
+#include "footprint/PlotDrawing.h"
+
+// The pixels of `from` into `to`, whose memory is kept where it fits.
+void CopyPixels(QImage &to, const QImage &from);
+
+// The image a paint is handed, kept as one colour where it is all one (a
+// window's background) and as a copy otherwise.
+class KeptBackground
+{
+public:
+    void Keep(const QImage &image);
+    bool Same(const QImage &image) const;
+
+private:
+    QImage FPixels;
+    QSize FSize;
+    QImage::Format FFormat = QImage::Format_Invalid;
+    QRgb FColour = 0;
+};
+
+struct PlotPicture {
+    KeptBackground Base;
+    QImage Grid, Owner, Drawn;
+    QString FontKey;
+    GridOutline Outline;
+    std::vector<RecordBits> Records; // the list the picture shows
+    bool Valid = false;
+
+    // Whether a paint with this font and outline draws the grid the picture has.
+    bool SameGrid(const QString &fontKey, const GridOutline &outline) const;
+    // Grid is `image` with the grid just drawn; no pixel is owned yet.
+    void Start(const QImage &image);
+    // Drawn's rows top..bottom-1 composed again from Grid and Owner; colourOf
+    // holds each owner value's colour.
+    void Compose(const std::vector<QRgb> &colourOf, int top, int bottom);
+};
+
+// A picture of tiles of Tile x Tile pixels, some marked.
+class TileMask
+{
+public:
+    static constexpr int Tile = 32;
+    TileMask(int width, int height)
+        : FColumns((width + Tile - 1) / Tile), FRows((height + Tile - 1) / Tile),
+          FMarks(std::size_t(FColumns) * std::size_t(FRows))
+    {
+    }
+    void Mark(int x, int y)
+    {
+        FMarks[std::size_t((y / Tile) * FColumns + x / Tile)] = 1;
+        FTop = std::min(FTop, y);
+        FBottom = std::max(FBottom, y + 1);
+    }
+    bool Any() const { return FTop < FBottom; }
+    // The rows of the marked pixels: top..bottom-1.
+    int Top() const { return FTop; }
+    int Bottom() const { return FBottom; }
+    // Whether a mark lies in the pixels left..right, top..bottom.
+    bool Touches(int left, int top, int right, int bottom) const
+    {
+        if (right < 0 || bottom < 0)
+            return false;
+        const int c0 = std::max(left, 0) / Tile, c1 = std::min(right / Tile, FColumns - 1);
+        const int r0 = std::max(top, 0) / Tile, r1 = std::min(bottom / Tile, FRows - 1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (FMarks[std::size_t(r * FColumns + c)])
+                    return true;
+        return false;
+    }
+
+private:
+    int FColumns, FRows;
+    std::vector<std::uint8_t> FMarks;
+    int FTop = INT_MAX, FBottom = INT_MIN;
+};
+
+// The owner map after radiator `at` is deleted or its record edited: its
+// pixels lose it, and a deletion moves every later radiator down a place.
+// The tiles of the pixels it owned are marked.
+void Disown(QImage &owner, std::size_t at, bool deleted, TileMask &freed);
