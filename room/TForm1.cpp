@@ -181,11 +181,7 @@ void TForm1::RxSpinEdit_LengthChange()
         dimensions.Channels = std::clamp(RoundToIntSaturated(RxSpinEdit_Channels->Value()), 1, 32);
     else
         return;
-    if (box != FMergeControl || FMergeKey == 0) {
-        FMergeControl = box;
-        FMergeKey = FModel->NewMergeKey();
-    }
-    FModel->SetDimensions(dimensions, FMergeKey, true);
+    FModel->SetDimensions(dimensions, FTyping.KeyFor(box, *FModel), true);
     if (auto *edit = qobject_cast<TRxSpinEdit *>(box))
         edit->MarkHeldValue(edit == RxSpinEdit_Length   ? FRoom.RoomLength
                             : edit == RxSpinEdit_Width  ? FRoom.RoomWidth
@@ -313,14 +309,7 @@ void TForm1::RoomChanged(const RoomChange &change)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (IsUndoKeyOverride(event)) {
-        event->ignore(); // the room's history, not the box's text, takes these keys
-        return true;
-    }
-    // Focus coming back to a room box begins a new run of typing: a new undo step.
-    if (event->type() == QEvent::FocusIn)
-        FMergeKey = 0;
-    return QWidget::eventFilter(watched, event);
+    return FTyping.Filter(event) || QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Button_CloseClick()

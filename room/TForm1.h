@@ -9,6 +9,7 @@
 
 #include "footprint/PlotDrawing.h"
 #include "room/RoomModel.h"
+#include "room/UndoShortcuts.h"
 
 class QCloseEvent;
 class QFont;
@@ -90,9 +91,7 @@ private:
     FormPrinter &FPrinter;
     bool FSuppressChange = false;
     bool FHideSelection = false;
-    // The run of typing the room boxes' edits belong to: one box, focus kept.
-    QObject *FMergeControl = nullptr;
-    int FMergeKey = 0;
+    TypingRun FTyping; // the room boxes' run of typing: one undo step
     QString FProjectFileName;
     // Outlines of the last paint: Add, Delete and edits retrace only what changed.
     OutlineCache FOutlines;

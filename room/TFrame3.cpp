@@ -200,11 +200,7 @@ void TFrame3::ControlChanged(QObject *control)
 
     bool limited = false;
     const TRadiatorInfo edited = EditRadiatorField(*FRadiator, field, value, FModel.State(), &limited);
-    if (control != FMergeControl || FMergeKey == 0) {
-        FMergeControl = control;
-        FMergeKey = FModel.NewMergeKey();
-    }
-    FModel.EditRadiator(FIndex, edited, FMergeKey, true);
+    FModel.EditRadiator(FIndex, edited, FTyping.KeyFor(control, FModel), true);
     if (limited)
         ShowRadiator();
     else if (box)
@@ -215,14 +211,7 @@ void TFrame3::ControlChanged(QObject *control)
 
 bool TFrame3::eventFilter(QObject *watched, QEvent *event)
 {
-    if (IsUndoKeyOverride(event)) {
-        event->ignore(); // the room's history, not the box's text, takes these keys
-        return true;
-    }
-    // Focus coming back to a box begins a new run of typing: a new undo step.
-    if (event->type() == QEvent::FocusIn)
-        FMergeKey = 0;
-    return QWidget::eventFilter(watched, event);
+    return FTyping.Filter(event) || QWidget::eventFilter(watched, event);
 }
 
 void TFrame3::Timer_RefreshTimer()

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "room/RoomModel.h"
+#include "room/UndoShortcuts.h"
 
 class QComboBox;
 class QTimer;
@@ -39,7 +40,7 @@ public:
     {
         FRadiator = radiator;
         FIndex = index;
-        FMergeKey = 0;
+        FTyping.End();
     }
     TRadiatorInfo *Radiator() const { return FRadiator; }
     int Index() const { return FIndex; }
@@ -60,9 +61,7 @@ private:
     TRadiatorInfo *FRadiator = nullptr;
     int FIndex = -1;
     bool FSuppressChange = false;
-    // The run of typing the edits belong to: one box, focus kept.
-    QObject *FMergeControl = nullptr;
-    int FMergeKey = 0;
+    TypingRun FTyping; // the row's run of typing: one undo step
 };
 
 // An angle in degrees as the horizontal-angle box shows it: the same

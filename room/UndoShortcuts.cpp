@@ -6,6 +6,8 @@
 #include <QUndoStack>
 #include <QWidget>
 
+#include "room/RoomModel.h"
+
 namespace
 {
 
@@ -53,4 +55,24 @@ bool IsUndoKeyOverride(const QEvent *event)
 void PassUndoKeysToWindow(QWidget *box)
 {
     box->installEventFilter(new UndoKeyFilter(box));
+}
+
+int TypingRun::KeyFor(QObject *box, RoomModel &model)
+{
+    if (box != FBox || FKey == 0) {
+        FBox = box;
+        FKey = model.NewMergeKey();
+    }
+    return FKey;
+}
+
+bool TypingRun::Filter(QEvent *event)
+{
+    if (IsUndoKeyOverride(event)) {
+        event->ignore(); // the room's history, not the box's text, takes these keys
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn)
+        End();
+    return false;
 }

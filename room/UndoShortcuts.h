@@ -4,8 +4,10 @@
 // box's own text undo would otherwise take the keys while it has the focus.
 
 class QEvent;
+class QObject;
 class QUndoStack;
 class QWidget;
+class RoomModel;
 
 void AddUndoShortcuts(QWidget *window, QUndoStack &stack);
 
@@ -15,3 +17,19 @@ bool IsUndoKeyOverride(const QEvent *event);
 
 // Installs on a box a filter that leaves the undo keys to the window.
 void PassUndoKeysToWindow(QWidget *box);
+
+// A run of typing in one box: its edits carry one merge key, so the run is
+// one undo step. Another box, or the focus coming back, starts a new run.
+class TypingRun
+{
+public:
+    int KeyFor(QObject *box, RoomModel &model);
+    void End() { FKey = 0; }
+    // For the boxes' event filter: true when the event belongs to the
+    // window's undo keys and must pass the box; a focus-in ends the run.
+    bool Filter(QEvent *event);
+
+private:
+    QObject *FBox = nullptr;
+    int FKey = 0;
+};
