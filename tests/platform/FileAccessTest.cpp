@@ -2,6 +2,7 @@
 #include "platform/WindowBitmap.h"
 
 #include "testing/FailingDisk.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,6 @@
 
 namespace
 {
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class FileAccessTest : public testing::Test
 {
@@ -45,11 +33,11 @@ TEST_F(FileAccessTest, WritesNewAndReplacesOldKeepingMode)
     const QString path = dir.filePath(QStringLiteral("room.ini"));
     QString error;
     ASSERT_TRUE(WriteFileAtomically(path, "first", &error)) << error.toStdString();
-    EXPECT_EQ(ReadBytes(path), "first");
+    EXPECT_EQ(ReadTestFile(path), "first");
 
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(WriteFileAtomically(path, QByteArray(200000, 'x'), &error)) << error.toStdString();
-    EXPECT_EQ(ReadBytes(path), QByteArray(200000, 'x'));
+    EXPECT_EQ(ReadTestFile(path), QByteArray(200000, 'x'));
     const QFile::Permissions modeBits = ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     EXPECT_EQ(QFile::permissions(path) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     EXPECT_EQ(Entries(), QStringList({QStringLiteral("room.ini")})) << "no temporary file left";
@@ -62,11 +50,11 @@ TEST_F(FileAccessTest, WritesThroughALinkAndKeepsIt)
 {
     const QString target = dir.filePath(QStringLiteral("real.ini"));
     const QString link = dir.filePath(QStringLiteral("link.ini"));
-    WriteBytes(target, "old");
+    WriteTestBytes(target, "old");
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(WriteFileAtomically(link, "new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ReadTestFile(target), "new");
 }
 
 class FailedWrite : public FileAccessTest, public testing::WithParamInterface<FailingDisk::Step>
@@ -77,14 +65,14 @@ TEST_P(FailedWrite, LeavesTheOldFileAndGivesTheSystemsReason)
 {
     const QString path = dir.filePath(QStringLiteral("room.ini"));
     const QByteArray old("[Room]\r\nRoomLength=40\r\n");
-    WriteBytes(path, old);
+    WriteTestBytes(path, old);
     {
         FailingDisk disk(GetParam());
         QString error;
         EXPECT_FALSE(WriteFileAtomically(path, QByteArray(100000, 'n'), &error));
         EXPECT_EQ(error, QStringLiteral("No space left on device"));
     }
-    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(ReadTestFile(path), old);
     EXPECT_EQ(Entries(), QStringList({QStringLiteral("room.ini")})) << "no temporary file left";
 
     // A file that did not exist is not made.
@@ -104,14 +92,14 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, FailedWrite, testing::ValuesIn(AllFailingSte
 TEST_P(FailedWrite, BitmapKeepsTheOldFile)
 {
     const QString path = dir.filePath(QStringLiteral("plot.bmp"));
-    WriteBytes(path, "old picture");
+    WriteTestBytes(path, "old picture");
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(Qt::blue);
     FailingDisk disk(GetParam());
     QString error;
     EXPECT_FALSE(WriteBmpFile(image, path, &error));
     EXPECT_EQ(error, QStringLiteral("No space left on device"));
-    EXPECT_EQ(ReadBytes(path), "old picture");
+    EXPECT_EQ(ReadTestFile(path), "old picture");
     EXPECT_EQ(Entries(), QStringList({QStringLiteral("plot.bmp")}));
 }
 
@@ -139,7 +127,7 @@ TEST_F(FileAccessTest, RefusesToReplaceWhatIsNoRegularFile)
 TEST_F(FileAccessTest, ReadsRegularFilesWithinTheLimit)
 {
     const QString path = dir.filePath(QStringLiteral("room.ini"));
-    WriteBytes(path, QByteArray(1000, 'r'));
+    WriteTestBytes(path, QByteArray(1000, 'r'));
     QByteArray bytes;
     QString error;
     EXPECT_EQ(ReadRegularFile(path, 1000, &bytes, &error), FileReadStatus::Read);

@@ -4,6 +4,7 @@
 #include "platform/FileAccess.h"
 #include "platform/UserSettings.h"
 #include "testing/FailingDisk.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,19 +23,6 @@
 
 namespace
 {
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 struct stat StatOf(const QString &path)
 {
@@ -81,7 +69,7 @@ TEST_F(SavePath, NewFilesTakeTheUmaskReplacedOnesKeepTheirMode)
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         ASSERT_TRUE(WriteFileAtomically(path, "b"));
         EXPECT_EQ(StatOf(path).st_mode & 07777, mode_t(0640));
-        EXPECT_EQ(ReadBytes(path), "b");
+        EXPECT_EQ(ReadTestFile(path), "b");
     }
 }
 
@@ -90,26 +78,26 @@ TEST_F(SavePath, ReplacedFilesKeepOwnerAndGroup)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a file away";
     const QString path = Path("theirs.ini");
-    WriteBytes(path, "old");
+    WriteTestBytes(path, "old");
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 8765), 0);
     ASSERT_TRUE(WriteFileAtomically(path, "new"));
     const struct stat st = StatOf(path);
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 8765u);
-    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(ReadTestFile(path), "new");
 }
 
 TEST_F(SavePath, AChainOfLinksLeadsToTheFileItNames)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
-    WriteBytes(Path("sub/c.ini"), "old");
+    WriteTestBytes(Path("sub/c.ini"), "old");
     ASSERT_EQ(::symlink("sub/c.ini", QFile::encodeName(Path("b.ini")).constData()), 0);
     ASSERT_EQ(::symlink("b.ini", QFile::encodeName(Path("a.ini")).constData()), 0);
     QString error;
     ASSERT_TRUE(WriteFileAtomically(Path("a.ini"), "new", &error)) << error.toStdString();
     EXPECT_TRUE(S_ISLNK(StatOf(Path("a.ini")).st_mode));
     EXPECT_TRUE(S_ISLNK(StatOf(Path("b.ini")).st_mode));
-    EXPECT_EQ(ReadBytes(Path("sub/c.ini")), "new");
+    EXPECT_EQ(ReadTestFile(Path("sub/c.ini")), "new");
 
     // A link to itself is a loop, told as such; nothing is written.
     ASSERT_EQ(::symlink("loop.ini", QFile::encodeName(Path("loop.ini")).constData()), 0);
@@ -120,18 +108,18 @@ TEST_F(SavePath, AChainOfLinksLeadsToTheFileItNames)
     ASSERT_EQ(::symlink("made.ini", QFile::encodeName(Path("dangling.ini")).constData()), 0);
     ASSERT_TRUE(WriteFileAtomically(Path("dangling.ini"), "made"));
     EXPECT_TRUE(S_ISLNK(StatOf(Path("dangling.ini")).st_mode));
-    EXPECT_EQ(ReadBytes(Path("made.ini")), "made");
+    EXPECT_EQ(ReadTestFile(Path("made.ini")), "made");
 }
 
 TEST_F(SavePath, HardLinksKeepSharingTheFile)
 {
-    WriteBytes(Path("one.ini"), "old content, longer than the new");
+    WriteTestBytes(Path("one.ini"), "old content, longer than the new");
     ASSERT_EQ(::link(QFile::encodeName(Path("one.ini")).constData(), QFile::encodeName(Path("two.ini")).constData()),
               0);
     const ino_t inode = StatOf(Path("one.ini")).st_ino;
     QString error;
     ASSERT_TRUE(WriteFileAtomically(Path("one.ini"), "new", &error)) << error.toStdString();
-    EXPECT_EQ(ReadBytes(Path("two.ini")), "new");
+    EXPECT_EQ(ReadTestFile(Path("two.ini")), "new");
     EXPECT_EQ(StatOf(Path("one.ini")).st_ino, inode);
     EXPECT_EQ(StatOf(Path("two.ini")).st_nlink, nlink_t(2));
     EXPECT_EQ(Entries(), QStringList({QStringLiteral("one.ini"), QStringLiteral("two.ini")}));
@@ -171,7 +159,7 @@ private:
 TEST_F(SavePath, AFailedInPlaceWritePutsTheOldContentBack)
 {
     const QByteArray old("[Room]\nRoomLength=40\n");
-    WriteBytes(Path("one.ini"), old);
+    WriteTestBytes(Path("one.ini"), old);
     ASSERT_EQ(::link(QFile::encodeName(Path("one.ini")).constData(), QFile::encodeName(Path("two.ini")).constData()),
               0);
     QString error;
@@ -180,8 +168,8 @@ TEST_F(SavePath, AFailedInPlaceWritePutsTheOldContentBack)
         EXPECT_FALSE(WriteFileAtomically(Path("one.ini"), QByteArray(5000, 'n'), &error));
     }
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
-    EXPECT_EQ(ReadBytes(Path("one.ini")), old);
-    EXPECT_EQ(ReadBytes(Path("two.ini")), old);
+    EXPECT_EQ(ReadTestFile(Path("one.ini")), old);
+    EXPECT_EQ(ReadTestFile(Path("two.ini")), old);
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QString::fromLatin1(TemporaryFilePrefix) + '*'}, QDir::Hidden | QDir::Files)
                     .filter(QString::number(::getpid()))
                     .isEmpty())
@@ -209,7 +197,7 @@ private:
 
 TEST_F(SavePath, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
 {
-    WriteBytes(Path("room.ini"), "old and long");
+    WriteTestBytes(Path("room.ini"), "old and long");
     const ino_t inode = StatOf(Path("room.ini")).st_ino;
     QString error;
     {
@@ -219,13 +207,13 @@ TEST_F(SavePath, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
         EXPECT_FALSE(WriteFileAtomically(Path("fresh.ini"), "x", &error));
         EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
     }
-    EXPECT_EQ(ReadBytes(Path("room.ini")), "new");
+    EXPECT_EQ(ReadTestFile(Path("room.ini")), "new");
     EXPECT_EQ(StatOf(Path("room.ini")).st_ino, inode);
 }
 
 TEST_F(SavePath, RefusesReadOnlyAndOddTargetsAtOnce)
 {
-    WriteBytes(Path("readonly.ini"), "kept");
+    WriteTestBytes(Path("readonly.ini"), "kept");
     ASSERT_EQ(::chmod(QFile::encodeName(Path("readonly.ini")).constData(), 0444), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.pdf")).constData(), 0644), 0);
     ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(Path("device.ini")).constData()), 0);
@@ -249,7 +237,7 @@ TEST_F(SavePath, RefusesReadOnlyAndOddTargetsAtOnce)
         EXPECT_EQ(error, c.reason);
         EXPECT_LT(clock.elapsed(), 5000) << "never waits for a reader";
     }
-    EXPECT_EQ(ReadBytes(Path("readonly.ini")), "kept");
+    EXPECT_EQ(ReadTestFile(Path("readonly.ini")), "kept");
     EXPECT_TRUE(S_ISFIFO(StatOf(Path("pipe.pdf")).st_mode));
     EXPECT_TRUE(S_ISLNK(StatOf(Path("device.ini")).st_mode));
     EXPECT_TRUE(S_ISCHR(StatOf(QStringLiteral("/dev/null")).st_mode));
@@ -262,7 +250,7 @@ TEST_F(SavePath, ANameAsLongAsNamesGoCanBeSaved)
     ASSERT_EQ(QFile::encodeName(name).size(), 255);
     QString error;
     ASSERT_TRUE(WriteFileAtomically(dir.filePath(name), "saved", &error)) << error.toStdString();
-    EXPECT_EQ(ReadBytes(dir.filePath(name)), "saved");
+    EXPECT_EQ(ReadTestFile(dir.filePath(name)), "saved");
 }
 
 TEST_F(SavePath, TemporaryFilesOfAKilledSaveGoWithTheNextSave)
@@ -278,7 +266,7 @@ TEST_F(SavePath, TemporaryFilesOfAKilledSaveGoWithTheNextSave)
     const QString alive = prefix + QString::number(::getppid()) + QStringLiteral("-abc.tmp");
     const QString other = QStringLiteral(".someone-else-123-abc.tmp");
     for (const QString &name : {dead, alive, other})
-        WriteBytes(dir.filePath(name), "left over");
+        WriteTestBytes(dir.filePath(name), "left over");
 
     ASSERT_TRUE(WriteFileAtomically(Path("room.ini"), "saved"));
     const QStringList left = Entries();
