@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QDate>
 #include <QFont>
 #include <QFileInfo>
@@ -57,9 +58,11 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     small.setBold(true);
     Button_Report->setFont(small);
     Button_Report->setToolTip(
-        QStringLiteral("Writes the plan report of this room, with plot, legend and radiator schedule, as a PDF (Ctrl+R)."));
+        QStringLiteral("Writes the plan report of this room, with plot, legend and radiator schedule, as a PDF (Ctrl+R; right-click or Ctrl+Shift+R sets its title block)."));
+    Button_Report->setContextMenuPolicy(Qt::CustomContextMenu);
 
     Shortcut_Report = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), window);
+    Shortcut_TitleBlock = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), window);
 
     const bool shown = UserSettings::Value(QString::fromLatin1(SettingKey), false).toBool();
     CheckBox_Coverage->setChecked(shown);
@@ -68,6 +71,20 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     connect(CheckBox_Coverage, &QCheckBox::toggled, this, &CoverageView::CheckBox_CoverageClick);
     connect(Button_Report, &QPushButton::clicked, this, &CoverageView::Button_ReportClick);
     connect(Shortcut_Report, &QShortcut::activated, this, &CoverageView::Button_ReportClick);
+    connect(Shortcut_TitleBlock, &QShortcut::activated, this, &CoverageView::EditTitleBlock);
+    connect(Button_Report, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(Button_Report);
+        menu.addAction(QStringLiteral("Title block..."), this, &CoverageView::EditTitleBlock);
+        menu.exec(Button_Report->mapToGlobal(at));
+    });
+}
+
+void CoverageView::EditTitleBlock()
+{
+    if (!AskReportFields)
+        return;
+    ReportFields fields = ReportFieldsSource ? ReportFieldsSource() : ReadReportFieldsFile(FProjectName());
+    AskReportFields(fields);
 }
 
 bool CoverageView::Shown() const
@@ -93,11 +110,12 @@ void CoverageView::Button_ReportClick()
         options.fileName = QFileInfo(project).completeBaseName() + QStringLiteral(".pdf");
 
     PlanReportInfo info;
+    // Setting the title block is no change of the room the report shows.
+    info.Unsaved = !FRoom.ParamsSaved;
     info.Fields = ReportFieldsSource ? ReportFieldsSource() : ReadReportFieldsFile(project);
     if (info.Fields.IsEmpty() && AskReportFields && !AskReportFields(info.Fields))
         return;
     info.ProjectFile = project;
-    info.Unsaved = !FRoom.ParamsSaved;
     info.Date = QDate::currentDate();
     SaveAsWithDialog(
         FWindow, FPrompts, options,

@@ -45,17 +45,22 @@ public:
     QLabel *Label_Coverage;
     QPushButton *Button_Report;
     QShortcut *Shortcut_Report; // Ctrl+R
+    QShortcut *Shortcut_TitleBlock; // Ctrl+Shift+R, as the button's context menu
 
     // The title block's fields of the next report. Unset, they are read from
     // the project's file as saved.
     std::function<ReportFields()> ReportFieldsSource;
     // Asked before the save dialog when every field is empty (the project's
-    // first report); false cancels the report. Unset, nothing is asked.
+    // first report), and on demand; it shows the fields given, stores them
+    // when accepted and returns false on cancel, which cancels the report.
+    // Unset, nothing is asked.
     std::function<bool(ReportFields &)> AskReportFields;
 
     void CheckBox_CoverageClick(bool checked);
     // Asks for the PDF's name and writes the plan report there.
     void Button_ReportClick();
+    // The title block's fields, asked without writing a report.
+    void EditTitleBlock();
 
 private:
     QWidget *FWindow;

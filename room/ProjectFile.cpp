@@ -1,4 +1,5 @@
 #include "room/ProjectFile.h"
+#include "room/ReportFields.h"
 
 #include "platform/FileAccess.h"
 
@@ -85,6 +86,8 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     if (read.Channels < 1 || read.Channels > 32)
         read.Channels = 4;
     read.Cabling = ReadCablingPlan(ini, count);
+    if (ini.SectionExists(QStringLiteral("Report")))
+        read.Report = ReadReportFields(ini);
     read.ParamsSaved = true;
     room = std::move(read);
     return ProjectReadResult::Ok;
@@ -130,6 +133,8 @@ bool WriteProject(TIniFile &ini, const RoomState &room)
     // A room never cabled writes no section of it: the file stays as it was.
     if (ok && room.Cabling)
         ok = WriteCablingPlan(ini, *room.Cabling);
+    if (ok && room.Report)
+        ok = WriteReportFields(ini, *room.Report);
     return ok;
 }
 

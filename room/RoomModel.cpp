@@ -158,6 +158,24 @@ private:
     bool FInsert;
 };
 
+class RoomModel::ReportFieldsCommand : public Command
+{
+public:
+    ReportFieldsCommand(RoomModel &model, const ReportFields &after)
+        : Command(model), FOld(model.FRoom.Report), FNew(after)
+    {
+        setText(QStringLiteral("Title block"));
+    }
+
+protected:
+    void Apply(bool) override { FModel.FRoom.Report = FNew; }
+    void Revert() override { FModel.FRoom.Report = FOld; }
+
+private:
+    std::optional<ReportFields> FOld; // none: the file had no section of it
+    ReportFields FNew;
+};
+
 RoomModel::RoomModel(RoomState &room, QObject *parent) : QObject(parent), FRoom(room)
 {
     FRoom.ParamsSaved = true;
@@ -188,6 +206,13 @@ void RoomModel::MarkSaved()
 {
     FSavedRevision = FRevision;
     SetRevision(FRevision);
+}
+
+void RoomModel::SetReportFields(const ReportFields &fields)
+{
+    if (FRoom.Report.value_or(ReportFields{}) == fields && (FRoom.Report || fields.IsEmpty()))
+        return;
+    FUndo.push(new ReportFieldsCommand(*this, fields));
 }
 
 bool RoomModel::AddRadiator(const TRadiatorInfo &radiator)

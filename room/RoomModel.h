@@ -67,6 +67,8 @@ public:
     // typing in one box, one drag).
     void EditRadiator(int index, const TRadiatorInfo &radiator, int mergeKey = 0, bool typed = false);
     void SetDimensions(const RoomDimensions &dimensions, int mergeKey = 0, bool typed = false);
+    // The plan report's title block. Not part of the plot: no Changed.
+    void SetReportFields(const ReportFields &fields);
     // Open: the room becomes the one given, saved, and the history is cleared.
     void ReplaceAll(RoomState room);
 
@@ -86,6 +88,8 @@ private:
     class EditCommand;
     class DimensionsCommand;
     class ListCommand;
+    class ReportFieldsCommand;
+    friend class ReportFieldsCommand;
     friend class Command;
     friend class EditCommand;
     friend class DimensionsCommand;

@@ -4,6 +4,7 @@
 
 #include "footprint/TRadiatorInfo.h"
 #include "room/CablingPlan.h"
+#include "room/ReportFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,8 @@ struct RoomState {
     bool ParamsSaved = true;    // nothing changed since start-up, Open or Save
     // How the room is cabled; none for a project without a "Cabling" section.
     std::optional<CablingPlan> Cabling;
+    // The plan report's title block; none for a project without a "Report" section.
+    std::optional<ReportFields> Report;
 };
 
 // A radiator as the program makes it (start-up, Add): model 1, 6 m high, at

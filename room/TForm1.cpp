@@ -23,6 +23,7 @@
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 #include "room/CoverageView.h"
+#include "room/ReportFieldsDialog.h"
 #include "room/ProjectFile.h"
 #include "room/PlotGestures.h"
 #include "room/SelectionRing.h"
@@ -95,6 +96,15 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     PaintBox1 = plot.PaintBox;
     Coverage = new CoverageView(this, FRoom, FPrompts, [this] { PaintBox1->repaint(); },
                                 [this] { return FProjectFileName; });
+    Coverage->ReportFieldsSource = [this] { return FRoom.Report.value_or(ReportFields{}); };
+    Coverage->AskReportFields = [this](ReportFields &fields) {
+        ReportFieldsDialog dialog(fields, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        fields = dialog.Fields();
+        FModel->SetReportFields(fields);
+        return true;
+    };
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setInterval(200);

@@ -4,11 +4,15 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <numbers>
 
 #include "footprint/Coverage.h"
@@ -20,6 +24,8 @@
 #include "stdctrls/TRxSpinEdit.h"
 #include "platform/UserSettings.h"
 #include "room/CoverageView.h"
+#include "room/ProjectFile.h"
+#include "room/ReportFieldsDialog.h"
 #include "room/TForm1.h"
 #include "room/TForm2.h"
 #include "room/TFrame3.h"
@@ -45,6 +51,10 @@ protected:
     {
         form.reset();
         form = std::make_unique<TForm1>(room, prompts, printer);
+        // The title block's question is a modal dialog; tests not about it
+        // answer it by leaving the fields as they are.
+        askTitleBlock = form->Coverage->AskReportFields;
+        form->Coverage->AskReportFields = [](ReportFields &) { return true; };
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -72,6 +82,7 @@ protected:
     ScriptedPrompts prompts;
     PdfFormPrinter printer{dir.filePath("print.pdf")};
     std::unique_ptr<TForm1> form;
+    std::function<bool(ReportFields &)> askTitleBlock; // the window's own
 };
 
 const QRgb White = qRgb(255, 255, 255);
@@ -239,4 +250,49 @@ TEST_F(CoverageWindow, FirstReportAsksForTheTitleBlock)
     form->Coverage->Button_ReportClick();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(QFile::exists(dir.filePath("again.pdf")));
+}
+
+// The window asks for the title block in its dialog and keeps the answer in
+// the room: one undo step, saved with the project; the first report asks, the
+// shortcut asks again with the fields filled in, and a cancel keeps them.
+TEST_F(CoverageWindow, TitleBlockDialogKeepsTheFieldsInTheRoom)
+{
+    form->Coverage->AskReportFields = askTitleBlock;
+    QString shownProject;
+    const auto answer = [&](const char *project, bool accept) {
+        QTimer::singleShot(0, [&shownProject, project, accept] {
+            auto *dialog = qobject_cast<ReportFieldsDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownProject = dialog->Edit_Project->text();
+            dialog->Edit_Project->setText(QString::fromUtf8(project));
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+
+    const QString pdf = dir.filePath("hall.pdf");
+    prompts.fileNames.push_back(pdf);
+    answer("Hall 3", true);
+    form->Coverage->Button_ReportClick();
+    EXPECT_TRUE(QFile::exists(pdf));
+    ASSERT_TRUE(room.Report.has_value());
+    EXPECT_EQ(room.Report->Project, "Hall 3");
+    EXPECT_FALSE(form->Model().IsSaved());
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    answer("Hall 4", false);
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(shownProject, "Hall 3");
+    EXPECT_EQ(room.Report->Project, "Hall 3");
+    EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::SaveFile), 1) << "the shortcut writes no report";
+
+    const QString project = dir.filePath("hall.ini");
+    prompts.fileNames.push_back(project);
+    ASSERT_TRUE(form->Button_SaveClick());
+    RoomState back;
+    ASSERT_EQ(ReadProjectFile(project, back), ProjectReadResult::Ok);
+    EXPECT_EQ(back.Report.value_or(ReportFields{}).Project, "Hall 3");
+
+    form->Model().UndoStack().undo();
+    EXPECT_FALSE(room.Report.has_value());
 }

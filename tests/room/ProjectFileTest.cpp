@@ -652,3 +652,27 @@ TEST_F(ProjectFileTest, CablingSurvivesSaveAndOpen)
     EXPECT_EQ(back.Cabling->Radiators[1], CablingEntry{});
     EXPECT_EQ(back.Cabling->Radiators[2], (CablingEntry{40, std::nullopt}));
 }
+
+// The title block belongs to the project: it goes with the room to a file of
+// another name (save as), and a project that never had one writes none.
+TEST_F(ProjectFileTest, TitleBlockGoesWithTheRoomToAnyFile)
+{
+    const QString plain = WriteFile("plain.ini", "[Room]\r\nRoomLength=20\r\nRadiatorCnt=0\r\n");
+    RoomState room;
+    ASSERT_EQ(ReadProjectFile(plain, room), ProjectReadResult::Ok);
+    EXPECT_FALSE(room.Report.has_value());
+    ASSERT_TRUE(WriteProjectFile(Path("plain-copy.ini"), room));
+    EXPECT_FALSE(ReadFile(Path("plain-copy.ini")).contains("Report"));
+
+    const QString titled = WriteFile("titled.ini", "[Room]\r\nRoomLength=20\r\nRadiatorCnt=0\r\n"
+                                                   "[Report]\r\nProject=Hall 3\r\nPlanner=A. Installer\r\n");
+    ASSERT_EQ(ReadProjectFile(titled, room), ProjectReadResult::Ok);
+    ASSERT_TRUE(room.Report.has_value());
+    EXPECT_EQ(room.Report->Project, "Hall 3");
+    const QString copy = Path("elsewhere.ini");
+    ASSERT_TRUE(WriteProjectFile(copy, room));
+    RoomState back;
+    ASSERT_EQ(ReadProjectFile(copy, back), ProjectReadResult::Ok);
+    ASSERT_TRUE(back.Report.has_value());
+    EXPECT_EQ(*back.Report, (ReportFields{QStringLiteral("Hall 3"), {}, QStringLiteral("A. Installer"), {}}));
+}

@@ -219,3 +219,27 @@ TEST_F(RoomModelTest, CablingEntriesFollowTheirRadiators)
 }
 
 } // namespace
+
+// The title block is an edit like any other: unsaved until saved, undone
+// exactly (back to no section at all), and setting nothing new is no step.
+TEST_F(RoomModelTest, TitleBlockIsOneUndoableStep)
+{
+    ASSERT_FALSE(room.Report.has_value());
+    model.SetReportFields({});
+    EXPECT_EQ(model.UndoStack().count(), 0) << "empty fields on a room without them change nothing";
+
+    const ReportFields hall{QStringLiteral("Hall 3"), QStringLiteral("Fair"), {}, QStringLiteral("B")};
+    model.SetReportFields(hall);
+    EXPECT_FALSE(model.IsSaved());
+    ASSERT_TRUE(room.Report.has_value());
+    EXPECT_EQ(*room.Report, hall);
+    EXPECT_TRUE(changes.empty()) << "the plot does not show it";
+    model.SetReportFields(hall);
+    EXPECT_EQ(model.UndoStack().count(), 1);
+
+    model.UndoStack().undo();
+    EXPECT_FALSE(room.Report.has_value());
+    EXPECT_TRUE(model.IsSaved());
+    model.UndoStack().redo();
+    EXPECT_EQ(room.Report.value_or(ReportFields{}), hall);
+}
