@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     DefaultFormPrinter printer;
     TForm1 window(prompts, printer);
     window.PaintBox1->installEventFilter(&quit);
-    ShowCentred(window);
+    const auto host = ShowCentred(window);
 #endif
     const int result = app.exec();
     // Peak memory, for the benchmark that started this program.

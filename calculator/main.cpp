@@ -28,6 +28,6 @@ int main(int argc, char **argv)
     DisplayText texts(QCoreApplication::applicationDirPath());
     QtPrompts prompts;
     TForm_Delaymate form(texts, prompts);
-    ShowCentred(form);
+    const auto host = ShowCentred(form);
     return app.exec();
 }

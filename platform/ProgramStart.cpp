@@ -16,7 +16,14 @@ void PrepareProgram(const QString &desktopName)
     QGuiApplication::setWindowIcon(LoadAppIcon(QStringLiteral(":/icons/%1.svg").arg(desktopName)));
 }
 
-void ShowCentred(QWidget &window)
+std::unique_ptr<ScrollingHost> ShowCentred(QWidget &window)
 {
-    ShowInsideScreen(window);
+    auto host = HostIfOversize(window);
+    if (host) {
+        window.show();
+        ShowInsideScreen(*host);
+    } else {
+        ShowInsideScreen(window);
+    }
+    return host;
 }

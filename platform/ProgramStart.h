@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+#include "platform/ScrollingHost.h"
+
 class QWidget;
 
 // Names the program for the desktop (its .desktop entry and icon are called
@@ -12,5 +16,7 @@ class QWidget;
 void PrepareProgram(const QString &desktopName);
 
 // Shows the window centred on its screen, as the windows are laid out, and
-// inside the screen's available area (ShowInsideScreen).
-void ShowCentred(QWidget &window);
+// inside the screen's available area (ShowInsideScreen). A window that cannot
+// shrink to the screen is shown in a scrolling host, which is returned; keep
+// it until the window goes (declared after it).
+[[nodiscard]] std::unique_ptr<ScrollingHost> ShowCentred(QWidget &window);

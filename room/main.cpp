@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     QtPrompts prompts;
     DefaultFormPrinter printer;
     TForm1 form(room, prompts, printer);
-    ShowCentred(form);
+    const auto host = ShowCentred(form);
     // Absolute, so that the save dialog later proposes the same file whatever
     // the working folder.
     if (const QStringList files = commandLine.Positional(); !files.isEmpty())

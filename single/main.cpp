@@ -29,6 +29,6 @@ int main(int argc, char *argv[])
     QtPrompts prompts;
     DefaultFormPrinter printer;
     TForm1 form(prompts, printer);
-    ShowCentred(form);
+    const auto host = ShowCentred(form);
     return app.exec();
 }

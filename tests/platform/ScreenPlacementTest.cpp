@@ -1,4 +1,9 @@
 #include "platform/ScreenPlacement.h"
+#include "platform/ProgramStart.h"
+#include "platform/ScrollingHost.h"
+
+#include <QCloseEvent>
+#include <QScrollBar>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -147,3 +152,81 @@ TEST(DialogHeight, UsesTheScreenOfTheWindow)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- a window larger than the screen
+
+namespace
+{
+
+// A window that may refuse to close, as one with unsaved changes does.
+class Closable : public QWidget
+{
+public:
+    bool refuse = false;
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++asked;
+        refuse ? event->ignore() : event->accept();
+    }
+};
+
+} // namespace
+
+TEST(ScrollingHost, NeededOnlyWhenTheSmallestSizeExceedsTheArea)
+{
+    const QSize area(640, 400);
+    EXPECT_FALSE(ScrollingHost::Needed({640, 400}, area));
+    EXPECT_FALSE(ScrollingHost::Needed({-1, -1}, area)) << "no minimum";
+    EXPECT_TRUE(ScrollingHost::Needed({641, 100}, area));
+    EXPECT_TRUE(ScrollingHost::Needed({100, 401}, area));
+}
+
+// A fixed window too large for the screen keeps its size inside a frame that
+// fits, its far corner reachable by scrolling; closing either asks the window.
+TEST(ScrollingHost, KeepsAnOversizeWindowReachableAndClosesWithIt)
+{
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), 1016) << "the test needs a screen smaller than the windows";
+
+    Closable window;
+    window.setWindowTitle(QStringLiteral("Delay Calculator"));
+    window.setFixedSize(1016, 734);
+    auto host = ShowCentred(window);
+    ASSERT_NE(host, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.window(), host.get());
+    EXPECT_EQ(window.size(), QSize(1016, 734));
+    EXPECT_EQ(host->windowTitle(), "Delay Calculator");
+    EXPECT_TRUE(area.contains(host->frameGeometry())) << "the frame is on the screen";
+    host->horizontalScrollBar()->setValue(host->horizontalScrollBar()->maximum());
+    host->verticalScrollBar()->setValue(host->verticalScrollBar()->maximum());
+    const QPoint corner = window.mapTo(host->viewport(), QPoint(1015, 733));
+    EXPECT_TRUE(host->viewport()->rect().contains(corner))
+        << "the far corner scrolls into view: " << corner.x() << "," << corner.y() << " in "
+        << host->viewport()->width() << "x" << host->viewport()->height();
+    window.setWindowTitle(QStringLiteral("changed"));
+    EXPECT_EQ(host->windowTitle(), "changed");
+
+    window.refuse = true;
+    EXPECT_FALSE(host->close());
+    EXPECT_EQ(window.asked, 1);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_TRUE(window.isVisible());
+
+    window.refuse = false;
+    EXPECT_TRUE(window.close()) << "the window's own Close";
+    EXPECT_FALSE(host->isVisible()) << "takes its frame with it";
+    EXPECT_EQ(window.asked, 2) << "and is not asked twice";
+
+    host.reset();
+    EXPECT_EQ(window.parentWidget(), nullptr) << "given back, not deleted";
+
+    QWidget small;
+    small.resize(200, 100);
+    EXPECT_EQ(ShowCentred(small), nullptr) << "a window that fits needs none";
+    EXPECT_TRUE(small.isWindow());
+}
