@@ -1,6 +1,10 @@
 #include "platform/FileName.h"
 
+#include <QFile>
 #include <QStringDecoder>
+#include <QStringList>
+
+#include <dirent.h>
 
 namespace
 {
@@ -87,4 +91,38 @@ QByteArray EncodeFileName(const QString &name)
     }
     flush(name.size());
     return bytes;
+}
+
+QString RecoverFileName(const QString &chosen)
+{
+    if (!chosen.contains(QChar(QChar::ReplacementCharacter)))
+        return chosen;
+    const QStringList parts = chosen.split(QLatin1Char('/'));
+    QByteArray path;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (i > 0)
+            path += '/';
+        if (!part.contains(QChar(QChar::ReplacementCharacter))) {
+            path += EncodeFileName(part);
+            continue;
+        }
+        DIR *folder = ::opendir(path.isEmpty() || path.endsWith('/') ? (path + ".").constData() : path.constData());
+        if (!folder)
+            return chosen;
+        QByteArray match;
+        int matches = 0;
+        while (const dirent *entry = ::readdir(folder)) {
+            const QByteArray name(entry->d_name);
+            if (QFile::decodeName(name) == part) {
+                match = name;
+                ++matches;
+            }
+        }
+        ::closedir(folder);
+        if (matches != 1)
+            return chosen;
+        path += match;
+    }
+    return DecodeFileName(path);
 }

@@ -11,3 +11,11 @@
 
 QString DecodeFileName(const QByteArray &bytes);
 QByteArray EncodeFileName(const QString &name);
+
+// A name as Qt's file dialog hands it back: the dialog lists folders through
+// Qt's lossy decoding, so a name with bytes that are no UTF-8 comes back with
+// U+FFFD in their place and points nowhere. Each such part of the path is
+// matched against the folder's real entries; the one entry that decodes to
+// it gives the lossless name. A name that exists, or matches no entry or
+// several, is returned unchanged.
+QString RecoverFileName(const QString &chosen);

@@ -1,5 +1,7 @@
 #include "platform/Prompts.h"
 
+#include "platform/FileName.h"
+
 #include "platform/UserSettings.h"
 
 #include <QDir>
@@ -110,9 +112,27 @@ class ExistingFolderFileDialog : public QFileDialog
 public:
     using QFileDialog::QFileDialog;
 
+    // The name chosen, lossless (see RecoverFileName).
+    QString Chosen() const { return FRecovered.isEmpty() ? selectedFiles().value(0) : FRecovered; }
+
     void accept() override
     {
         const QStringList files = selectedFiles();
+        // The dialog's own checks would look for the lossy name and miss the
+        // file; the real one exists, so only the overwrite question is left.
+        if (const QString recovered = files.isEmpty() ? QString() : RecoverFileName(files.first());
+            recovered != files.value(0)) {
+            if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite)
+                && QMessageBox::warning(this, windowTitle(),
+                                        QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                            .arg(QFileInfo(files.first()).fileName()),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                       != QMessageBox::Yes)
+                return;
+            FRecovered = recovered;
+            QDialog::accept();
+            return;
+        }
         if (!files.isEmpty()) {
             const QFileInfo info(files.first());
             if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
@@ -124,6 +144,9 @@ public:
         }
         QFileDialog::accept();
     }
+
+private:
+    QString FRecovered;
 };
 
 std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &options, bool save)
@@ -162,11 +185,11 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &o
         dialog.selectFile(options.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty())
+    const QString chosen = dialog.Chosen();
+    if (chosen.isEmpty())
         return std::nullopt;
-    RememberFolderOf(files.first());
-    return files.first();
+    RememberFolderOf(chosen);
+    return chosen;
 }
 
 QMessageBox::StandardButtons ButtonsFor(PromptButtons buttons)

@@ -3,6 +3,7 @@
 #include "platform/FileName.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -71,6 +73,7 @@ TEST(FileName, Latin1NameFromTheCommandLineOpensItsFile)
     EXPECT_EQ(::access(back.constData(), F_OK), 0);
     // What Qt's own coding makes of it names no file.
     EXPECT_NE(::access(QFile::encodeName(QFile::decodeName(path)).constData(), F_OK), 0);
+    ::unlink(path.constData());
 }
 
 struct ConfigHomeCase {
@@ -113,3 +116,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigHomeRule,
                          });
 
 } // namespace
+
+// What the file dialog hands back for Latin-1 names (in a Latin-1 folder too)
+// is turned back into the real name; a name two entries could stand for, or
+// none, stays as it was.
+TEST(FileName, NameFromTheFileDialogFindsItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray folder = base + "/Geb\xE4ude";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const auto touch = [](const QByteArray &path) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    };
+    const QByteArray file = folder + "/Saal \xDC" "ber.ini";
+    touch(file);
+    touch(folder + "/a\xE8.ini");
+    touch(folder + "/a\xE9.ini");
+
+    const QString shown = QFile::decodeName(file);
+    ASSERT_NE(::access(QFile::encodeName(shown).constData(), F_OK), 0) << "the dialog's name points nowhere";
+    const QString recovered = RecoverFileName(shown);
+    EXPECT_EQ(EncodeFileName(recovered), file);
+
+    const QString twoOfThem = QFile::decodeName(folder + "/a\xE8.ini");
+    EXPECT_EQ(RecoverFileName(twoOfThem), twoOfThem);
+    const QString none = QFile::decodeName(folder + "/gone\xE8.ini");
+    EXPECT_EQ(RecoverFileName(none), none);
+    const QString plain = dir.filePath(QStringLiteral("plain.ini"));
+    EXPECT_EQ(RecoverFileName(plain), plain);
+    // Qt's own removal cannot name them.
+    for (const QByteArray &name : {file, folder + "/a\xE8.ini", folder + "/a\xE9.ini"})
+        ::unlink(name.constData());
+    ::rmdir(folder.constData());
+}

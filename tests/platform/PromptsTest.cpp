@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include "platform/FileName.h"
+#include <cstdio>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -552,3 +555,49 @@ TEST_F(QtPromptsTest, OpenDialogReturnsAnExistingFile)
 }
 
 } // namespace
+
+// A project named in Latin-1 shows with a replacement character in the dialog;
+// chosen there, it is opened by its real name, and replacing it is asked.
+TEST_F(QtPromptsTest, Latin1NamesChosenInTheDialogAreTheRealFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray real = QFile::encodeName(dir.path()) + "/Saal \xDC" "ber.ini";
+    {
+        QFile file;
+        ASSERT_TRUE(file.open(::fopen(real.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    }
+    const QString shown = QFileInfo(QFile::decodeName(real)).fileName();
+    // Key clicks take no character outside ASCII: the name is pasted.
+    const auto PasteFileName = [](QWidget *dialog, const QString &name) {
+        auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->setText(name);
+        if (edit->completer() && edit->completer()->popup())
+            edit->completer()->popup()->hide();
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+
+    OnNextModal([&](QWidget *dialog) { PasteFileName(dialog, shown); });
+    const auto opened = prompts.OpenFileName(nullptr, {"Open", "Project|*.ini", "ini", false, dir.path(), {}});
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(EncodeFileName(*opened), real);
+
+    bool asked = false;
+    OnNextModal([&](QWidget *dialog) {
+        OnNextModal(
+            [&](QWidget *box) {
+                asked = true;
+                Click(box, QMessageBox::Yes);
+            },
+            dialog);
+        PasteFileName(dialog, shown);
+    });
+    const auto saved = prompts.SaveFileName(nullptr, {"Save", "Project|*.ini", "ini", true, dir.path(), {}});
+    EXPECT_TRUE(asked) << "replacing the file is asked";
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(EncodeFileName(*saved), real);
+    // Qt's own removal misses the name too.
+    ::unlink(real.constData());
+}
