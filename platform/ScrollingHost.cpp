@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QScreen>
+#include <QStyle>
 
 ScrollingHost::ScrollingHost(QWidget &window) : FWindow(window)
 {
@@ -18,6 +19,27 @@ ScrollingHost::~ScrollingHost()
     FWindow.removeEventFilter(this);
     if (widget() == &FWindow)
         takeWidget();
+}
+
+void ScrollingHost::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    const QSize least = FWindow.minimumSize();
+    const QSize most = FWindow.maximumSize();
+    QSize area = contentsRect().size();
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // A scroll bar on one side takes room from the other.
+    const bool wide = least.width() > area.width();
+    if (wide)
+        area.rheight() -= barWidth;
+    if (least.height() > area.height()) {
+        area.rwidth() -= barWidth;
+        if (!wide && least.width() > area.width())
+            area.rheight() -= barWidth;
+    }
+    const QSize size = area.expandedTo(least).boundedTo(most);
+    if (size != FWindow.size())
+        FWindow.resize(size);
 }
 
 bool ScrollingHost::Needed(QSize minimum, QSize area)

@@ -22,6 +22,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A resizable window takes what the frame offers where it can, so only
+    // the side that cannot shrink scrolls.
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
