@@ -230,3 +230,21 @@ TEST(ScrollingHost, KeepsAnOversizeWindowReachableAndClosesWithIt)
     EXPECT_EQ(ShowCentred(small), nullptr) << "a window that fits needs none";
     EXPECT_TRUE(small.isWindow());
 }
+
+// A resizable window too wide for the screen scrolls sideways only: it takes
+// the frame's height, and its width never drops below its minimum.
+TEST(ScrollingHost, AResizableWindowScrollsOnlyWhereItCannotShrink)
+{
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setMinimumWidth(area.width() + 200);
+    window.resize(area.width() + 300, area.height() + 300);
+    auto host = ShowCentred(window);
+    ASSERT_NE(host, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.width(), area.width() + 200);
+    EXPECT_EQ(window.height(), host->viewport()->height());
+    EXPECT_TRUE(host->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(host->verticalScrollBar()->isVisible());
+}
