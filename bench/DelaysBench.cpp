@@ -96,4 +96,27 @@ void BM_CrowdingCheck(benchmark::State &state)
 }
 BENCHMARK(BM_CrowdingCheck)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The most a room can cost before the window refuses it: radiators piled
+// on one spot, as many as keep the overlapping pairs within the cap; the
+// geometry and the figures from scratch, as after a radiator was moved.
+void BM_FiguresJustBelowTheCap(benchmark::State &state)
+{
+    RoomState room = MakeRoom(int(state.range(0)));
+    for (auto &r : room.RadiatorList) {
+        r->PosX = 20;
+        r->PosY = 20;
+    }
+    const std::size_t candidates = CountOverlapCandidates(MakeDelayRoom(room), DelayFigureCache::MaxPairs + 1);
+    std::size_t pairs = 0;
+    for (auto _ : state) {
+        DelayFigureCache cache;
+        const WindowDelayFigures &f = cache.Figures(room, *room.Cabling);
+        benchmark::DoNotOptimize(f.Worst);
+        pairs = cache.Geometry(room) ? cache.Geometry(room)->Pairs.size() : 0;
+    }
+    state.counters["candidates"] = double(candidates);
+    state.counters["pairs"] = double(pairs);
+}
+BENCHMARK(BM_FiguresJustBelowTheCap)->Arg(223)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace

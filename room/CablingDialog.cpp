@@ -212,6 +212,8 @@ void CablingDialog::UpdateFigures()
 {
     Timer_Figures->stop();
     Label_Figures->setText(CablingFiguresText(FModel.State(), FCache));
+    // The window leaves typed changes to the view that typed them.
+    FModel.RequestRepaint();
 }
 
 void CablingDialog::RoomChanged(const RoomChange &change)

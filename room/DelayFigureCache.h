@@ -36,9 +36,9 @@ class DelayFigureCache
 {
 public:
     // Pairs of footprints, counted by their bounding boxes, beyond which the
-    // figures are not computed. A room of 1,000 radiators spread over
-    // 200 x 200 m has about 3,000.
-    static constexpr std::size_t MaxPairs = 60000;
+    // figures are not computed: at the cap they take under a second. A
+    // room of 1,000 radiators spread over 200 x 200 m has about 9,000.
+    static constexpr std::size_t MaxPairs = 25000;
 
     // The figures for the room and its plan; the geometry for the room.
     const WindowDelayFigures &Figures(const RoomState &room, const CablingPlan &plan);

@@ -507,3 +507,25 @@ TEST_F(CablingWindow, FiguresShareTheirSlotWholeAtTheLongestTexts)
     EXPECT_EQ(form->Delays->Button_Cabling->geometry(), QRect(256, 41, 81, 15));
     EXPECT_EQ(form->Delays->CheckBox_Delays->geometry(), QRect(340, 41, 71, 15));
 }
+
+TEST_F(CablingWindow, APiledUpRoomGetsNoFiguresInsteadOfHoldingTheWindow)
+{
+    RoomState piled;
+    for (int n = 0; n < 300; ++n) {
+        auto r = MakeDefaultRadiator(15);
+        r->PosX = 20;
+        r->Beta = 90 * Deg;
+        piled.RadiatorList.push_back(std::move(r));
+    }
+    piled.Cabling = PlanFor(piled, 1);
+    Use(std::move(piled));
+    SwitchDelays();
+    EXPECT_EQ(form->Delays->Label_Delays->text(), "Delays: too many overlaps");
+    EXPECT_EQ(CountColour(Grab(), DelayHatchColor), 0);
+    EXPECT_EQ(form->Delays->Cache().Geometry(room), nullptr);
+    CablingDialog dialog(Model(), form->Delays->Cache(), form.get());
+    EXPECT_EQ(dialog.Label_Figures->text(), "Too many overlapping radiators for the delay figures.");
+    // Best has nothing to go on and changes nothing.
+    QTest::mouseClick(dialog.Button_Best, Qt::LeftButton);
+    EXPECT_EQ(Model().UndoStack().count(), 0);
+}
