@@ -68,7 +68,9 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
     RxSpinEdit_TransmitterY = TRxSpinEdit::Create(this, {216, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, 0, 200, 0.1);
     RxSpinEdit_Limit = TRxSpinEdit::Create(this, {320, 24, 97, 24}, TRxSpinEdit::vtFloat, 1, 0, MaxLimit, 5);
 
-    Label_Radiator = MakeLabel(this, QStringLiteral("Radiator"), 8, 60);
+    Label_Radiator = MakeLabel(this, QStringLiteral("No."), 8, 60);
+    Label_Radiator->setGeometry(8, 60, 48, Label_Radiator->height());
+    Label_Radiator->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label_Cable = MakeLabel(this, QStringLiteral("Cable (m)"), 64, 60);
     Label_Switch = MakeLabel(this, QStringLiteral("Switch"), 210, 60);
 
@@ -93,6 +95,10 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
     Button_Close = new QPushButton(QStringLiteral("Close"), this);
     Button_Close->setGeometry(8 + RowsWidth + 20 - 89, below + 42, 89, 25);
     setFixedSize(8 + RowsWidth + 20 + 8, below + 42 + 25 + 8);
+    // Enter in a box ends the typing there; it presses no button, least of
+    // all one that sets every switch.
+    for (QPushButton *button : {Button_ByCable, Button_Best, Button_Close})
+        button->setAutoDefault(false);
 
     Timer_Figures = new QTimer(this);
     Timer_Figures->setInterval(200);

@@ -294,6 +294,11 @@ TEST_F(CablingWindow, RowsShowNumbersEstimatesAndTypedLengths)
     EXPECT_EQ(room.Cabling->Radiators[2].Switch, 12);
     EXPECT_EQ(room.Cabling->TransmitterX, 7.5);
     EXPECT_EQ(Model().UndoStack().count(), 3);
+    // Enter ends the typing and presses no button.
+    QTest::keyClick(dialog.RowAt(2)->Edit_Switch, Qt::Key_Return);
+    EXPECT_FALSE(room.Cabling->Radiators[0].Switch.has_value());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Model().UndoStack().count(), 3);
     // Emptying a box goes back to the estimate.
     Type(dialog.RowAt(1)->Edit_Cable, "");
     QTest::keyClick(dialog.RowAt(1)->Edit_Cable, Qt::Key_Backspace);
