@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -123,16 +124,6 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
 }
 
 CablingDialog::~CablingDialog() = default;
-
-void CablingDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (Opened)
-        QTimer::singleShot(0, this, [this] {
-            if (Opened)
-                Opened();
-        });
-}
 
 CablingRow *CablingDialog::RowAt(int index) const
 {
@@ -320,5 +311,27 @@ bool CablingDialog::eventFilter(QObject *watched, QEvent *event)
         ScrollBar_Rows->setValue(ScrollBar_Rows->value() - wheel->angleDelta().y() / 40);
         return true;
     }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && StepRow(watched, key == Qt::Key_Up ? -1 : 1))
+            return true;
+    }
     return FTyping.Filter(event) || QDialog::eventFilter(watched, event);
+}
+
+bool CablingDialog::StepRow(QObject *box, int step)
+{
+    for (CablingRow *row : FRows) {
+        const bool cable = box == row->Edit_Cable;
+        if (!cable && box != row->Edit_Switch)
+            continue;
+        const int next = row->Index() + step;
+        if (next < 0 || next >= RowCount())
+            return true;
+        ScrollTo(next);
+        if (CablingRow *target = RowAt(next))
+            (cable ? target->Edit_Cable : target->Edit_Switch)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
 }

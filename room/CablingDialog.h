@@ -12,7 +12,6 @@
 // and opening and closing the dialog changes nothing.
 
 #include <QDialog>
-#include <functional>
 #include <vector>
 
 #include "cabling/SwitchRule.h"
@@ -65,12 +64,8 @@ public:
     void RxSpinEdit_Change();
     void UpdateFigures();
 
-    // Called once the dialog shows (tests drive it from there).
-    std::function<void()> Opened;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void RoomChanged(const RoomChange &change);
@@ -80,6 +75,9 @@ private:
     void CableEdited(int index, const QString &text);
     void SwitchEdited(int index, const QString &text);
     void SetSwitches(const RuleSettings &settings);
+    // Up and Down in a row's box: the same box of the row above or below,
+    // scrolled into view. True when the key was taken.
+    bool StepRow(QObject *box, int step);
 
     RoomModel &FModel;
     DelayFigureCache &FCache;

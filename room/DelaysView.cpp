@@ -95,8 +95,6 @@ void DelaysView::CheckBox_DelaysClick(bool checked)
 void DelaysView::Button_CablingClick()
 {
     CablingDialog dialog(FModel, FCache, FWindow);
-    if (DialogOpened)
-        dialog.Opened = [this, &dialog] { DialogOpened(dialog); };
     dialog.exec();
 }
 

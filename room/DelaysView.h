@@ -55,10 +55,6 @@ public:
     void Button_CablingClick();
     void CheckBox_DelaysClick(bool checked);
 
-    // The window's undo keys and typing come with the dialog; for tests the
-    // dialog can be reached while it is open.
-    std::function<void(class CablingDialog &)> DialogOpened;
-
 private:
     QWidget *FWindow;
     RoomModel &FModel;

@@ -365,6 +365,20 @@ TEST_F(CablingWindow, TenThousandRowsOpenWithAFewWidgets)
     // Typing in a far row edits that radiator.
     Type(dialog.RowAt(9998)->Edit_Cable, "8");
     EXPECT_EQ(room.Cabling->Radiators[9998].CableLength, 8);
+    // Up and Down walk the rows, scrolling as they go.
+    dialog.ScrollTo(0);
+    QWidget *box = dialog.RowAt(0)->Edit_Switch;
+    for (int k = 0; k < 20; ++k) {
+        QTest::keyClick(box, Qt::Key_Down);
+        box = dialog.focusWidget();
+    }
+    ASSERT_NE(dialog.RowAt(20), nullptr);
+    EXPECT_EQ(box, dialog.RowAt(20)->Edit_Switch);
+    QTest::keyClicks(box, "5");
+    EXPECT_EQ(room.Cabling->Radiators[20].Switch, 5);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(dialog.focusWidget(), dialog.RowAt(19)->Edit_Switch);
+    EXPECT_LE(dialog.PooledRows(), CablingDialog::ViewRows);
 }
 
 TEST_F(CablingWindow, TheTransmitterIsDrawnAndDraggedInOneStep)
