@@ -454,42 +454,71 @@ TEST_F(CablingWindow, NoCablingNoTransmitterAndDelaysOffIsThePlotAsBefore)
     EXPECT_TRUE(form->Delays->CheckBox_Delays->isChecked());
 }
 
-TEST_F(CablingWindow, HatchIsWhereTheDelayDifferenceExceedsTheLimit)
+// Oblique radiators, one outside the room, at 32 channels.
+RoomState ObliqueAndOutside()
 {
-    RoomState state = Overlapping();
-    state.Cabling = PlanFor(state, 8);
-    state.Cabling->Radiators[2].CableLength = 40;
-    Use(std::move(state));
-    const CablingPlan &plan = *room.Cabling;
-    DelayFigureCache cache;
-    const WindowDelayFigures &f = cache.Figures(room, plan);
-    const DelayRoom delayRoom = MakeDelayRoom(room);
-    QImage image(900, 620, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
-                                             RoomLayout);
-    DrawDelayHatch(image, frame, *cache.Geometry(room), f.Offsets, f.Limit);
-    // Every pixel on a hatch line, against the difference at its centre;
-    // within 0.05 ns of the limit either answer may stand.
-    int hatched = 0, wrong = 0;
-    for (int py = 0; py < image.height(); ++py)
-        for (int px = 0; px < image.width(); ++px) {
-            if ((px + py) % DelayHatchPitch >= 2)
-                continue;
-            const double x = double(px - frame.OriginX) / frame.PixelsPerMetre;
-            const double y = double(frame.OriginY - py) / frame.PixelsPerMetre;
-            const bool inside = x >= 0 && x <= room.RoomLength && y >= 0 && y <= room.RoomWidth;
-            // NaN where fewer than two radiators cover the point.
-            const double difference =
-                inside ? DelayDifferenceAt(delayRoom, f.Offsets, x, y).value_or(NAN) : NAN;
-            const bool is = image.pixel(px, py) == DelayHatchColor;
-            hatched += is;
-            if (std::abs(difference - f.Limit) < 0.05)
-                continue;
-            wrong += is != (difference > f.Limit);
-        }
-    EXPECT_GT(hatched, 200);
-    EXPECT_EQ(wrong, 0);
+    RoomState room;
+    room.RoomLength = 20;
+    room.RoomWidth = 15;
+    room.Channels = 32;
+    const TRadiatorInfo radiators[] = {
+        {1, 5, 5, 5, 0, 60 * Deg},      {1, 5, 7, 6, 180 * Deg, 50 * Deg}, {1, 6, 6, 8, -90 * Deg, 70 * Deg},
+        {1, 3, 12, 7, 45 * Deg, 45 * Deg}, {1, 6, -2, 7, 0, 30 * Deg},
+    };
+    for (const TRadiatorInfo &r : radiators)
+        room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(r));
+    return room;
+}
+
+TEST(DelayHatch, IsWhereTheDelayDifferenceExceedsTheLimit)
+{
+    struct Case {
+        const char *name;
+        RoomState room;
+        double limit;
+        std::optional<double> cable; // typed for radiator 3
+    } cases[] = {
+        {"walls", Overlapping(), 8, 40},
+        {"oblique, outside, 32 channels", ObliqueAndOutside(), 3, std::nullopt},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomState &room = c.room;
+        room.Cabling = PlanFor(room, c.limit);
+        room.Cabling->Radiators[2].CableLength = c.cable;
+        DelayFigureCache cache;
+        const WindowDelayFigures &f = cache.Figures(room, *room.Cabling);
+        const DelayRoom delayRoom = MakeDelayRoom(room);
+        QImage image(900, 620, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
+                                                 RoomLayout);
+        ASSERT_NE(cache.Geometry(room), nullptr);
+        DrawDelayHatch(image, frame, *cache.Geometry(room), f.Offsets, f.Limit);
+        // Every pixel on a hatch line, against the difference at its centre;
+        // within 0.05 ns of the limit either answer may stand.
+        int hatched = 0, wrong = 0;
+        for (int py = 0; py < image.height(); ++py)
+            for (int px = 0; px < image.width(); ++px) {
+                const bool is = image.pixel(px, py) == DelayHatchColor;
+                if ((px + py) % DelayHatchPitch >= 2) {
+                    wrong += is; // between the lines nothing is drawn
+                    continue;
+                }
+                const double x = double(px - frame.OriginX) / frame.PixelsPerMetre;
+                const double y = double(frame.OriginY - py) / frame.PixelsPerMetre;
+                const bool inside = x >= 0 && x <= room.RoomLength && y >= 0 && y <= room.RoomWidth;
+                // NaN where fewer than two radiators cover the point.
+                const double difference =
+                    inside ? DelayDifferenceAt(delayRoom, f.Offsets, x, y).value_or(NAN) : NAN;
+                hatched += is;
+                if (std::abs(difference - f.Limit) < 0.05)
+                    continue;
+                wrong += is != (difference > f.Limit);
+            }
+        EXPECT_GT(hatched, 200);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(CablingWindow, FiguresShareTheirSlotWholeAtTheLongestTexts)
