@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -152,6 +153,12 @@ void DelayLimitSweep::AddStretches(const Hot &hot, double x)
                          std::min({a.Span->Hi, b.Span->Hi, FGeometry.Room.Width})};
     if (!(span.Hi > span.Lo))
         return;
+    // Floor already above the limit by another pair adds nothing: where
+    // overlaps crowd, most pairs end here, before any root is sought.
+    const auto after = std::upper_bound(FMerged.begin(), FMerged.end(), span.Lo,
+                                        [](double y, const FloorSpan &s) { return y < s.Lo; });
+    if (after != FMerged.begin() && std::prev(after)->Hi >= span.Hi)
+        return;
     const ColumnPaths path(a.Foot, b.Foot);
     const auto negated = [&](double y) { return -path(y); };
 
@@ -162,6 +169,7 @@ void DelayLimitSweep::AddStretches(const Hot &hot, double x)
         cuts[1] = path.Turn();
         pieces = 2;
     }
+    FStretches.clear();
     double fp = path(cuts[0]);
     for (int k = 0; k < pieces; ++k) {
         const double p = cuts[k], q = cuts[k + 1];
@@ -172,6 +180,30 @@ void DelayLimitSweep::AddStretches(const Hot &hot, double x)
             StretchAbove(negated, p, q, -fp, -fq, -hot.Under, FStretches);
         fp = fq;
     }
+    for (const FloorSpan &stretch : FStretches)
+        Merge(stretch);
+}
+
+void DelayLimitSweep::Merge(FloorSpan s)
+{
+    if (!(s.Hi > s.Lo))
+        return;
+    // The held stretches that s meets or touches: from the first ending at
+    // or after s.Lo to the last starting at or before s.Hi.
+    auto first = std::lower_bound(FMerged.begin(), FMerged.end(), s.Lo,
+                                  [](const FloorSpan &m, double y) { return m.Hi < y; });
+    auto last = first;
+    while (last != FMerged.end() && last->Lo <= s.Hi) {
+        s.Lo = std::min(s.Lo, last->Lo);
+        s.Hi = std::max(s.Hi, last->Hi);
+        ++last;
+    }
+    if (first == last) {
+        FMerged.insert(first, s);
+        return;
+    }
+    *first = s;
+    FMerged.erase(first + 1, last);
 }
 
 const std::vector<FloorSpan> &DelayLimitSweep::AboveAt(double x)
@@ -184,20 +216,9 @@ const std::vector<FloorSpan> &DelayLimitSweep::AboveAt(double x)
         FActive.push_back(FNext++);
     std::erase_if(FActive, [&](std::size_t h) { return pairs[FHot[h].Pair].XHi < x; });
 
-    FStretches.clear();
+    FMerged.clear();
     for (std::size_t h : FActive)
         AddStretches(FHot[h], x);
-    std::sort(FStretches.begin(), FStretches.end(),
-              [](const FloorSpan &l, const FloorSpan &r) { return l.Lo < r.Lo; });
-    FMerged.clear();
-    for (const FloorSpan &s : FStretches) {
-        if (!(s.Hi > s.Lo))
-            continue;
-        if (!FMerged.empty() && s.Lo <= FMerged.back().Hi)
-            FMerged.back().Hi = std::max(FMerged.back().Hi, s.Hi);
-        else
-            FMerged.push_back(s);
-    }
     return FMerged;
 }
 

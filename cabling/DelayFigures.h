@@ -59,7 +59,10 @@ private:
 
     void Restart();
     const RadiatorColumn &ColumnOf(std::uint32_t radiator, double x);
+    // Adds the pair's stretches of the column to FMerged.
     void AddStretches(const Hot &hot, double x);
+    // Adds s to FMerged, which stays sorted and disjoint.
+    void Merge(FloorSpan s);
 
     const DelayGeometry &FGeometry;
     std::vector<Hot> FHot; // by XLo of their pair

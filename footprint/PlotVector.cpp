@@ -429,6 +429,13 @@ VectorPlotResult PaintVectorPlot(QPainter &painter, const VectorPlotView &view, 
         painter.restore();
     }
 
+    if (style.FloorMarks) {
+        painter.save();
+        painter.setClipRect(field, Qt::IntersectClip);
+        style.FloorMarks(painter, view);
+        painter.restore();
+    }
+
     // Grid: lines in the field, labels left of it and below.
     const double step = VectorGridStep(upm / u.mm);
     const double spacing = step * upm;
@@ -583,6 +590,12 @@ VectorPlotResult PaintVectorPlot(QPainter &painter, const VectorPlotView &view, 
     for (std::size_t i = 0; i < radiators.size(); ++i)
         if (markerBoxes[i])
             DrawNumberBox(painter, markerBoxes[i]->center(), int(i) + 1, style, texts);
+    if (style.Overlay) {
+        painter.save();
+        painter.setClipRect(field, Qt::IntersectClip);
+        style.Overlay(painter, view);
+        painter.restore();
+    }
     painter.restore();
     return result;
 }

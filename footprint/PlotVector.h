@@ -31,6 +31,11 @@ struct VectorPlotStyle {
     // Painted first, on the white, clipped to the field: a floor plan, placed
     // by the view's metres.
     std::function<void(QPainter &, const struct VectorPlotView &)> Underlay;
+    // Painted over the tint and under the grid, clipped to the field: marks
+    // of the floor (the delay hatch).
+    std::function<void(QPainter &, const struct VectorPlotView &)> FloorMarks;
+    // Painted last, over the markers, clipped to the field (the transmitter).
+    std::function<void(QPainter &, const struct VectorPlotView &)> Overlay;
 };
 
 // Where the plot lies on the painter and at which scale.

@@ -20,6 +20,9 @@
 #include "footprint/PlotVector.h"
 #include "footprint/RadiatorColors.h"
 #include "platform/TColor.h"
+#include "room/CablingSchedule.h"
+#include "room/DelayHatch.h"
+#include "room/TransmitterSymbol.h"
 
 namespace {
 
@@ -444,6 +447,7 @@ struct LegendInput {
     QString CoverageFigure;
     std::size_t Radiators;
     int NumbersLeftOut; // below zero: as many as there may be, for measuring
+    const WindowDelayFigures *Delays; // null for a room without cabling
 };
 
 // The legend in its box; returns the height it needs (drawn only when draw).
@@ -514,6 +518,27 @@ double Legend(Sheet &sheet, const QRectF &box, const LegendInput &in, bool draw)
               p.setBrush(Qt::NoBrush);
               p.drawRect(Sheet::D(r.adjusted(2, 2, -2, -2)));
           });
+    if (in.Delays && in.Room.Cabling) {
+        const CablingPlan &plan = *in.Room.Cabling;
+        entry(DelayLegendText(plan, *in.Delays), [&](const QRectF &r) {
+            const QRectF swatch = Sheet::D(r.adjusted(0, 1, 0, -1));
+            p.save();
+            p.setClipRect(swatch);
+            p.setPen(QPen(QColor::fromRgb(DelayHatchColor), Sheet::D(0.75)));
+            for (double d = -swatch.height(); d < swatch.width(); d += Sheet::D(3))
+                p.drawLine(QPointF(swatch.left() + d, swatch.bottom()),
+                           QPointF(swatch.left() + d + swatch.height(), swatch.top()));
+            p.restore();
+        });
+        entry(QStringLiteral("The transmitter, at X %1 m, Y %2 m; cables and switch settings are listed after "
+                             "the radiators")
+                  .arg(Fixed(plan.TransmitterX, 2), Fixed(plan.TransmitterY, 2)),
+              [&](const QRectF &r) {
+                  VectorPlotView at;
+                  at.Origin = Sheet::D(QPointF(r.left() + 6, r.center().y()));
+                  PaintVectorTransmitter(p, at, DevicePerPoint, 0, 0);
+              });
+    }
     if (draw)
         ScaleBar(sheet, box.left(), y, columnA, in.Denominator, in.Paper);
     y += line * 2 + 7;
@@ -550,6 +575,96 @@ double Legend(Sheet &sheet, const QRectF &box, const LegendInput &in, bool draw)
     }
     const double heightB = y - box.top();
     return std::max(heightA, heightB);
+}
+
+const std::array<Column, 5> &CablingColumns()
+{
+    static const std::array<Column, 5> columns{{
+        {QStringLiteral("No.\n"), true},
+        {QStringLiteral("Cable\n[m]"), true},
+        {QStringLiteral("Cable length\n"), false},
+        {QStringLiteral("Switch\nsetting"), true},
+        {QStringLiteral("\n"), false},
+    }};
+    return columns;
+}
+
+std::array<QString, 5> CablingCells(const CablingScheduleRow &row)
+{
+    return {QString::number(row.Number), row.Cable, row.Source, row.Switch, row.Note};
+}
+
+// The cabling schedule, on pages of its own after the radiators', laid out
+// as theirs: heads on every page, the same rows a page.
+void CablingPages(Sheet &sheet, const PlanReportGeometry &g, const QRectF &content,
+                  const std::vector<CablingScheduleRow> &rows, const QString &project, const QString &right, int pages)
+{
+    const QFont body = ReportFont(BodySize, false);
+    const QFont head = ReportFont(CaptionSize + 0.5, true);
+    std::array<double, 5> widths{};
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        for (const QString &line : CablingColumns()[c].Head.split(u'\n'))
+            widths[c] = std::max(widths[c], sheet.Width(line, head));
+    widths[1] = std::max(widths[1], sheet.Width(QStringLiteral("-99999.99"), body));
+    widths[2] = std::max(widths[2], sheet.Width(QStringLiteral("estimated"), body));
+    widths[3] = std::max(widths[3], sheet.Width(QStringLiteral("99999"), body));
+    widths[4] = std::max(widths[4], sheet.Width(QStringLiteral("(beyond the switch)"), body));
+    QHash<QString, double> measured;
+    for (const CablingScheduleRow &row : rows) {
+        const auto cells = CablingCells(row);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            auto found = measured.constFind(cells[c]);
+            if (found == measured.constEnd())
+                found = measured.insert(cells[c], sheet.Width(cells[c], body));
+            widths[c] = std::max(widths[c], *found);
+        }
+    }
+    widths[0] += SwatchSize + 3;
+    double total = 0;
+    for (double &w : widths) {
+        w += 2 * CellPad + 12;
+        total += w;
+    }
+    const QString title = QStringLiteral("Cabling schedule \u2014 %1").arg(project);
+    QPainter &p = sheet.Painter();
+    std::size_t next = 0;
+    while (next < rows.size()) {
+        sheet.NewPage();
+        double y = ScheduleHeading(sheet, g, title, right, pages);
+        const double line = sheet.LineSpacing(head);
+        double x = content.left();
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const QStringList lines = CablingColumns()[c].Head.split(u'\n');
+            for (int k = 0; k < lines.size(); ++k)
+                if (!lines[k].isEmpty())
+                    sheet.Text(QRectF(x + CellPad, y + 2 + k * line, widths[c] - 2 * CellPad, line), lines[k], head,
+                               CablingColumns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
+            x += widths[c];
+        }
+        y += g.TableHeadHeight;
+        sheet.Line(QPointF(content.left(), y - 2), QPointF(content.left() + total, y - 2), 0.6);
+        for (int k = 0; k < g.RowsPerPage && next < rows.size(); ++k, ++next) {
+            const CablingScheduleRow &row = rows[next];
+            if (k % 2 == 1)
+                p.fillRect(Sheet::D(QRectF(content.left(), y, total, g.RowPitch)), QColor(0xF0, 0xF0, 0xF0));
+            const auto cells = CablingCells(row);
+            x = content.left();
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                double textLeft = x + CellPad;
+                if (c == 0) {
+                    const QRectF swatch(textLeft, y + (g.RowPitch - SwatchSize) / 2, SwatchSize, SwatchSize);
+                    p.setPen(QPen(QColor(0x60, 0x60, 0x60), Sheet::D(0.3)));
+                    p.setBrush(ToQColor(RadiatorColor(row.Number)));
+                    p.drawRect(Sheet::D(swatch));
+                    textLeft += SwatchSize + 3;
+                }
+                sheet.Text(QRectF(textLeft, y, x + widths[c] - CellPad - textLeft, g.RowPitch), cells[c], body,
+                           CablingColumns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
+                x += widths[c];
+            }
+            y += g.RowPitch;
+        }
+    }
 }
 
 } // namespace
@@ -593,10 +708,11 @@ PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page)
     return g;
 }
 
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page)
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page, bool cabled)
 {
     const auto per = std::size_t(std::max(1, ReportGeometry(page).RowsPerPage));
-    return 1 + int((radiators + per - 1) / per);
+    const int schedule = int((radiators + per - 1) / per);
+    return 1 + schedule * (cabled ? 2 : 1);
 }
 
 bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error)
@@ -650,7 +766,7 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     painter.setRenderHint(QPainter::Antialiasing, true);
     Sheet sheet(writer, painter, texts);
     const std::vector<PlanReportRow> rows = PlanReportRows(room);
-    const int pages = PlanReportPages(rows.size(), info.Page);
+    const int pages = PlanReportPages(rows.size(), info.Page, room.Cabling.has_value());
     const QString paper = QPageSize(info.Page).name();
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
 
@@ -661,10 +777,26 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     style.NumberFont = ReportFont(NumberSize, true);
     style.UnitsPerPoint = DevicePerPoint;
     style.Uncovered = true;
+    // The cabling's delay map over the tint, the transmitter over the markers.
+    DelayFigureCache delayCache;
+    const WindowDelayFigures *delays = nullptr;
+    if (room.Cabling) {
+        delays = &delayCache.Figures(room, *room.Cabling);
+        const DelayGeometry *geometry = delayCache.Geometry(room);
+        if (geometry && delays->DelayInRange)
+            style.FloorMarks = [geometry, delays](QPainter &p, const VectorPlotView &v) {
+                PaintVectorDelayHatch(p, v, DevicePerPoint, *geometry, delays->Offsets, delays->Limit);
+            };
+        const CablingPlan plan = *room.Cabling;
+        style.Overlay = [plan](QPainter &p, const VectorPlotView &v) {
+            PaintVectorTransmitter(p, v, DevicePerPoint, plan.TransmitterX, plan.TransmitterY);
+        };
+    }
 
     const QRectF titleBlock(content.right() - TitleBlockWidth, 0, TitleBlockWidth, TitleBlockHeight());
     const QRectF legendBox(content.left(), 0, titleBlock.left() - 16 - content.left(), 0);
-    LegendInput legend{room, style, 1, paper, QString::fromStdString(CoverageText(coverage)), rows.size(), -1};
+    LegendInput legend{room, style, 1, paper, QString::fromStdString(CoverageText(coverage)), rows.size(), -1,
+                        delays};
     const double legendHeight = Legend(sheet, legendBox, legend, false);
     const double band = std::max(legendHeight, TitleBlockHeight());
     const double bandTop = content.bottom() - band;
@@ -706,6 +838,8 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
             y += g.RowPitch;
         }
     }
+    if (delays)
+        CablingPages(sheet, g, content, CablingScheduleRows(*delays), ProjectTitle(info), right, pages);
     painter.end();
     return buffer.data();
 }

@@ -5,7 +5,8 @@
 // explains markers, footprints, the tint and the coverage figure, and a title
 // block (project, site, planner, revision, date, file, unsaved changes).
 // Then the radiator schedule in Setup's column order, filled top to bottom
-// with its heading on every page.
+// with its heading on every page. A cabled room's plot also shows the
+// transmitter and the delay map, and its cabling schedule follows.
 
 #include <QByteArray>
 #include <QDate>
@@ -46,8 +47,9 @@ struct PlanReportGeometry {
 };
 PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page);
 
-// Pages the report takes: the plot page, then the schedule.
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4);
+// Pages the report takes: the plot page, then the schedule, then for a
+// cabled room the cabling schedule.
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4, bool cabled = false);
 
 // What the title block says besides the room.
 struct PlanReportInfo {

@@ -176,6 +176,44 @@ private:
     ReportFields FNew;
 };
 
+class RoomModel::CablingCommand : public Command
+{
+public:
+    CablingCommand(RoomModel &model, CablingPlan after, int mergeKey, bool typed)
+        : Command(model), FOld(model.FRoom.Cabling), FNew(std::move(after)), FMergeKey(mergeKey), FTyped(typed)
+    {
+        setText(QStringLiteral("Cabling"));
+    }
+
+    int id() const override { return FMergeKey ? 3 : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *edit = static_cast<const CablingCommand *>(other);
+        if (edit->FMergeKey != FMergeKey)
+            return false;
+        FNew = edit->FNew;
+        FAfter = edit->FAfter;
+        return true;
+    }
+
+protected:
+    void Apply(bool first) override { Set(FNew, first && FTyped); }
+    void Revert() override { Set(FOld, false); }
+
+private:
+    void Set(const std::optional<CablingPlan> &value, bool typed)
+    {
+        FModel.FRoom.Cabling = value;
+        FModel.Notify({RoomChange::Cabling, -1, 0, typed});
+    }
+
+    std::optional<CablingPlan> FOld; // none: the room had no section
+    std::optional<CablingPlan> FNew;
+    int FMergeKey;
+    bool FTyped;
+};
+
 RoomModel::RoomModel(RoomState &room, QObject *parent) : QObject(parent), FRoom(room)
 {
     FRoom.ParamsSaved = true;
@@ -240,6 +278,15 @@ void RoomModel::EditRadiator(int index, const TRadiatorInfo &radiator, int merge
 void RoomModel::SetDimensions(const RoomDimensions &dimensions, int mergeKey, bool typed)
 {
     FUndo.push(new DimensionsCommand(*this, dimensions, mergeKey, typed));
+}
+
+void RoomModel::SetCabling(const CablingPlan &plan, int mergeKey, bool typed)
+{
+    CablingPlan sized = plan;
+    sized.Radiators.resize(std::size_t(Count()));
+    if (FRoom.Cabling && *FRoom.Cabling == sized)
+        return;
+    FUndo.push(new CablingCommand(*this, std::move(sized), mergeKey, typed));
 }
 
 void RoomModel::ReplaceAll(RoomState room)

@@ -21,7 +21,8 @@ struct RoomChange {
         Radiator, // the record at Index
         List,     // a radiator inserted or removed at Index (Delta +1 or -1)
         Room,     // size, height or channels
-        Reset     // all of it (Open)
+        Reset,    // all of it (Open)
+        Cabling   // the cabling plan: transmitter, cables, settings
     } kind = List;
     int Index = -1;
     int Delta = 0;
@@ -69,6 +70,9 @@ public:
     void SetDimensions(const RoomDimensions &dimensions, int mergeKey = 0, bool typed = false);
     // The plan report's title block. Not part of the plot: no Changed.
     void SetReportFields(const ReportFields &fields);
+    // The room's cabling becomes plan, one entry per radiator; a room without
+    // a section gets one, and undo takes it away again. Merges as an edit does.
+    void SetCabling(const CablingPlan &plan, int mergeKey = 0, bool typed = false);
     // Open: the room becomes the one given, saved, and the history is cleared.
     void ReplaceAll(RoomState room);
 
@@ -90,10 +94,12 @@ private:
     class ListCommand;
     class ReportFieldsCommand;
     friend class ReportFieldsCommand;
+    class CablingCommand;
     friend class Command;
     friend class EditCommand;
     friend class DimensionsCommand;
     friend class ListCommand;
+    friend class CablingCommand;
 
     // Moves to a revision and derives the saved state from it.
     void SetRevision(std::uint64_t revision);

@@ -24,10 +24,12 @@
 #include "stdctrls/TRxSpinEdit.h"
 #include "room/CoverageView.h"
 #include "room/ReportFieldsDialog.h"
+#include "room/DelaysView.h"
 #include "room/ProjectFile.h"
 #include "room/PlotGestures.h"
 #include "room/SelectionRing.h"
 #include "room/TForm2.h"
+#include "room/TransmitterDrag.h"
 #include "room/UndoShortcuts.h"
 
 namespace {
@@ -105,6 +107,7 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
         FModel->SetReportFields(fields);
         return true;
     };
+    Delays = new DelaysView(this, *FModel, [this] { PaintBox1->repaint(); });
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setInterval(200);
@@ -119,6 +122,8 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
         edit->installEventFilter(this);
     }
     Gestures = new PlotGestures(*FModel, PaintBox1, this);
+    // After the gestures: its filter sees a press on the transmitter first.
+    TransmitterGesture = new TransmitterDrag(*FModel, PaintBox1, this);
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
     connect(FModel, &RoomModel::Changed, this, &TForm1::RoomChanged);
     connect(FModel, &RoomModel::RepaintWanted, this, [this] { PaintBox1->repaint(); });
@@ -212,9 +217,12 @@ void TForm1::PaintBox1Paint(QImage &image)
     const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), FRoom.RoomLength, FRoom.RoomWidth,
                                              RoomLayout);
     Coverage->Paint(image, frame);
+    Delays->PaintHatch(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines);
+    Delays->PaintTransmitter(image, frame);
     Gestures->SetFrame(frame);
+    TransmitterGesture->SetFrame(frame);
     const int selected = Gestures->Selected();
     if (selected >= 0 && !FHideSelection)
         DrawSelectionRing(image, frame, FModel->At(selected));

@@ -23,6 +23,8 @@ class Prompts;
 class FormPrinter;
 class CoverageView;
 class PlotGestures;
+class DelaysView;
+class TransmitterDrag;
 
 class TForm1 : public QWidget
 {
@@ -50,6 +52,8 @@ public:
     QTimer *Timer_Refresh;
     CoverageView *Coverage; // the uncovered floor, the figure and the plan report
     PlotGestures *Gestures; // moving, aiming and selecting radiators on the plot
+    DelaysView *Delays;     // cabling dialog, delay hatch and figure, the transmitter
+    TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
 
     void FormCreate();
     void FormDestroy();

@@ -401,6 +401,8 @@ void TForm2::RoomChanged(const RoomChange &change)
             slot.Frame->ApplyRoomLimits();
         PlaceRows(true);
         break;
+    case RoomChange::Cabling:
+        break;
     }
 }
 

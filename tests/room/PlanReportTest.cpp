@@ -9,6 +9,8 @@
 #include <map>
 #include <numbers>
 
+#include "cabling/BestSettings.h"
+#include "room/CablingInput.h"
 #include "room/PlanReport.h"
 #include "testing/FailingDisk.h"
 
@@ -44,6 +46,22 @@ RoomState Hall()
         room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(TRadiatorInfo{1, 6, 0, y, 0, 45 * Deg}));
         room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(TRadiatorInfo{1, 6, 50, y, 180 * Deg, 45 * Deg}));
     }
+    return room;
+}
+
+// The hall cabled from the middle of its lower wall: radiator 1 on a very
+// long cable, so that the short ones need settings beyond the switch;
+// radiator 2's length typed, the others estimated.
+RoomState CabledHall()
+{
+    RoomState room = Hall();
+    CablingPlan plan;
+    plan.TransmitterX = 25;
+    plan.TransmitterY = 0;
+    plan.Radiators.resize(room.RadiatorList.size());
+    plan.Radiators[0].CableLength = 600;
+    plan.Radiators[1].CableLength = 30;
+    room.Cabling = plan;
     return room;
 }
 
@@ -284,6 +302,7 @@ TEST(PlanReport, EveryTextIsReadableWholeAndOnThePage)
         {"2000 m", LongRoom(), QPageSize::A4},
         {"wide numbers", WideNumbers(), QPageSize::A4},
         {"crowd", RoomWith(300), QPageSize::A4},
+        {"cabled hall", CabledHall(), QPageSize::A4},
     };
     Measure measure;
     for (const Case &c : cases) {
@@ -435,5 +454,63 @@ TEST(PlanReport, UnwritableFileIsAnErrorAndTheOldReportStays)
         EXPECT_FALSE(WritePlanReport(file, RoomWith(5), Info(), &error));
         EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
         EXPECT_EQ(Read(file), old);
+    }
+}
+
+TEST(PlanReport, CabledRoomAddsTheCablingScheduleAndTheDelayMap)
+{
+    const RoomState room = CabledHall();
+    const Rendered r = Render(room);
+    ASSERT_EQ(PlanReportPages(room.RadiatorList.size(), QPageSize::A4, true), 3);
+    EXPECT_EQ(PageCount(r.Pdf), 3);
+    const std::vector<QString> first = TextsOnPage(r, 1);
+    EXPECT_TRUE(HasContaining(first, "Hatched green: floor where the radiators' signals arrive more than 50 ns apart"));
+    EXPECT_TRUE(HasContaining(first, "The transmitter, at X 25.00 m, Y 0.00 m"));
+
+    const std::vector<QString> schedule = TextsOnPage(r, 3);
+    EXPECT_TRUE(HasContaining(schedule, "Cabling schedule"));
+    for (const char *head : {"No.", "Cable", "Cable length", "Switch", "setting"})
+        EXPECT_TRUE(Has(schedule, head)) << head;
+    const CablingFigures figures = ComputeCablingFigures(room, *room.Cabling, SwitchChoice::Rule);
+    int beyond = 0;
+    for (std::size_t n = 0; n < figures.Cables.size(); ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_TRUE(Has(schedule, QString::number(figures.Cables[n].Metres, 'f', 2)));
+        ASSERT_TRUE(figures.Settings[n]);
+        EXPECT_TRUE(Has(schedule, QString::number(*figures.Settings[n])));
+        beyond += *figures.Settings[n] > HighestSwitchSetting;
+    }
+    EXPECT_TRUE(Has(schedule, "600.00"));
+    EXPECT_EQ(std::count(schedule.begin(), schedule.end(), QStringLiteral("typed")), 2);
+    EXPECT_EQ(std::count(schedule.begin(), schedule.end(), QStringLiteral("estimated")), 14);
+    EXPECT_GT(beyond, 0);
+    EXPECT_EQ(std::count(schedule.begin(), schedule.end(), QStringLiteral("(beyond the switch)")), beyond);
+
+    // Without cabling, the report is the one it was.
+    const Rendered plain = Render(Hall());
+    EXPECT_EQ(PageCount(plain.Pdf), 2);
+    for (const PlanReportText &t : plain.Texts) {
+        EXPECT_FALSE(t.Text.contains("Cabling")) << t.Text.toStdString();
+        EXPECT_FALSE(t.Text.contains("transmitter")) << t.Text.toStdString();
+    }
+}
+
+TEST(PlanReport, CablingScheduleRepeatsItsHeadsOnFullPages)
+{
+    const int per = ReportGeometry(QPageSize::A4).RowsPerPage;
+    ASSERT_GE(per, 45);
+    RoomState room = RoomWith(std::size_t(2 * per + 3));
+    room.Cabling = CablingPlan{};
+    room.Cabling->Radiators.resize(room.RadiatorList.size());
+    const Rendered r = Render(room);
+    ASSERT_EQ(PageCount(r.Pdf), 7);
+    for (int page = 5; page <= 7; ++page) {
+        SCOPED_TRACE(page);
+        const std::vector<QString> texts = TextsOnPage(r, page);
+        EXPECT_TRUE(HasContaining(texts, "Cabling schedule"));
+        EXPECT_TRUE(HasContaining(texts, QStringLiteral("Page %1 of 7").arg(page)));
+        EXPECT_TRUE(Has(texts, "Switch"));
+        const auto rows = std::count(texts.begin(), texts.end(), QStringLiteral("estimated"));
+        EXPECT_EQ(rows, page < 7 ? per : 3);
     }
 }

@@ -1,0 +1,337 @@
+#include "room/CablingDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cabling/BestSettings.h"
+#include "platform/NumberText.h"
+#include "room/CablingRow.h"
+#include "room/DelayFigureCache.h"
+#include "stdctrls/TRxSpinEdit.h"
+
+namespace {
+
+constexpr int RowsTop = 82;
+constexpr int RowsWidth = 402;
+constexpr double MaxLimit = 100000;
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+CablingPlan PlanShown(const RoomState &room)
+{
+    CablingPlan plan = room.Cabling.value_or(CablingPlan{});
+    plan.Radiators.resize(room.RadiatorList.size());
+    return plan;
+}
+
+QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
+{
+    const CablingPlan plan = PlanShown(room);
+    const WindowDelayFigures &f = cache.Figures(room, plan);
+    if (!f.DelayInRange)
+        return QStringLiteral("The delay per metre must lie between 3.5 and 10 ns.");
+    if (f.TooCrowded)
+        return QStringLiteral("Too many overlapping radiators for the delay figures.");
+    return WorstDelayText(f.Worst.Ns) + QStringLiteral("\nAbove %1 ns: %2 % of the room")
+                                            .arg(FormatProjectReal(plan.MaxDelayDifference, u'.'),
+                                                 QString::number(f.SharePercent, 'f', 2));
+}
+
+CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget *parent)
+    : QDialog(parent), FModel(model), FCache(cache)
+{
+    setWindowTitle(QStringLiteral("Cabling"));
+
+    Label_Delay = MakeLabel(this, QStringLiteral("Delay (ns/m)"), 8, 6);
+    Label_TransmitterX = MakeLabel(this, QStringLiteral("Transmitter X"), 112, 6);
+    Label_TransmitterY = MakeLabel(this, QStringLiteral("Transmitter Y"), 216, 6);
+    Label_Limit = MakeLabel(this, QStringLiteral("Limit (ns)"), 320, 6);
+    RxSpinEdit_Delay = TRxSpinEdit::Create(this, {8, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, MinDelayPerMeter,
+                                           MaxDelayPerMeter, 0.1);
+    RxSpinEdit_TransmitterX = TRxSpinEdit::Create(this, {112, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, 0, 200, 0.1);
+    RxSpinEdit_TransmitterY = TRxSpinEdit::Create(this, {216, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, 0, 200, 0.1);
+    RxSpinEdit_Limit = TRxSpinEdit::Create(this, {320, 24, 97, 24}, TRxSpinEdit::vtFloat, 1, 0, MaxLimit, 5);
+
+    Label_Radiator = MakeLabel(this, QStringLiteral("No."), 8, 60);
+    Label_Radiator->setGeometry(8, 60, 48, Label_Radiator->height());
+    Label_Radiator->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label_Cable = MakeLabel(this, QStringLiteral("Cable (m)"), 64, 60);
+    Label_Switch = MakeLabel(this, QStringLiteral("Switch"), 210, 60);
+
+    Panel_Rows = new QWidget(this);
+    Panel_Rows->setGeometry(8, RowsTop, RowsWidth, ViewRows * CablingRow::Height);
+    ScrollBar_Rows = new QScrollBar(Qt::Vertical, this);
+    ScrollBar_Rows->setGeometry(8 + RowsWidth + 4, RowsTop, 16, ViewRows * CablingRow::Height);
+
+    const int below = RowsTop + ViewRows * CablingRow::Height + 8;
+    Label_Figures = new QLabel(this);
+    Label_Figures->setGeometry(8, below, 420, 34);
+    Label_Figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Button_ByCable = new QPushButton(QStringLiteral("By cable"), this);
+    Button_ByCable->setGeometry(8, below + 42, 89, 25);
+    Button_ByCable->setToolTip(QStringLiteral("Sets every switch so that all radiators send in step at the "
+                                              "transmitter's end: the longest cable gets 00."));
+    Button_Best = new QPushButton(QStringLiteral("Best"), this);
+    Button_Best->setGeometry(104, below + 42, 89, 25);
+    Button_Best->setToolTip(QStringLiteral("Sets the switches 00 to 99 that make the worst delay difference on "
+                                           "the floor as small as it can be."));
+    Button_Close = new QPushButton(QStringLiteral("Close"), this);
+    Button_Close->setGeometry(8 + RowsWidth + 20 - 89, below + 42, 89, 25);
+    setFixedSize(8 + RowsWidth + 20 + 8, below + 42 + 25 + 8);
+    // Enter in a box ends the typing there; it presses no button, least of
+    // all one that sets every switch.
+    for (QPushButton *button : {Button_ByCable, Button_Best, Button_Close})
+        button->setAutoDefault(false);
+
+    Timer_Figures = new QTimer(this);
+    Timer_Figures->setInterval(200);
+    Timer_Figures->setSingleShot(true);
+
+    for (TRxSpinEdit *box : {RxSpinEdit_Delay, RxSpinEdit_TransmitterX, RxSpinEdit_TransmitterY, RxSpinEdit_Limit}) {
+        connect(box, &TRxSpinEdit::OnChange, this, &CablingDialog::RxSpinEdit_Change);
+        box->installEventFilter(this);
+    }
+    Panel_Rows->installEventFilter(this);
+    AddUndoShortcuts(this, FModel.UndoStack());
+    connect(ScrollBar_Rows, &QScrollBar::valueChanged, this, [this] { PlaceRows(false); });
+    connect(Button_ByCable, &QPushButton::clicked, this, &CablingDialog::Button_ByCableClick);
+    connect(Button_Best, &QPushButton::clicked, this, &CablingDialog::Button_BestClick);
+    connect(Button_Close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Timer_Figures, &QTimer::timeout, this, &CablingDialog::UpdateFigures);
+    connect(&FModel, &RoomModel::Changed, this, &CablingDialog::RoomChanged);
+
+    ShowHeader();
+    PlaceRows(false);
+    UpdateFigures();
+}
+
+CablingDialog::~CablingDialog() = default;
+
+CablingRow *CablingDialog::RowAt(int index) const
+{
+    for (CablingRow *row : FRows)
+        if (row->isVisible() && row->Index() == index)
+            return row;
+    return nullptr;
+}
+
+void CablingDialog::ScrollTo(int index)
+{
+    const int first = ScrollBar_Rows->value();
+    if (index < first)
+        ScrollBar_Rows->setValue(index);
+    else if (index >= first + ViewRows)
+        ScrollBar_Rows->setValue(index - ViewRows + 1);
+}
+
+void CablingDialog::ShowHeader()
+{
+    const RoomState &room = FModel.State();
+    const CablingPlan plan = PlanShown(room);
+    FShowing = true;
+    RxSpinEdit_TransmitterX->SetMaxValue(std::isfinite(room.RoomLength) ? std::max(room.RoomLength, 0.0) : 0);
+    RxSpinEdit_TransmitterY->SetMaxValue(std::isfinite(room.RoomWidth) ? std::max(room.RoomWidth, 0.0) : 0);
+    const std::pair<TRxSpinEdit *, double> boxes[] = {{RxSpinEdit_Delay, plan.DelayPerMeter},
+                                                      {RxSpinEdit_TransmitterX, plan.TransmitterX},
+                                                      {RxSpinEdit_TransmitterY, plan.TransmitterY},
+                                                      {RxSpinEdit_Limit, plan.MaxDelayDifference}};
+    for (const auto &[box, value] : boxes)
+        box->ShowHeldValue(value);
+    FShowing = false;
+}
+
+void CablingDialog::PlaceRows(bool keepTexts)
+{
+    const RoomState &room = FModel.State();
+    const int count = RowCount();
+    ScrollBar_Rows->setRange(0, std::max(0, count - ViewRows));
+    ScrollBar_Rows->setPageStep(ViewRows);
+    ScrollBar_Rows->setVisible(count > ViewRows);
+    const int first = ScrollBar_Rows->value();
+    const int shown = std::min(ViewRows, count - first);
+    while (int(FRows.size()) < shown) {
+        auto *row = new CablingRow(Panel_Rows);
+        connect(row, &CablingRow::CableEdited, this, &CablingDialog::CableEdited);
+        connect(row, &CablingRow::SwitchEdited, this, &CablingDialog::SwitchEdited);
+        for (QWidget *box : {static_cast<QWidget *>(row->Edit_Cable), static_cast<QWidget *>(row->Edit_Switch)})
+            box->installEventFilter(this);
+        FRows.push_back(row);
+    }
+    if (shown <= 0) {
+        for (CablingRow *row : FRows)
+            row->hide();
+        return;
+    }
+    // The estimates and the rule's settings of the rows in view: the rule
+    // needs the longest cable of all.
+    const CablingPlan plan = PlanShown(room);
+    const std::vector<CableLength> cables = RadiatorCables(room, plan);
+    const RuleSettings rule = DelayPerMeterInRange(plan.DelayPerMeter)
+                                  ? OneTransmitterSettings(plan.DelayPerMeter, CableMetres(cables))
+                                  : RuleSettings(cables.size());
+    for (int k = 0; k < int(FRows.size()); ++k) {
+        CablingRow *row = FRows[std::size_t(k)];
+        if (k >= shown) {
+            row->hide();
+            continue;
+        }
+        const int index = first + k;
+        // A row that moves to another radiator leaves its typing run.
+        if (row->Index() != index && (row->Edit_Cable->hasFocus() || row->Edit_Switch->hasFocus()))
+            FTyping.End();
+        row->Bind(index, plan.Radiators[std::size_t(index)], cables[std::size_t(index)], rule[std::size_t(index)],
+                  keepTexts && row->Index() == index);
+        row->move(0, k * CablingRow::Height);
+        row->show();
+    }
+    Panel_Rows->setFixedHeight(std::min(count, ViewRows) * CablingRow::Height);
+}
+
+void CablingDialog::UpdateFigures()
+{
+    Timer_Figures->stop();
+    Label_Figures->setText(CablingFiguresText(FModel.State(), FCache));
+    // The window leaves typed changes to the view that typed them.
+    FModel.RequestRepaint();
+}
+
+void CablingDialog::RoomChanged(const RoomChange &change)
+{
+    // Typing comes from this dialog's boxes, which show it already; the
+    // rows' estimates and the rule's settings follow it. Undo, redo and the
+    // plot's gestures are shown whole.
+    if (!change.Typed)
+        ShowHeader();
+    PlaceRows(change.Typed);
+    if (!Timer_Figures->isActive())
+        Timer_Figures->start();
+}
+
+void CablingDialog::RxSpinEdit_Change()
+{
+    if (FShowing)
+        return;
+    auto *box = qobject_cast<TRxSpinEdit *>(sender());
+    if (!box)
+        return;
+    const RoomState &room = FModel.State();
+    CablingPlan plan = PlanShown(room);
+    // Stored within the box's range while it is typed into: the file never
+    // holds a delay the switch rule refuses.
+    const double value = std::clamp(box->Value(), box->MinValue(), box->MaxValue());
+    if (box == RxSpinEdit_Delay)
+        plan.DelayPerMeter = value;
+    else if (box == RxSpinEdit_TransmitterX)
+        plan.TransmitterX = value;
+    else if (box == RxSpinEdit_TransmitterY)
+        plan.TransmitterY = value;
+    else
+        plan.MaxDelayDifference = value;
+    if (room.Cabling && plan == *room.Cabling)
+        return;
+    FModel.SetCabling(plan, FTyping.KeyFor(box, FModel), true);
+}
+
+void CablingDialog::CableEdited(int index, const QString &text)
+{
+    CablingPlan plan = PlanShown(FModel.State());
+    if (index < 0 || index >= int(plan.Radiators.size()))
+        return;
+    plan.Radiators[std::size_t(index)].CableLength = ParseCableText(text);
+    const auto *row = qobject_cast<CablingRow *>(sender());
+    FModel.SetCabling(plan, FTyping.KeyFor(row ? static_cast<QObject *>(row->Edit_Cable) : this, FModel), true);
+}
+
+void CablingDialog::SwitchEdited(int index, const QString &text)
+{
+    CablingPlan plan = PlanShown(FModel.State());
+    if (index < 0 || index >= int(plan.Radiators.size()))
+        return;
+    plan.Radiators[std::size_t(index)].Switch = ParseSwitchText(text);
+    const auto *row = qobject_cast<CablingRow *>(sender());
+    FModel.SetCabling(plan, FTyping.KeyFor(row ? static_cast<QObject *>(row->Edit_Switch) : this, FModel), true);
+}
+
+void CablingDialog::SetSwitches(const RuleSettings &settings)
+{
+    CablingPlan plan = PlanShown(FModel.State());
+    for (std::size_t n = 0; n < plan.Radiators.size() && n < settings.size(); ++n) {
+        const auto &s = settings[n];
+        plan.Radiators[n].Switch =
+            s ? std::optional<std::int32_t>(std::int32_t(std::clamp<std::int64_t>(
+                    *s, 0, std::numeric_limits<std::int32_t>::max())))
+              : std::nullopt;
+    }
+    FTyping.End();
+    FModel.SetCabling(plan);
+    UpdateFigures();
+}
+
+void CablingDialog::Button_ByCableClick()
+{
+    const CablingPlan plan = PlanShown(FModel.State());
+    if (!DelayPerMeterInRange(plan.DelayPerMeter))
+        return;
+    SetSwitches(OneTransmitterSettings(plan.DelayPerMeter, CableMetres(RadiatorCables(FModel.State(), plan))));
+}
+
+void CablingDialog::Button_BestClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto best = FCache.Best(FModel.State(), PlanShown(FModel.State()));
+    QApplication::restoreOverrideCursor();
+    if (best)
+        SetSwitches(*best);
+    else
+        UpdateFigures(); // says why there are none
+}
+
+bool CablingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel_Rows && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        ScrollBar_Rows->setValue(ScrollBar_Rows->value() - wheel->angleDelta().y() / 40);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && StepRow(watched, key == Qt::Key_Up ? -1 : 1))
+            return true;
+    }
+    return FTyping.Filter(event) || QDialog::eventFilter(watched, event);
+}
+
+bool CablingDialog::StepRow(QObject *box, int step)
+{
+    for (CablingRow *row : FRows) {
+        const bool cable = box == row->Edit_Cable;
+        if (!cable && box != row->Edit_Switch)
+            continue;
+        const int next = row->Index() + step;
+        if (next < 0 || next >= RowCount())
+            return true;
+        ScrollTo(next);
+        if (CablingRow *target = RowAt(next))
+            (cable ? target->Edit_Cable : target->Edit_Switch)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
