@@ -110,6 +110,8 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     }
     Gestures = new PlotGestures(*FModel, PaintBox1, this);
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
+    // The figure learns of a change before the repaint that shows it.
+    connect(FModel, &RoomModel::Changed, Coverage, &CoverageView::RoomChanged);
     connect(FModel, &RoomModel::Changed, this, &TForm1::RoomChanged);
     connect(FModel, &RoomModel::RepaintWanted, this, [this] { PaintBox1->repaint(); });
     AddUndoShortcuts(this, FModel->UndoStack());
