@@ -76,6 +76,12 @@ public:
     std::uint64_t Paint() const { return FPaint; }
     // This paint's list, as Take found it.
     const Records &Current() const { return FCurrent; }
+    // The outline radiator `index` drew in the last paint, where its record
+    // then had these bits; null where it had others or that paint is gone.
+    const Outline *Previous(std::size_t index, const RecordBits &bits) const
+    {
+        return index < FPrevious.size() && FPrevious[index].first == bits ? FPrevious[index].second : nullptr;
+    }
     std::size_t Traced() const;
     std::size_t Points() const { return FStoredPoints; }
 

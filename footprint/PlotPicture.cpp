@@ -115,3 +115,17 @@ void Disown(QImage &owner, std::size_t at, bool deleted, TileMask &freed)
         }
     }
 }
+
+void DisownWithin(QImage &owner, std::size_t at, const QRect &area, TileMask &freed)
+{
+    const QRect inside = area.intersected(owner.rect());
+    const std::uint32_t gone = std::uint32_t(at + 1);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(owner.scanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (row[x] == gone) {
+                row[x] = 0;
+                freed.Mark(x, y);
+            }
+    }
+}

@@ -7,6 +7,7 @@
 // (Drawn). Private to footprint/.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <algorithm>
 #include <climits>
@@ -96,3 +97,6 @@ private:
 // pixels lose it, and a deletion moves every later radiator down a place.
 // The tiles of the pixels it owned are marked.
 void Disown(QImage &owner, std::size_t at, bool deleted, TileMask &freed);
+// The same after an edit, for the pixels within `area` only: where radiator
+// `at` can own none outside it, that is all of them.
+void DisownWithin(QImage &owner, std::size_t at, const QRect &area, TileMask &freed);

@@ -129,7 +129,15 @@ private:
     void RedrawAround(std::size_t at, bool deleted)
     {
         TileMask freed(FWidth, FHeight);
-        Disown(FPicture.Owner, at, deleted, freed);
+        // An edited radiator owns pixels only under the brush along its old
+        // outline: a drag frees those instead of searching the whole map.
+        const Outline *old = deleted ? nullptr : FStore.Previous(at, FPicture.Records[at]);
+        if (old && old->Traced)
+            for (const OutlineStore::Piece &piece : old->Pieces)
+                DisownWithin(FPicture.Owner, at, QRect(QPoint(piece.Left - 1, piece.Top - 1),
+                                                       QPoint(piece.Right, piece.Bottom)), freed);
+        else
+            Disown(FPicture.Owner, at, deleted, freed);
         Changed(freed.Top(), freed.Bottom());
         if (deleted && at < FRadiators.size())
             Changed(0, FHeight); // every later radiator takes its predecessor's colour

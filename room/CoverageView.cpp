@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include <cstring>
-
 #include "footprint/Coverage.h"
 #include "footprint/CoverageOverlay.h"
 #include "platform/Prompts.h"
@@ -125,23 +123,21 @@ void CoverageView::Button_ReportClick()
         ApplicationCaption(), QStringLiteral("Cannot write \"%1\": %2"));
 }
 
+void CoverageView::RoomChanged(const RoomChange &)
+{
+    FFigureStale = true;
+}
+
 void CoverageView::Paint(QImage &image, const PlotFrame &frame)
 {
     if (!Shown())
         return;
     DrawCoverageOverlay(image, frame, FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth);
 
-    std::vector<double> inputs{double(FRoom.Channels), FRoom.RoomLength, FRoom.RoomWidth};
-    inputs.reserve(inputs.size() + 6 * FRoom.RadiatorList.size());
-    for (const auto &r : FRoom.RadiatorList)
-        inputs.insert(inputs.end(), {double(r->RType), r->RHeight, r->PosX, r->PosY, r->Alpha, r->Beta});
-    // Compared bit for bit, so that a NaN input also counts as unchanged.
-    const bool unchanged = inputs.size() == FFigureInputs.size()
-                           && std::memcmp(inputs.data(), FFigureInputs.data(), inputs.size() * sizeof(double)) == 0;
-    if (!unchanged || FFigureText.isEmpty()) {
+    if (FFigureStale) {
         FFigureText = QString::fromStdString(
             CoverageText(ComputeCoverage(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth)));
-        FFigureInputs = std::move(inputs);
+        FFigureStale = false;
     }
     Label_Coverage->setText(FFigureText);
 }

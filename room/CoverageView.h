@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <vector>
 
 #include "footprint/PlotFrame.h"
 #include "room/ReportFields.h"
@@ -22,6 +21,7 @@ class QPushButton;
 class QShortcut;
 class QWidget;
 class Prompts;
+struct RoomChange;
 
 class CoverageView : public QObject
 {
@@ -56,6 +56,10 @@ public:
     // Unset, nothing is asked.
     std::function<bool(ReportFields &)> AskReportFields;
 
+    // The room model's notification: the figure is computed again at the
+    // next paint that shows it, whatever changed.
+    void RoomChanged(const RoomChange &change);
+
     void CheckBox_CoverageClick(bool checked);
     // Asks for the PDF's name and writes the plan report there.
     void Button_ReportClick();
@@ -68,8 +72,8 @@ private:
     Prompts &FPrompts;
     std::function<void()> FRepaint;
     std::function<QString()> FProjectName;
-    // What the figure shows was computed from these inputs; a repaint that
-    // changed none of them (an expose, a move) reuses it.
-    std::vector<double> FFigureInputs;
+    // A repaint with the room unchanged since the figure was computed (an
+    // expose, a move, a drag of another window) reuses it.
+    bool FFigureStale = true;
     QString FFigureText;
 };

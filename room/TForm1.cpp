@@ -125,6 +125,8 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     // After the gestures: its filter sees a press on the transmitter first.
     TransmitterGesture = new TransmitterDrag(*FModel, PaintBox1, this);
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
+    // The figure learns of a change before the repaint that shows it.
+    connect(FModel, &RoomModel::Changed, Coverage, &CoverageView::RoomChanged);
     connect(FModel, &RoomModel::Changed, this, &TForm1::RoomChanged);
     connect(FModel, &RoomModel::RepaintWanted, this, [this] { PaintBox1->repaint(); });
     AddUndoShortcuts(this, FModel->UndoStack());

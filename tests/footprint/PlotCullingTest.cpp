@@ -187,6 +187,12 @@ TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
         {"duplicate appended", [](Scene &s) { s.list.push_back(Radiator(30, 20, 5, 45, 40)); }},
         {"first of a pair deleted", [](Scene &s) { s.list.erase(s.list.end() - 2); }},
         {"moved back", [](Scene &s) { s.list[2]->PosX -= 2.5; }},
+        // A drag: one radiator edited paint after paint, across the others'
+        // outlines and past the box's edge, its old pixels freed each time.
+        {"dragged a step", [](Scene &s) { s.list[4]->PosX += 0.1; }},
+        {"dragged across its neighbours", [](Scene &s) { s.list[4]->PosY += 3.3; }},
+        {"dragged onto the box's edge", [](Scene &s) { s.list[4]->PosX = -1.2; }},
+        {"dragged back in", [](Scene &s) { s.list[4]->PosX = 6.4; }},
         {"moved out of the box", [](Scene &s) { s.list[1]->PosY = -80; }},
         {"made the twin of a later one", [](Scene &s) { *s.list[1] = *s.list[4]; }},
         {"made the twin of an earlier one", [](Scene &s) { *s.list[5] = *s.list[2]; }},

@@ -2,6 +2,7 @@
 #include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QApplication>
@@ -186,6 +187,59 @@ TEST_F(CoverageWindow, FollowsTheSetupDialogsEdits)
     EXPECT_NE(form->Coverage->Label_Coverage->text(), before);
     // The moved footprint now covers floor ahead of X 30 that lay bare.
     EXPECT_EQ(Plot().pixel(At(36.7, 10.7)), White);
+}
+
+// The figure is worked out again after every kind of change the room model
+// names, and after undo and redo, but an unchanged room keeps the one shown.
+TEST_F(CoverageWindow, FigureFollowsEveryKindOfChangeOfTheModel)
+{
+    struct Step {
+        const char *label;
+        void (*change)(RoomModel &);
+    };
+    constexpr double Deg = std::numbers::pi / 180;
+    const Step steps[] = {
+        {"radiator moved", [](RoomModel &m) {
+             TRadiatorInfo moved = m.At(0);
+             moved.PosX = 30;
+             m.EditRadiator(0, moved);
+         }},
+        {"radiator added on bare floor", [](RoomModel &m) { m.AddRadiator({1, 6, 35, 3, 90 * Deg, 60 * Deg}); }},
+        {"radiator deleted", [](RoomModel &m) { m.DeleteRadiator(1); }},
+        {"room made shorter", [](RoomModel &m) {
+             RoomDimensions d = m.Dimensions();
+             d.RoomLength = 20;
+             m.SetDimensions(d);
+         }},
+        {"channels changed", [](RoomModel &m) {
+             RoomDimensions d = m.Dimensions();
+             d.Channels = 16;
+             m.SetDimensions(d);
+         }},
+        {"undo", [](RoomModel &m) { m.UndoStack().undo(); }},
+        {"undo again", [](RoomModel &m) { m.UndoStack().undo(); }},
+        {"redo", [](RoomModel &m) { m.UndoStack().redo(); }},
+        {"opened another room", [](RoomModel &m) {
+             RoomState other;
+             other.RadiatorList.push_back(MakeDefaultRadiator(5));
+             m.ReplaceAll(std::move(other));
+         }},
+    };
+    SwitchOn();
+    QString shown = form->Coverage->Label_Coverage->text();
+    ASSERT_EQ(shown, Figure());
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change(form->Model());
+        QApplication::processEvents();
+        const QString now = form->Coverage->Label_Coverage->text();
+        EXPECT_EQ(now, Figure());
+        EXPECT_NE(now, shown); // each step changes the figure, so a stale one shows
+        shown = now;
+    }
+    // A repaint of the unchanged room shows the same figure.
+    form->PaintBox1->repaint();
+    EXPECT_EQ(form->Coverage->Label_Coverage->text(), shown);
 }
 
 TEST_F(CoverageWindow, ReportFromTheButtonAndTheShortcut)
