@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 #include <map>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <unordered_set>
 
 namespace
@@ -99,10 +102,14 @@ std::string_view CutToLimit(std::string_view s)
 class GroupFilter : public std::streambuf
 {
 public:
-    GroupFilter(const QByteArray &bytes, const DxfLimits &limits, const std::atomic<bool> *cancel,
+    // The segments are read one after the other, each ending at a line's end.
+    GroupFilter(std::vector<std::string_view> segments, const DxfLimits &limits, const std::atomic<bool> *cancel,
                 const std::function<void(double)> &progress)
-        : FData(bytes.constData(), std::size_t(bytes.size())), FLimits(limits), FCancel(cancel), FProgress(progress)
+        : FSegments(std::move(segments)), FLimits(limits), FCancel(cancel), FProgress(progress)
     {
+        for (const std::string_view segment : FSegments)
+            FTotal += segment.size();
+        FData = FSegments.empty() ? std::string_view() : FSegments.front();
     }
 
     bool Cancelled() const { return FCancel && FCancel->load(std::memory_order_relaxed); }
@@ -125,8 +132,13 @@ protected:
 private:
     bool NextLine(std::string_view &line)
     {
-        if (FPos >= FData.size())
-            return false;
+        while (FPos >= FData.size()) {
+            if (++FSegment >= FSegments.size())
+                return false;
+            FDone += FData.size();
+            FData = FSegments[FSegment];
+            FPos = 0;
+        }
         const std::size_t end = FData.find('\n', FPos);
         const std::size_t stop = end == std::string_view::npos ? FData.size() : end;
         line = FData.substr(FPos, stop - FPos);
@@ -264,12 +276,14 @@ private:
             }
             FObject.push_back(g);
         }
-        if (FProgress && !FData.empty())
-            FProgress(double(FPos) / double(FData.size()));
+        if (FProgress && FTotal > 0)
+            FProgress(double(FDone + FPos) / double(FTotal));
         setg(FOut.data(), FOut.data(), FOut.data() + FOut.size());
         return true;
     }
 
+    std::vector<std::string_view> FSegments;
+    std::size_t FSegment = 0, FTotal = 0, FDone = 0; // FDone: bytes of the segments before this one
     std::string_view FData;
     std::size_t FPos = 0;
     const DxfLimits &FLimits;
@@ -437,6 +451,8 @@ public:
     }
 
     bool ReadCut() const { return FReadCut; }
+    // Adds another reader's drawing of the same file to this one.
+    static void Merge(DxfDrawing &into, DxfDrawing &from);
     // Set once reading more is pointless; the filter then ends the stream.
     const bool *StopFlag() const { return &FStop; }
 
@@ -875,40 +891,197 @@ bool LooksLikeDxf(const QByteArray &head)
     return (code == "0" && value == "SECTION") || code == "999";
 }
 
-DxfReadResult ReadDxf(const QByteArray &bytes, const DxfLimits &limits, const std::atomic<bool> *cancel,
-                      const std::function<void(double)> &progress)
+namespace
 {
-    DxfReadResult result;
-    GroupFilter filter(bytes, limits, cancel, progress);
+
+// What one reader made of its part of the bytes.
+struct PartRead {
+    std::unique_ptr<DxfDrawing> Drawing; // null when cancelled
+    QString Note;
+    bool Cancelled = false, Damaged = false, Ended = false, Cut = false, ReadCut = false;
+};
+
+PartRead ReadPart(std::vector<std::string_view> segments, const DxfLimits &limits, const std::atomic<bool> *cancel,
+                  const std::function<void(double)> &progress)
+{
+    PartRead part;
+    GroupFilter filter(std::move(segments), limits, cancel, progress);
     std::istream stream(&filter);
     DxfBuilder builder(limits, cancel);
     filter.StopWhen(builder.StopFlag());
     DL_Dxf dxf;
     dxf.in(stream, &builder);
-    if (filter.Cancelled()) {
+    part.Cancelled = filter.Cancelled();
+    if (!part.Cancelled) {
+        part.Drawing = builder.Finish(&part.Note);
+        part.Cancelled = !part.Drawing;
+    }
+    part.Damaged = filter.Damaged();
+    part.Ended = filter.Ended();
+    part.Cut = filter.Cut();
+    part.ReadCut = builder.ReadCut();
+    return part;
+}
+
+// A large entities section is read by two readers at once: dxflib spends
+// most of a large drawing's load turning each number's text into a double
+// through a stream of its own, and a second core halves that. The cut lies
+// at the start of an entity near the section's middle; the second reader
+// gets the header, tables and blocks too, so that its entities find their
+// layers and blocks.
+struct EntitySplit {
+    std::size_t EntitiesAt = 0; // just after the section's opening groups
+    std::size_t At = 0;         // the first group of the second half's first entity
+};
+
+std::optional<EntitySplit> FindEntitySplit(std::string_view data)
+{
+    std::size_t pos = 0;
+    auto nextLine = [&](std::string_view &line) {
+        if (pos >= data.size())
+            return false;
+        const std::size_t end = data.find('\n', pos);
+        const std::size_t stop = end == std::string_view::npos ? data.size() : end;
+        line = data.substr(pos, stop - pos);
+        pos = end == std::string_view::npos ? data.size() : end + 1;
+        return true;
+    };
+    std::size_t entitiesAt = 0;
+    bool section = false;
+    std::vector<std::size_t> starts; // entities the cut may fall before
+    while (true) {
+        const std::size_t groupAt = pos;
+        std::string_view codeLine, valueLine;
+        if (!nextLine(codeLine) || !nextLine(valueLine))
+            return std::nullopt;
+        const std::string_view codeText = Trimmed(codeLine);
+        int code = 0;
+        const auto [end, error] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+        if (error != std::errc() || end != codeText.data() + codeText.size())
+            return std::nullopt; // damaged: one reader finds out where
+        const std::string_view value = Trimmed(valueLine);
+        if (entitiesAt == 0) {
+            if (section && code == 2 && value == "ENTITIES")
+                entitiesAt = pos;
+            section = code == 0 && value == "SECTION";
+            continue;
+        }
+        if (code != 0)
+            continue;
+        if (value == "ENDSEC" || value == "EOF")
+            break;
+        // Not inside a polyline's vertices or an insert's attributes.
+        if (value == "LINE" || value == "ARC" || value == "CIRCLE" || value == "LWPOLYLINE" || value == "TEXT"
+            || value == "MTEXT" || value == "INSERT")
+            starts.push_back(groupAt);
+    }
+    if (starts.size() < 2)
+        return std::nullopt;
+    return EntitySplit{entitiesAt, starts[starts.size() / 2]};
+}
+
+} // namespace
+
+void DxfBuilder::Merge(DxfDrawing &into, DxfDrawing &from)
+{
+    QHash<QString, int> layerIndex;
+    for (std::size_t i = 0; i < into.FLayers.size(); ++i)
+        layerIndex.insert(into.FLayers[i].Name.toCaseFolded(), int(i));
+    std::vector<int> layerOf(from.FLayers.size());
+    for (std::size_t i = 0; i < from.FLayers.size(); ++i) {
+        const QString key = from.FLayers[i].Name.toCaseFolded();
+        auto it = layerIndex.constFind(key);
+        if (it == layerIndex.constEnd()) {
+            it = layerIndex.insert(key, int(into.FLayers.size()));
+            into.FLayers.push_back(from.FLayers[i]);
+        }
+        layerOf[i] = *it;
+    }
+    QHash<QPair<int, QRgb>, int> pathIndex;
+    for (std::size_t k = 0; k < into.FPaths.size(); ++k)
+        pathIndex.insert(qMakePair(into.FPaths[k].Layer, into.FPaths[k].Colour.rgb()), int(k));
+    for (DxfDrawing::Strokes &strokes : from.FPaths) {
+        strokes.Layer = layerOf[std::size_t(strokes.Layer)];
+        const auto it = pathIndex.constFind(qMakePair(strokes.Layer, strokes.Colour.rgb()));
+        if (it != pathIndex.constEnd())
+            into.FPaths[std::size_t(*it)].Path.addPath(strokes.Path);
+        else {
+            pathIndex.insert(qMakePair(strokes.Layer, strokes.Colour.rgb()), int(into.FPaths.size()));
+            into.FPaths.push_back(std::move(strokes));
+        }
+    }
+    for (DxfDrawing::Text &text : from.FTexts) {
+        text.Layer = layerOf[std::size_t(text.Layer)];
+        into.FTexts.push_back(std::move(text));
+    }
+    into.FBounds = into.FBounds.isNull() ? from.FBounds : from.FBounds.isNull() ? into.FBounds
+                                                                                : into.FBounds.united(from.FBounds);
+    into.FEntities += from.FEntities;
+    if (!into.FMetresPerUnit)
+        into.FMetresPerUnit = from.FMetresPerUnit;
+}
+
+DxfReadResult ReadDxf(const QByteArray &bytes, const DxfLimits &limits, const std::atomic<bool> *cancel,
+                      const std::function<void(double)> &progress)
+{
+    DxfReadResult result;
+    const std::string_view data(bytes.constData(), std::size_t(bytes.size()));
+    const std::optional<EntitySplit> split =
+        data.size() >= limits.SplitFromBytes ? FindEntitySplit(data) : std::nullopt;
+    PartRead read;
+    if (!split) {
+        read = ReadPart({data}, limits, cancel, progress);
+    } else {
+        // Each reader holds half of what one may, so the limits hold for both together.
+        DxfLimits half = limits;
+        half.MaxEntities = std::max<std::size_t>(1, limits.MaxEntities / 2);
+        half.MaxElements = std::max<std::size_t>(1, limits.MaxElements / 2);
+        std::atomic<double> secondShare{0};
+        const std::function<void(double)> secondProgress = [&secondShare](double share) { secondShare = share; };
+        // Only this thread reports, for both.
+        const std::function<void(double)> firstProgress = [&](double share) {
+            if (progress)
+                progress((share + secondShare.load()) / 2);
+        };
+        PartRead second;
+        std::thread helper([&] {
+            second = ReadPart({data.substr(0, split->EntitiesAt), data.substr(split->At)}, half, cancel,
+                              secondProgress);
+        });
+        static constexpr std::string_view SectionEnd = "0\nENDSEC\n0\nEOF\n";
+        read = ReadPart({data.substr(0, split->At), SectionEnd}, half, cancel, firstProgress);
+        helper.join();
+        if (!read.Cancelled && !second.Cancelled) {
+            DxfBuilder::Merge(*read.Drawing, *second.Drawing);
+            if (read.Note.isEmpty())
+                read.Note = second.Note;
+            else if (!second.Note.isEmpty() && second.Note != read.Note)
+                read.Note += QStringLiteral("; ") + second.Note;
+        }
+        read.Cancelled = read.Cancelled || second.Cancelled;
+        read.Damaged = read.Damaged || second.Damaged;
+        read.Ended = second.Ended; // the first part's end is the cut's
+        read.Cut = read.Cut || second.Cut;
+        read.ReadCut = read.ReadCut || second.ReadCut;
+    }
+    if (read.Cancelled) {
         result.Cancelled = true;
         result.Error = QStringLiteral("cancelled");
         return result;
     }
-    QString note;
-    result.Drawing = builder.Finish(&note);
-    if (!result.Drawing) {
-        result.Cancelled = true;
-        result.Error = QStringLiteral("cancelled");
-        return result;
-    }
+    result.Drawing = std::move(read.Drawing);
     if (result.Drawing->Entities() == 0) {
         result.Drawing.reset();
-        result.Error = filter.Damaged() ? QStringLiteral("the drawing is damaged")
-                                        : QStringLiteral("it holds no lines, arcs, circles or texts to draw");
+        result.Error = read.Damaged ? QStringLiteral("the drawing is damaged")
+                                    : QStringLiteral("it holds no lines, arcs, circles or texts to draw");
         return result;
     }
     QStringList notes;
-    if (!note.isEmpty())
-        notes << note;
-    if (filter.Cut() && !builder.ReadCut())
+    if (!read.Note.isEmpty())
+        notes << read.Note;
+    if (read.Cut && !read.ReadCut)
         notes << QStringLiteral("only the first %1 objects of the drawing are shown").arg(limits.MaxEntities);
-    if (!builder.ReadCut() && (filter.Damaged() || !filter.Ended()) && !filter.Cut())
+    if (!read.ReadCut && (read.Damaged || !read.Ended) && !read.Cut)
         notes << QStringLiteral("the drawing ends early; what could be read is shown");
     result.Note = notes.join(QStringLiteral("; "));
     return result;

@@ -29,6 +29,8 @@ struct DxfLimits {
     std::size_t MaxElements = 3'000'000;
     // Blocks inside blocks deeper than this are left out.
     int MaxBlockDepth = 16;
+    // From this size on, two threads read the entities, each half of them.
+    std::size_t SplitFromBytes = std::size_t(2) << 20;
 };
 
 struct DxfReadResult {

@@ -62,7 +62,8 @@ FloorPlanSettings ReadFloorPlanSettings(const TIniFile &ini, const QString &proj
     FloorPlanSettings settings;
     if (!ini.SectionExists(Section))
         return settings;
-    settings.File = ResolveFloorPlanFile(ini.ReadString(Section, QStringLiteral("File"), QString()), projectFileName);
+    settings.FileKey = ini.ReadString(Section, QStringLiteral("File"), QString());
+    settings.File = ResolveFloorPlanFile(settings.FileKey, projectFileName);
     settings.Page = std::max(1, ini.ReadInteger(Section, QStringLiteral("Page"), 1));
     settings.Opacity = std::clamp(ini.ReadInteger(Section, QStringLiteral("Opacity"), DefaultFloorPlanOpacity), 0, 100);
     settings.Visible = ini.ReadInteger(Section, QStringLiteral("Visible"), 1) != 0;
@@ -92,7 +93,10 @@ bool WriteFloorPlanSettings(TIniFile &ini, const FloorPlanSettings &settings, co
         return true;
     // A name read with a lone carriage return in it cannot be written on
     // one line: TIniFile refuses it and the key stays as it stands.
-    ini.WriteString(Section, QStringLiteral("File"), Kept(FloorPlanFileKey(settings.File, projectFileName)));
+    const bool keptKey =
+        !settings.FileKey.isEmpty() && ResolveFloorPlanFile(settings.FileKey, projectFileName) == settings.File;
+    ini.WriteString(Section, QStringLiteral("File"),
+                    Kept(keptKey ? settings.FileKey : FloorPlanFileKey(settings.File, projectFileName)));
     bool ok = ini.WriteInteger(Section, QStringLiteral("Page"), std::max(1, settings.Page))
               && ini.WriteInteger(Section, QStringLiteral("Opacity"), std::clamp(settings.Opacity, 0, 100))
               && ini.WriteInteger(Section, QStringLiteral("Visible"), settings.Visible ? 1 : 0);

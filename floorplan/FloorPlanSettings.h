@@ -28,13 +28,21 @@ struct FloorPlanCalibration {
 
 struct FloorPlanSettings {
     QString File; // absolute path; empty = no plan
+    // "File" as read. Written back as it stands while it still names File
+    // from the project being written, so that a save does not rewrite it.
+    QString FileKey;
     int Page = 1;
     // All eight keys, or none: a partial set cannot place the plan.
     std::optional<FloorPlanCalibration> Calibration;
     int Opacity = 35; // percent, 0..100
     bool Visible = true;
     QStringList Layers; // empty = all
-    friend bool operator==(const FloorPlanSettings &, const FloorPlanSettings &) = default;
+    // The same plan shown the same way; how "File" was spelled does not count.
+    friend bool operator==(const FloorPlanSettings &a, const FloorPlanSettings &b)
+    {
+        return a.File == b.File && a.Page == b.Page && a.Calibration == b.Calibration && a.Opacity == b.Opacity
+               && a.Visible == b.Visible && a.Layers == b.Layers;
+    }
 };
 
 inline constexpr int DefaultFloorPlanOpacity = 35;

@@ -30,8 +30,17 @@ TRadiatorList Mirrored(const TRadiatorList &radiators)
 
 } // namespace
 
+QRgb SeeThroughTint(QRgb under)
+{
+    // Three fifths tint: a 35 % plan's grey lines still stand out against it.
+    constexpr int Tint = 3, Parts = 5;
+    auto mix = [](int tint, int below) { return (tint * Tint + below * (Parts - Tint) + Parts / 2) / Parts; };
+    return qRgb(mix(qRed(UncoveredTint), qRed(under)), mix(qGreen(UncoveredTint), qGreen(under)),
+                mix(qBlue(UncoveredTint), qBlue(under)));
+}
+
 void DrawCoverageOverlay(QImage &image, const PlotFrame &frame, const TRadiatorList &radiators, int channels,
-                         double roomLength, double roomWidth)
+                         double roomLength, double roomWidth, bool seeThrough)
 {
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         return;
@@ -48,6 +57,14 @@ void DrawCoverageOverlay(QImage &image, const PlotFrame &frame, const TRadiatorL
     if (left > right || top > bottom)
         return;
 
+    auto fill = [seeThrough](QRgb *p, int count) {
+        if (!seeThrough) {
+            FillPixels(p, count, UncoveredTint);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            p[i] = SeeThroughTint(p[i]);
+    };
     // In the mirrored room a column at "x" is the real room's row at y.
     CoverageSweep sweep(Mirrored(radiators), channels, roomWidth, roomLength);
     for (int py = bottom; py >= top; --py) {
@@ -63,10 +80,10 @@ void DrawCoverageOverlay(QImage &image, const PlotFrame &frame, const TRadiatorL
             if (covFrom > covTo)
                 continue;
             if (covFrom > next)
-                FillPixels(row + next, covFrom - next, UncoveredTint);
+                fill(row + next, covFrom - next);
             next = std::max(next, covTo + 1);
         }
         if (next <= right)
-            FillPixels(row + next, right - next + 1, UncoveredTint);
+            fill(row + next, right - next + 1);
     }
 }

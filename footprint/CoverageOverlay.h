@@ -14,5 +14,10 @@ inline constexpr QRgb UncoveredTint = 0xFFFAFAA0u;
 
 // Tints every pixel of the room's rectangle whose centre no footprint covers.
 // The image must be 32-bit (RGB32 or ARGB32); other formats are left alone.
+// seeThrough blends the tint over what is there (a floor plan) instead.
 void DrawCoverageOverlay(QImage &image, const PlotFrame &frame, const TRadiatorList &radiators, int channels,
-                         double roomLength, double roomWidth);
+                         double roomLength, double roomWidth, bool seeThrough = false);
+
+// The tint over a pixel when a floor plan lies under it: the plan's lines
+// stay readable through it.
+QRgb SeeThroughTint(QRgb under);

@@ -325,7 +325,10 @@ void FillUncovered(QPainter &painter, const QPainterPath &region, const VectorPl
     const Lengths u = LengthsOf(style);
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(UncoveredTint));
+    QColor tint = QColor::fromRgb(UncoveredTint);
+    if (style.SeeThroughTint)
+        tint.setAlphaF(0.6);
+    painter.setBrush(tint);
     painter.drawPath(region);
     painter.setClipPath(region, Qt::IntersectClip);
     // Hatch lines falling to the right, 2.5 mm apart, each a path of its own
@@ -415,7 +418,14 @@ VectorPlotResult PaintVectorPlot(QPainter &painter, const VectorPlotView &view, 
     const QRectF roomRect = room ? QRectF(at(0, outline.RoomWidth), at(outline.RoomLength, 0)).normalized() : QRectF();
 
     // The uncovered floor: the room tinted, then every footprint cut out.
-    if (style.Uncovered && room) {
+    if (style.Uncovered && room && style.SeeThroughTint) {
+        QPainterPath floor, covered;
+        floor.addRect(roomRect.intersected(field));
+        covered.setFillRule(Qt::WindingFill);
+        for (const VectorFootprint &f : footprints)
+            covered.addPath(f.Path);
+        FillUncovered(painter, covered.isEmpty() ? floor : floor.subtracted(covered), style);
+    } else if (style.Uncovered && room) {
         QPainterPath floor;
         floor.addRect(roomRect.intersected(field));
         FillUncovered(painter, floor, style);

@@ -28,6 +28,9 @@ struct VectorPlotStyle {
     QFont NumberFont;         // radiator numbers, at markers and at footprints
     double UnitsPerPoint = 1; // painter units in a typographic point (1/72 inch)
     bool Uncovered = false;   // tint and hatch the floor no footprint covers
+    // A floor plan lies under the plot: the tint lets it show through, and
+    // the footprints are cut out of the tint rather than painted white.
+    bool SeeThroughTint = false;
     // Painted first, on the white, clipped to the field: a floor plan, placed
     // by the view's metres.
     std::function<void(QPainter &, const struct VectorPlotView &)> Underlay;

@@ -40,6 +40,8 @@ void FuzzDxf(const QByteArray &bytes)
     DxfLimits limits;
     limits.MaxEntities = 20'000;
     limits.MaxElements = 100'000;
+    // Half the inputs go through the two readers of a large file.
+    limits.SplitFromBytes = bytes.size() % 2 ? 0 : std::size_t(-1);
     const DxfReadResult result = ReadDxf(bytes, limits);
     if (!result.Drawing) {
         Check(!result.Error.isEmpty());

@@ -1,6 +1,7 @@
 // Feeds any bytes to the project reader: it must neither crash nor run away
 // (whatever "RadiatorCnt" says), must leave the room alone when it refuses
-// the file, and what it read must come back the same through a save.
+// the file, and what it read (the floor plan's keys too) must come back the
+// same through a save.
 
 #include "platform/NumberText.h"
 #include "room/ProjectFile.h"
@@ -51,6 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const TRadiatorInfo &b = *back.RadiatorList[i];
         Check(a.RType == b.RType && SameReal(a.RHeight, b.RHeight) && SameReal(a.PosX, b.PosX)
               && SameReal(a.PosY, b.PosY));
+    }
+    // The floor plan's keys come back as read.
+    Check(bool(back.Plan) == bool(room.Plan));
+    if (room.Plan) {
+        const FloorPlanSettings &a = *room.Plan, &b = *back.Plan;
+        Check(a.Page == b.Page && a.Opacity == b.Opacity && a.Visible == b.Visible && a.Layers == b.Layers);
+        Check(bool(a.Calibration) == bool(b.Calibration));
+        if (a.Calibration)
+            Check(SameReal(a.Calibration->Image1.x(), b.Calibration->Image1.x())
+                  && SameReal(a.Calibration->Room2.y(), b.Calibration->Room2.y()));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "footprint/Coverage.h"
 #include "room/PlanReport.h"
+#include "room/PlanUnderlay.h"
 #include "room/ProjectFile.h"
 #include "room/ReportFields.h"
 
@@ -60,8 +61,16 @@ int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStrea
     info.Fields = ReadReportFieldsFile(projectFile);
     info.ProjectFile = projectFile;
     info.Date = QDate::currentDate();
+    // A plan that cannot be read leaves the report without it, not unwritten.
+    QString planProblem;
+    info.Underlay = LoadVectorUnderlay(room, &planProblem);
+    if (!planProblem.isEmpty()) {
+        err << QStringLiteral("roomspan: the report shows no floor plan: %1\n").arg(planProblem);
+        err.flush();
+    }
     QString error;
-    if (!CheckReportTarget(pdfFile, projectFile, &error) || !WritePlanReport(pdfFile, room, info, &error)) {
+    if (!CheckReportTarget(pdfFile, projectFile, &error, room.Plan ? room.Plan->File : QString())
+        || !WritePlanReport(pdfFile, room, info, &error)) {
         err << QStringLiteral("roomspan: cannot write \"%1\": %2\n").arg(pdfFile, error);
         err.flush();
         return 1;

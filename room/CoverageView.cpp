@@ -6,12 +6,14 @@
 #include <QMenu>
 #include <QDate>
 #include <QFont>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "footprint/Coverage.h"
 #include "footprint/CoverageOverlay.h"
+#include "platform/FileAccess.h"
 #include "platform/Prompts.h"
 #include "platform/SaveAs.h"
 #include "platform/UserSettings.h"
@@ -104,8 +106,14 @@ void CoverageView::Button_ReportClick()
     options.filter = QStringLiteral("PDF|*.pdf");
     options.defaultSuffix = QStringLiteral("pdf");
     const QString project = FProjectName();
-    if (!project.isEmpty())
-        options.fileName = QFileInfo(project).completeBaseName() + QStringLiteral(".pdf");
+    const QString plan = FRoom.Plan ? FRoom.Plan->File : QString();
+    if (!project.isEmpty()) {
+        const QFileInfo file(project);
+        options.fileName = file.completeBaseName() + QStringLiteral(".pdf");
+        // hall.pdf beside hall.ini is as often the architect's plan as an old report.
+        if (!plan.isEmpty() && IsSameFile(file.dir().filePath(options.fileName), plan))
+            options.fileName = file.completeBaseName() + QStringLiteral(" report.pdf");
+    }
 
     PlanReportInfo info;
     // Setting the title block is no change of the room the report shows.
@@ -115,10 +123,12 @@ void CoverageView::Button_ReportClick()
         return;
     info.ProjectFile = project;
     info.Date = QDate::currentDate();
+    if (ReportUnderlay)
+        info.Underlay = ReportUnderlay();
     SaveAsWithDialog(
         FWindow, FPrompts, options,
         [&](const QString &fileName, QString *error) {
-            return CheckReportTarget(fileName, project, error) && WritePlanReport(fileName, FRoom, info, error);
+            return CheckReportTarget(fileName, project, error, plan) && WritePlanReport(fileName, FRoom, info, error);
         },
         ApplicationCaption(), QStringLiteral("Cannot write \"%1\": %2"));
 }
@@ -128,11 +138,12 @@ void CoverageView::RoomChanged(const RoomChange &)
     FFigureStale = true;
 }
 
-void CoverageView::Paint(QImage &image, const PlotFrame &frame)
+void CoverageView::Paint(QImage &image, const PlotFrame &frame, bool seeThrough)
 {
     if (!Shown())
         return;
-    DrawCoverageOverlay(image, frame, FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth);
+    DrawCoverageOverlay(image, frame, FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth,
+                        seeThrough);
 
     if (FFigureStale) {
         FFigureText = QString::fromStdString(

@@ -17,6 +17,8 @@
 class QCheckBox;
 class QImage;
 class QLabel;
+class QPainter;
+struct VectorPlotView;
 class QPushButton;
 class QShortcut;
 class QWidget;
@@ -37,9 +39,10 @@ public:
 
     bool Shown() const;
 
-    // Part of every paint of the plot, before anything else is drawn: the tint
-    // on the image and the figure in the strip, from the room as it is now.
-    void Paint(QImage &image, const PlotFrame &frame);
+    // Part of every paint of the plot, before anything else is drawn (but a
+    // floor plan, which the tint then lets show through): the tint on the
+    // image and the figure in the strip, from the room as it is now.
+    void Paint(QImage &image, const PlotFrame &frame, bool seeThrough = false);
 
     QCheckBox *CheckBox_Coverage;
     QLabel *Label_Coverage;
@@ -55,6 +58,9 @@ public:
     // when accepted and returns false on cancel, which cancels the report.
     // Unset, nothing is asked.
     std::function<bool(ReportFields &)> AskReportFields;
+    // What the report's plot has under it (the floor plan shown); unset or
+    // empty, nothing.
+    std::function<std::function<void(QPainter &, const VectorPlotView &)>()> ReportUnderlay;
 
     // The room model's notification: the figure is computed again at the
     // next paint that shows it, whatever changed.

@@ -715,7 +715,7 @@ int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page, bool cabl
     return 1 + schedule * (cabled ? 2 : 1);
 }
 
-bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error)
+bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error, const QString &planFile)
 {
     const auto refuse = [error](const QString &reason) {
         if (error)
@@ -724,6 +724,8 @@ bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QStri
     };
     if (!projectFile.isEmpty() && IsSameFile(pdfFile, projectFile))
         return refuse(QStringLiteral("it is the project itself, which a report never replaces"));
+    if (!planFile.isEmpty() && IsSameFile(pdfFile, planFile))
+        return refuse(QStringLiteral("it is the room's floor plan, which a report never replaces"));
     if (!CheckWriteTarget(pdfFile, error))
         return false;
     // Whatever else stands there (notes, a picture, through a link) is not
@@ -792,6 +794,8 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
             PaintVectorTransmitter(p, v, DevicePerPoint, plan.TransmitterX, plan.TransmitterY);
         };
     }
+    style.Underlay = info.Underlay;
+    style.SeeThroughTint = bool(info.Underlay);
 
     const QRectF titleBlock(content.right() - TitleBlockWidth, 0, TitleBlockWidth, TitleBlockHeight());
     const QRectF legendBox(content.left(), 0, titleBlock.left() - 16 - content.left(), 0);

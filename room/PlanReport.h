@@ -16,10 +16,14 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "room/ReportFields.h"
 #include "room/RoomState.h"
+
+class QPainter;
+struct VectorPlotView;
 
 // One line of the radiator schedule, as printed.
 struct PlanReportRow {
@@ -58,6 +62,9 @@ struct PlanReportInfo {
     bool Unsaved = false; // the room has changes its file does not hold
     QDate Date;
     QPageSize::PageSizeId Page = ReportPageSize();
+    // The floor plan under the plot, placed by the plot's metres; the tint
+    // then lets it show through. Empty: no plan.
+    std::function<void(QPainter &, const VectorPlotView &)> Underlay;
 };
 
 // A text the report wrote: its page (from 1), its box in points from the
@@ -71,7 +78,9 @@ struct PlanReportText {
 
 // Whether a report may be written to pdfFile: never over its own project,
 // nor over a file that is not a PDF; otherwise as the checked write path allows.
-bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error);
+// Nor over the floor plan (planFile) the room lies on, a PDF too as often as not.
+bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error,
+                       const QString &planFile = QString());
 
 // The report as PDF bytes, made in memory; empty with the reason in *error
 // when it could not be drawn. Every text written goes into *texts when given.

@@ -88,6 +88,9 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     read.Cabling = ReadCablingPlan(ini, count);
     if (ini.SectionExists(QStringLiteral("Report")))
         read.Report = ReadReportFields(ini);
+    // The plan's keys are read even when the plan cannot be: a save writes them back.
+    if (ini.SectionExists(QStringLiteral("FloorPlan")))
+        read.Plan = ReadFloorPlanSettings(ini, ini.FileName());
     read.ParamsSaved = true;
     room = std::move(read);
     return ProjectReadResult::Ok;
@@ -109,7 +112,7 @@ ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString 
     return ReadProject(ini, room);
 }
 
-bool WriteProject(TIniFile &ini, const RoomState &room)
+bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFileName)
 {
     const auto real = [](double value) { return FormatProjectReal(value); };
     bool ok = ini.WriteString(RoomSection, QStringLiteral("RoomLength"), real(room.RoomLength))
@@ -135,6 +138,10 @@ bool WriteProject(TIniFile &ini, const RoomState &room)
         ok = WriteCablingPlan(ini, *room.Cabling);
     if (ok && room.Report)
         ok = WriteReportFields(ini, *room.Report);
+    // A plan taken away leaves its section naming no file: INI writes delete nothing.
+    if (ok && (room.Plan || ini.SectionExists(QStringLiteral("FloorPlan"))))
+        ok = WriteFloorPlanSettings(ini, room.Plan.value_or(FloorPlanSettings{}),
+                                    projectFileName.isEmpty() ? ini.FileName() : projectFileName);
     return ok;
 }
 
@@ -152,7 +159,7 @@ bool WriteProjectFile(const QString &path, const RoomState &room, QString *error
     const bool update = ini.Status() == TIniFile::LoadStatus::Loaded && IsProject(ini);
     TIniFile fresh;
     TIniFile &target = update ? ini : fresh;
-    if (!WriteProject(target, room)) {
+    if (!WriteProject(target, room, path)) {
         if (error)
             *error = QStringLiteral("The project is too large to be written.");
         return false;

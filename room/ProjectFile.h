@@ -1,7 +1,8 @@
 #pragma once
 // The room project file: INI text with a section "Room" (size, channels,
-// radiator count) and a section "Radiators" (six keys per radiator, numbered
-// from 1). Angles are degrees in the file and radians in memory. Reading
+// radiator count), a section "Radiators" (six keys per radiator, numbered
+// from 1) and, when the room has them, "Cabling" and
+// "FloorPlan". Angles are degrees in the file and radians in memory. Reading
 // never half-changes a room: it fills a new RoomState and moves it in only
 // when the whole file could be taken.
 
@@ -35,4 +36,5 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room);
 // the complete new one. Does not touch room.ParamsSaved: the caller marks the
 // room saved when this returns true. On failure *error holds the reason.
 bool WriteProjectFile(const QString &path, const RoomState &room, QString *error = nullptr);
-bool WriteProject(TIniFile &ini, const RoomState &room);
+// projectFileName places the floor plan's "File" key; empty = the INI's own name.
+bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFileName = QString());

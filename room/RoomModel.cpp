@@ -214,6 +214,29 @@ private:
     bool FTyped;
 };
 
+class RoomModel::PlanCommand : public Command
+{
+public:
+    PlanCommand(RoomModel &model, const std::optional<FloorPlanSettings> &after)
+        : Command(model), FOld(model.FRoom.Plan), FNew(after)
+    {
+        setText(QStringLiteral("Floor plan"));
+    }
+
+protected:
+    void Apply(bool) override { Set(FNew); }
+    void Revert() override { Set(FOld); }
+
+private:
+    void Set(const std::optional<FloorPlanSettings> &value)
+    {
+        FModel.FRoom.Plan = value;
+        FModel.Notify({RoomChange::Plan, -1, 0, false});
+    }
+
+    std::optional<FloorPlanSettings> FOld, FNew;
+};
+
 RoomModel::RoomModel(RoomState &room, QObject *parent) : QObject(parent), FRoom(room)
 {
     FRoom.ParamsSaved = true;
@@ -287,6 +310,13 @@ void RoomModel::SetCabling(const CablingPlan &plan, int mergeKey, bool typed)
     if (FRoom.Cabling && *FRoom.Cabling == sized)
         return;
     FUndo.push(new CablingCommand(*this, std::move(sized), mergeKey, typed));
+}
+
+void RoomModel::SetFloorPlan(const std::optional<FloorPlanSettings> &plan)
+{
+    if (plan == FRoom.Plan)
+        return;
+    FUndo.push(new PlanCommand(*this, plan));
 }
 
 void RoomModel::ReplaceAll(RoomState room)

@@ -22,7 +22,8 @@ struct RoomChange {
         List,     // a radiator inserted or removed at Index (Delta +1 or -1)
         Room,     // size, height or channels
         Reset,    // all of it (Open)
-        Cabling   // the cabling plan: transmitter, cables, settings
+        Cabling,  // the cabling plan: transmitter, cables, settings
+        Plan      // the floor plan's settings
     } kind = List;
     int Index = -1;
     int Delta = 0;
@@ -73,6 +74,8 @@ public:
     // The room's cabling becomes plan, one entry per radiator; a room without
     // a section gets one, and undo takes it away again. Merges as an edit does.
     void SetCabling(const CablingPlan &plan, int mergeKey = 0, bool typed = false);
+    // The floor plan under the room (none = no plan), one undo step.
+    void SetFloorPlan(const std::optional<FloorPlanSettings> &plan);
     // Open: the room becomes the one given, saved, and the history is cleared.
     void ReplaceAll(RoomState room);
 
@@ -95,11 +98,13 @@ private:
     class ReportFieldsCommand;
     friend class ReportFieldsCommand;
     class CablingCommand;
+    class PlanCommand;
     friend class Command;
     friend class EditCommand;
     friend class DimensionsCommand;
     friend class ListCommand;
     friend class CablingCommand;
+    friend class PlanCommand;
 
     // Moves to a revision and derives the saved state from it.
     void SetRevision(std::uint64_t revision);

@@ -3,6 +3,7 @@
 // by the main window, the setup dialog and the plot.
 
 #include "footprint/TRadiatorInfo.h"
+#include "floorplan/FloorPlanSettings.h"
 #include "room/CablingPlan.h"
 #include "room/ReportFields.h"
 
@@ -21,6 +22,8 @@ struct RoomState {
     std::optional<CablingPlan> Cabling;
     // The plan report's title block; none for a project without a "Report" section.
     std::optional<ReportFields> Report;
+    // The floor plan under the room; none for a project without a "FloorPlan" section.
+    std::optional<FloorPlanSettings> Plan;
 };
 
 // A radiator as the program makes it (start-up, Add): model 1, 6 m high, at

@@ -25,6 +25,7 @@
 #include "room/CoverageView.h"
 #include "room/ReportFieldsDialog.h"
 #include "room/DelaysView.h"
+#include "room/PlanUnderlay.h"
 #include "room/ProjectFile.h"
 #include "room/PlotGestures.h"
 #include "room/SelectionRing.h"
@@ -108,6 +109,9 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
         return true;
     };
     Delays = new DelaysView(this, *FModel, [this] { PaintBox1->repaint(); });
+    PlanLayer = new PlanUnderlay(this, *FModel, FPrompts, [this] { PaintBox1->repaint(); },
+                                 [this] { return FProjectFileName; });
+    Coverage->ReportUnderlay = [this] { return PlanLayer->VectorUnderlay(); };
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setInterval(200);
@@ -218,7 +222,8 @@ void TForm1::PaintBox1Paint(QImage &image)
 {
     const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), FRoom.RoomLength, FRoom.RoomWidth,
                                              RoomLayout);
-    Coverage->Paint(image, frame);
+    PlanLayer->Paint(image, frame);
+    Coverage->Paint(image, frame, PlanLayer->Shown());
     Delays->PaintHatch(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines);
@@ -370,4 +375,5 @@ void TForm1::resizeEvent(QResizeEvent *event)
     // Panel1 keeps its distance to all four edges, Button_Close to the right.
     LayOutPlotPanel({Panel1, PaintBox1}, this);
     Button_Close->move(width() - 13 - Button_Close->width(), Button_Close->y());
+    PlanLayer->LayOut();
 }

@@ -25,6 +25,7 @@ class CoverageView;
 class PlotGestures;
 class DelaysView;
 class TransmitterDrag;
+class PlanUnderlay;
 
 class TForm1 : public QWidget
 {
@@ -54,6 +55,7 @@ public:
     PlotGestures *Gestures; // moving, aiming and selecting radiators on the plot
     DelaysView *Delays;     // cabling dialog, delay hatch and figure, the transmitter
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
+    PlanUnderlay *PlanLayer; // the floor plan under the plot, its button and status
 
     void FormCreate();
     void FormDestroy();

@@ -403,6 +403,8 @@ void TForm2::RoomChanged(const RoomChange &change)
         break;
     case RoomChange::Cabling:
         break;
+    case RoomChange::Plan:
+        break; // the rows show nothing of it
     }
 }
 

@@ -16,6 +16,13 @@
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 #include "room/TForm1.h"
+#include "room/CoverageView.h"
+#include "room/DelaysView.h"
+#include "room/PlanUnderlay.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <vector>
 #include "tests/support/BoldInk.h"
 
 #include "testing/FailingDisk.h"
@@ -352,4 +359,34 @@ TEST_F(RoomWindow, BoldLabelsDrawThickAndWhole)
     ScopedSyntheticBold style;
     form->update();
     ExpectBoldLabelsThickAndWhole(form.get());
+}
+
+// The controls added around the design's (coverage, report, cabling, delays,
+// floor plan) each cover no other control of the window, at the design's
+// width and at the narrowest the window allows, and all of them stay above
+// the plot and inside the window.
+TEST_F(RoomWindow, AddedControlsCoverNoOtherControl)
+{
+    const std::vector<QWidget *> added{form->Coverage->CheckBox_Coverage, form->Coverage->Label_Coverage,
+                                       form->Coverage->Button_Report,     form->Delays->CheckBox_Delays,
+                                       form->Delays->Label_Delays,        form->Delays->Button_Cabling,
+                                       form->PlanLayer->Button_FloorPlan, form->PlanLayer->Label_PlanStatus};
+    for (const int width : {TForm1::DesignClientWidth, form->minimumWidth()}) {
+        SCOPED_TRACE(width);
+        form->resize(width, TForm1::DesignClientHeight);
+        QCoreApplication::processEvents();
+        for (QWidget *ours : added) {
+            SCOPED_TRACE(ours->metaObject()->className());
+            EXPECT_LE(ours->geometry().bottom(), form->Panel1->geometry().top() - 1);
+            EXPECT_TRUE(form->rect().contains(ours->geometry()));
+            for (QObject *child : form->children()) {
+                auto *other = qobject_cast<QWidget *>(child);
+                if (!other || other == ours || other->isWindow())
+                    continue;
+                EXPECT_FALSE(ours->geometry().intersects(other->geometry()))
+                    << other->metaObject()->className() << " " << other->objectName().toStdString() << " at "
+                    << other->x() << "," << other->y() << " " << other->width() << "x" << other->height();
+            }
+        }
+    }
 }
