@@ -180,9 +180,10 @@ struct Column {
     bool Right;     // numbers align right
 };
 
-const std::array<Column, 7> &Columns()
+// Setup's columns, then, for a cabled room, the cabling's.
+const std::vector<Column> &ScheduleColumns(bool cabled)
 {
-    static const std::array<Column, 7> columns{{
+    static const std::vector<Column> plain{
         {QStringLiteral("No.\n"), true},
         {QStringLiteral("Radiator Model\n"), false},
         {QStringLiteral("Height\n[m]"), true},
@@ -190,38 +191,69 @@ const std::array<Column, 7> &Columns()
         {QStringLiteral("Y Position\n[m]"), true},
         {QStringLiteral("Vertical angle\n[degrees]"), true},
         {QStringLiteral("Horizontal angle\n[degrees]"), true},
-    }};
-    return columns;
+    };
+    static const std::vector<Column> withCabling = [] {
+        std::vector<Column> columns = plain;
+        columns.push_back({QStringLiteral("Cable\n[m]"), true});
+        columns.push_back({QStringLiteral("Cable length\n"), false});
+        columns.push_back({QStringLiteral("Switch\nsetting"), true});
+        columns.push_back({QStringLiteral("\n"), false});
+        return columns;
+    }();
+    return cabled ? withCabling : plain;
 }
 
-std::array<QString, 7> Cells(const PlanReportRow &row)
+// The widest a cell of each column can be whatever the room: the numbers'
+// columns hold "-99999.99" whole.
+std::vector<QString> ReferenceCells(bool cabled)
 {
-    return {QString::number(row.Number), row.Model, row.Height, row.X, row.Y, row.Vertical, row.Horizontal};
+    const QString number = QStringLiteral("-99999.99");
+    std::vector<QString> cells{QString(), QString(), number, number, number, number, number};
+    if (cabled) {
+        cells.push_back(number);
+        cells.push_back(QStringLiteral("estimated"));
+        cells.push_back(QStringLiteral("99999"));
+        cells.push_back(QStringLiteral("(beyond the switch)"));
+    }
+    return cells;
+}
+
+std::vector<QString> Cells(const PlanReportRow &row, const CablingScheduleRow *cabling)
+{
+    std::vector<QString> cells{QString::number(row.Number), row.Model, row.Height, row.X, row.Y, row.Vertical,
+                               row.Horizontal};
+    if (cabling) {
+        cells.push_back(cabling->Cable);
+        cells.push_back(cabling->Source);
+        cells.push_back(cabling->Switch);
+        cells.push_back(cabling->Note);
+    }
+    return cells;
 }
 
 constexpr double CellPad = 5;     // points either side of a cell's text
 constexpr double SwatchSize = 6;  // the colour square before a row's number
 
 // Widths of the schedule's columns: each as wide as its widest text (and at
-// least "-99999.99"), the page's spare width shared out; only the model's
+// least its reference), the page's spare width shared out; only the model's
 // column gives way when the page is too narrow.
-std::array<double, 7> ColumnWidths(const Sheet &sheet, const std::vector<PlanReportRow> &rows, double width)
+std::vector<double> ColumnWidths(const Sheet &sheet, const std::vector<Column> &columns,
+                                 const std::vector<std::vector<QString>> &table, double width)
 {
     const QFont body = ReportFont(BodySize, false);
     const QFont head = ReportFont(CaptionSize + 0.5, true);
-    std::array<double, 7> widths{};
-    const double reference = sheet.Width(QStringLiteral("-99999.99"), body);
+    std::vector<double> widths(columns.size(), 0.0);
+    const std::vector<QString> reference = ReferenceCells(columns.size() > 7);
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        for (const QString &line : Columns()[c].Head.split(u'\n'))
+        for (const QString &line : columns[c].Head.split(u'\n'))
             widths[c] = std::max(widths[c], sheet.Width(line, head));
-        if (c >= 2)
-            widths[c] = std::max(widths[c], reference);
+        if (c < reference.size() && !reference[c].isEmpty())
+            widths[c] = std::max(widths[c], sheet.Width(reference[c], body));
     }
     // Texts repeat a lot (the same model, the same heights): each measured once.
     QHash<QString, double> measured;
-    for (const PlanReportRow &row : rows) {
-        const auto cells = Cells(row);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
+    for (const std::vector<QString> &cells : table) {
+        for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
             auto found = measured.constFind(cells[c]);
             if (found == measured.constEnd())
                 found = measured.insert(cells[c], sheet.Width(cells[c], body));
@@ -261,25 +293,27 @@ double ScheduleHeading(Sheet &sheet, const PlanReportGeometry &g, const QString 
     return top + g.HeadingHeight;
 }
 
-void TableHead(Sheet &sheet, double top, double left, const std::array<double, 7> &widths)
+void TableHead(Sheet &sheet, double top, double left, const std::vector<Column> &columns,
+               const std::vector<double> &widths)
 {
     const QFont head = ReportFont(CaptionSize + 0.5, true);
     const double line = sheet.LineSpacing(head);
     double x = left;
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        const QStringList lines = Columns()[c].Head.split(u'\n');
+        const QStringList lines = columns[c].Head.split(u'\n');
         for (int k = 0; k < lines.size(); ++k) {
             if (lines[k].isEmpty())
                 continue;
             const QRectF box(x + CellPad, top + 2 + k * line, widths[c] - 2 * CellPad, line);
-            sheet.Text(box, lines[k], head, Columns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
+            sheet.Text(box, lines[k], head, columns[c].Right ? Qt::AlignRight : Qt::AlignLeft);
         }
         x += widths[c];
     }
 }
 
-void TableRow(Sheet &sheet, double top, double left, const std::array<double, 7> &widths, double pitch,
-              const PlanReportRow &row, bool shaded)
+void TableRow(Sheet &sheet, double top, double left, const std::vector<Column> &columns,
+              const std::vector<double> &widths, double pitch, int number, const std::vector<QString> &cells,
+              bool shaded)
 {
     const QFont body = ReportFont(BodySize, false);
     double total = 0;
@@ -288,20 +322,19 @@ void TableRow(Sheet &sheet, double top, double left, const std::array<double, 7>
     QPainter &p = sheet.Painter();
     if (shaded)
         p.fillRect(Sheet::D(QRectF(left, top, total, pitch)), QColor(0xF0, 0xF0, 0xF0));
-    const auto cells = Cells(row);
     double x = left;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
+    for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
         double textLeft = x + CellPad;
         if (c == 0) {
             // The colour of the radiator's outline and marker on the plot.
             const QRectF swatch(textLeft, top + (pitch - SwatchSize) / 2, SwatchSize, SwatchSize);
             p.setPen(QPen(QColor(0x60, 0x60, 0x60), Sheet::D(0.3)));
-            p.setBrush(ToQColor(RadiatorColor(row.Number)));
+            p.setBrush(ToQColor(RadiatorColor(number)));
             p.drawRect(Sheet::D(swatch));
             textLeft += SwatchSize + 3;
         }
         const QRectF box(textLeft, top, x + widths[c] - CellPad - textLeft, pitch);
-        sheet.Text(box, cells[c], body, Columns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
+        sheet.Text(box, cells[c], body, columns[c].Right ? Qt::AlignRight : Qt::AlignLeft);
         x += widths[c];
     }
 }
@@ -577,96 +610,6 @@ double Legend(Sheet &sheet, const QRectF &box, const LegendInput &in, bool draw)
     return std::max(heightA, heightB);
 }
 
-const std::array<Column, 5> &CablingColumns()
-{
-    static const std::array<Column, 5> columns{{
-        {QStringLiteral("No.\n"), true},
-        {QStringLiteral("Cable\n[m]"), true},
-        {QStringLiteral("Cable length\n"), false},
-        {QStringLiteral("Switch\nsetting"), true},
-        {QStringLiteral("\n"), false},
-    }};
-    return columns;
-}
-
-std::array<QString, 5> CablingCells(const CablingScheduleRow &row)
-{
-    return {QString::number(row.Number), row.Cable, row.Source, row.Switch, row.Note};
-}
-
-// The cabling schedule, on pages of its own after the radiators', laid out
-// as theirs: heads on every page, the same rows a page.
-void CablingPages(Sheet &sheet, const PlanReportGeometry &g, const QRectF &content,
-                  const std::vector<CablingScheduleRow> &rows, const QString &project, const QString &right, int pages)
-{
-    const QFont body = ReportFont(BodySize, false);
-    const QFont head = ReportFont(CaptionSize + 0.5, true);
-    std::array<double, 5> widths{};
-    for (std::size_t c = 0; c < widths.size(); ++c)
-        for (const QString &line : CablingColumns()[c].Head.split(u'\n'))
-            widths[c] = std::max(widths[c], sheet.Width(line, head));
-    widths[1] = std::max(widths[1], sheet.Width(QStringLiteral("-99999.99"), body));
-    widths[2] = std::max(widths[2], sheet.Width(QStringLiteral("estimated"), body));
-    widths[3] = std::max(widths[3], sheet.Width(QStringLiteral("99999"), body));
-    widths[4] = std::max(widths[4], sheet.Width(QStringLiteral("(beyond the switch)"), body));
-    QHash<QString, double> measured;
-    for (const CablingScheduleRow &row : rows) {
-        const auto cells = CablingCells(row);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            auto found = measured.constFind(cells[c]);
-            if (found == measured.constEnd())
-                found = measured.insert(cells[c], sheet.Width(cells[c], body));
-            widths[c] = std::max(widths[c], *found);
-        }
-    }
-    widths[0] += SwatchSize + 3;
-    double total = 0;
-    for (double &w : widths) {
-        w += 2 * CellPad + 12;
-        total += w;
-    }
-    const QString title = QStringLiteral("Cabling schedule \u2014 %1").arg(project);
-    QPainter &p = sheet.Painter();
-    std::size_t next = 0;
-    while (next < rows.size()) {
-        sheet.NewPage();
-        double y = ScheduleHeading(sheet, g, title, right, pages);
-        const double line = sheet.LineSpacing(head);
-        double x = content.left();
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            const QStringList lines = CablingColumns()[c].Head.split(u'\n');
-            for (int k = 0; k < lines.size(); ++k)
-                if (!lines[k].isEmpty())
-                    sheet.Text(QRectF(x + CellPad, y + 2 + k * line, widths[c] - 2 * CellPad, line), lines[k], head,
-                               CablingColumns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
-            x += widths[c];
-        }
-        y += g.TableHeadHeight;
-        sheet.Line(QPointF(content.left(), y - 2), QPointF(content.left() + total, y - 2), 0.6);
-        for (int k = 0; k < g.RowsPerPage && next < rows.size(); ++k, ++next) {
-            const CablingScheduleRow &row = rows[next];
-            if (k % 2 == 1)
-                p.fillRect(Sheet::D(QRectF(content.left(), y, total, g.RowPitch)), QColor(0xF0, 0xF0, 0xF0));
-            const auto cells = CablingCells(row);
-            x = content.left();
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                double textLeft = x + CellPad;
-                if (c == 0) {
-                    const QRectF swatch(textLeft, y + (g.RowPitch - SwatchSize) / 2, SwatchSize, SwatchSize);
-                    p.setPen(QPen(QColor(0x60, 0x60, 0x60), Sheet::D(0.3)));
-                    p.setBrush(ToQColor(RadiatorColor(row.Number)));
-                    p.drawRect(Sheet::D(swatch));
-                    textLeft += SwatchSize + 3;
-                }
-                sheet.Text(QRectF(textLeft, y, x + widths[c] - CellPad - textLeft, g.RowPitch), cells[c], body,
-                           CablingColumns()[c].Right ? Qt::AlignRight : Qt::AlignLeft);
-                x += widths[c];
-            }
-            y += g.RowPitch;
-        }
-    }
-}
-
 } // namespace
 
 QString ModelName(std::int32_t rType)
@@ -708,11 +651,10 @@ PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page)
     return g;
 }
 
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page, bool cabled)
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page)
 {
     const auto per = std::size_t(std::max(1, ReportGeometry(page).RowsPerPage));
-    const int schedule = int((radiators + per - 1) / per);
-    return 1 + schedule * (cabled ? 2 : 1);
+    return 1 + int((radiators + per - 1) / per);
 }
 
 bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error, const QString &planFile)
@@ -768,7 +710,7 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     painter.setRenderHint(QPainter::Antialiasing, true);
     Sheet sheet(writer, painter, texts);
     const std::vector<PlanReportRow> rows = PlanReportRows(room);
-    const int pages = PlanReportPages(rows.size(), info.Page, room.Cabling.has_value());
+    const int pages = PlanReportPages(rows.size(), info.Page);
     const QString paper = QPageSize(info.Page).name();
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
 
@@ -823,27 +765,34 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
                              TitleBlockHeight()),
                info, pages);
 
-    // The schedule, across the page, its heads on every page.
+    // The schedule, across the page, its heads on every page; a cabled
+    // room's cables and switches close each radiator's row.
     const QString title = QStringLiteral("Radiator schedule \u2014 %1").arg(ProjectTitle(info));
     const QString right = DateText(info.Date);
-    const std::array<double, 7> widths = ColumnWidths(sheet, rows, content.width());
+    const std::vector<CablingScheduleRow> cabling =
+        delays ? CablingScheduleRows(*delays) : std::vector<CablingScheduleRow>{};
+    const std::vector<Column> &columns = ScheduleColumns(delays != nullptr);
+    std::vector<std::vector<QString>> table;
+    table.reserve(rows.size());
+    for (std::size_t n = 0; n < rows.size(); ++n)
+        table.push_back(Cells(rows[n], n < cabling.size() ? &cabling[n] : nullptr));
+    const std::vector<double> widths = ColumnWidths(sheet, columns, table, content.width());
+    double total = 0;
+    for (double w : widths)
+        total += w;
     std::size_t next = 0;
     while (next < rows.size()) {
         sheet.NewPage();
         double y = ScheduleHeading(sheet, g, title, right, pages);
-        TableHead(sheet, y, content.left(), widths);
+        TableHead(sheet, y, content.left(), columns, widths);
         y += g.TableHeadHeight;
-        double total = 0;
-        for (double w : widths)
-            total += w;
         sheet.Line(QPointF(content.left(), y - 2), QPointF(content.left() + total, y - 2), 0.6);
         for (int k = 0; k < g.RowsPerPage && next < rows.size(); ++k, ++next) {
-            TableRow(sheet, y, content.left(), widths, g.RowPitch, rows[next], k % 2 == 1);
+            TableRow(sheet, y, content.left(), columns, widths, g.RowPitch, rows[next].Number, table[next],
+                     k % 2 == 1);
             y += g.RowPitch;
         }
     }
-    if (delays)
-        CablingPages(sheet, g, content, CablingScheduleRows(*delays), ProjectTitle(info), right, pages);
     painter.end();
     return buffer.data();
 }

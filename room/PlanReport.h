@@ -51,9 +51,9 @@ struct PlanReportGeometry {
 };
 PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page);
 
-// Pages the report takes: the plot page, then the schedule, then for a
-// cabled room the cabling schedule.
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4, bool cabled = false);
+// Pages the report takes: the plot page, then the schedule (a cabled room's
+// cables and switches in the same rows).
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4);
 
 // What the title block says besides the room.
 struct PlanReportInfo {

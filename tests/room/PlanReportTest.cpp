@@ -457,20 +457,30 @@ TEST(PlanReport, UnwritableFileIsAnErrorAndTheOldReportStays)
     }
 }
 
-TEST(PlanReport, CabledRoomAddsTheCablingScheduleAndTheDelayMap)
+TEST(PlanReport, CabledRoomAddsCablesSwitchesAndTheDelayMap)
 {
     const RoomState room = CabledHall();
     const Rendered r = Render(room);
-    ASSERT_EQ(PlanReportPages(room.RadiatorList.size(), QPageSize::A4, true), 3);
-    EXPECT_EQ(PageCount(r.Pdf), 3);
+    ASSERT_EQ(PlanReportPages(room.RadiatorList.size(), QPageSize::A4), 2);
+    EXPECT_EQ(PageCount(r.Pdf), 2);
     const std::vector<QString> first = TextsOnPage(r, 1);
     EXPECT_TRUE(HasContaining(first, "Hatched green: floor where the radiators' signals arrive more than 50 ns apart"));
     EXPECT_TRUE(HasContaining(first, "The transmitter, at X 25.00 m, Y 0.00 m"));
 
-    const std::vector<QString> schedule = TextsOnPage(r, 3);
-    EXPECT_TRUE(HasContaining(schedule, "Cabling schedule"));
-    for (const char *head : {"No.", "Cable", "Cable length", "Switch", "setting"})
+    // Cables and switches close the radiators' rows, after Setup's columns.
+    const std::vector<QString> schedule = TextsOnPage(r, 2);
+    EXPECT_TRUE(HasContaining(schedule, "Radiator schedule"));
+    for (const char *head : {"No.", "Horizontal angle", "Cable", "Cable length", "Switch", "setting"})
         EXPECT_TRUE(Has(schedule, head)) << head;
+    const auto headAt = [&](const char *head) {
+        for (const PlanReportText &t : r.Texts)
+            if (t.Page == 2 && t.Text == QLatin1String(head))
+                return t.Box.left();
+        return -1.0;
+    };
+    EXPECT_LT(headAt("Horizontal angle"), headAt("Cable"));
+    EXPECT_LT(headAt("Cable"), headAt("Cable length"));
+    EXPECT_LT(headAt("Cable length"), headAt("Switch"));
     const CablingFigures figures = ComputeCablingFigures(room, *room.Cabling, SwitchChoice::Rule);
     int beyond = 0;
     for (std::size_t n = 0; n < figures.Cables.size(); ++n) {
@@ -495,7 +505,7 @@ TEST(PlanReport, CabledRoomAddsTheCablingScheduleAndTheDelayMap)
     }
 }
 
-TEST(PlanReport, CablingScheduleRepeatsItsHeadsOnFullPages)
+TEST(PlanReport, CabledScheduleRepeatsItsHeadsOnFullPages)
 {
     const int per = ReportGeometry(QPageSize::A4).RowsPerPage;
     ASSERT_GE(per, 45);
@@ -503,14 +513,14 @@ TEST(PlanReport, CablingScheduleRepeatsItsHeadsOnFullPages)
     room.Cabling = CablingPlan{};
     room.Cabling->Radiators.resize(room.RadiatorList.size());
     const Rendered r = Render(room);
-    ASSERT_EQ(PageCount(r.Pdf), 7);
-    for (int page = 5; page <= 7; ++page) {
+    ASSERT_EQ(PageCount(r.Pdf), 4);
+    for (int page = 2; page <= 4; ++page) {
         SCOPED_TRACE(page);
         const std::vector<QString> texts = TextsOnPage(r, page);
-        EXPECT_TRUE(HasContaining(texts, "Cabling schedule"));
-        EXPECT_TRUE(HasContaining(texts, QStringLiteral("Page %1 of 7").arg(page)));
+        EXPECT_TRUE(HasContaining(texts, "Radiator schedule"));
+        EXPECT_TRUE(HasContaining(texts, QStringLiteral("Page %1 of 4").arg(page)));
         EXPECT_TRUE(Has(texts, "Switch"));
         const auto rows = std::count(texts.begin(), texts.end(), QStringLiteral("estimated"));
-        EXPECT_EQ(rows, page < 7 ? per : 3);
+        EXPECT_EQ(rows, page < 4 ? per : 3);
     }
 }
