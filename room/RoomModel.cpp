@@ -39,21 +39,28 @@ private:
     bool FRedone = false;
 };
 
-class RoomModel::EditCommand : public Command
+// A part of the room set to a new value; the way back sets the old one.
+// Commands with the same merge key (and radiator) run together as one step:
+// a run of typing in one box.
+template <typename Value>
+class RoomModel::ValueCommand : public Command
 {
 public:
-    EditCommand(RoomModel &model, int index, const TRadiatorInfo &after, int mergeKey, bool typed)
-        : Command(model), FIndex(index), FOld(model.At(index)), FNew(after), FMergeKey(mergeKey),
-          FTyped(typed)
+    using Setter = void (*)(RoomModel &, int index, const Value &, bool typed);
+
+    ValueCommand(RoomModel &model, const QString &text, int id, int index, Value before, Value after, Setter set,
+                 int mergeKey = 0, bool typed = false)
+        : Command(model), FId(id), FIndex(index), FOld(std::move(before)), FNew(std::move(after)), FSet(set),
+          FMergeKey(mergeKey), FTyped(typed)
     {
-        setText(QStringLiteral("Edit radiator %1").arg(index + 1));
+        setText(text);
     }
 
-    int id() const override { return FMergeKey ? 1 : -1; }
+    int id() const override { return FMergeKey ? FId : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
     {
-        const auto *edit = static_cast<const EditCommand *>(other);
+        const auto *edit = static_cast<const ValueCommand *>(other);
         if (edit->FMergeKey != FMergeKey || edit->FIndex != FIndex)
             return false;
         FNew = edit->FNew;
@@ -62,59 +69,14 @@ public:
     }
 
 protected:
-    void Apply(bool first) override { Set(FNew, first && FTyped); }
-    void Revert() override { Set(FOld, false); }
+    void Apply(bool first) override { FSet(FModel, FIndex, FNew, first && FTyped); }
+    void Revert() override { FSet(FModel, FIndex, FOld, false); }
 
 private:
-    void Set(const TRadiatorInfo &value, bool typed)
-    {
-        *FModel.FRoom.RadiatorList[std::size_t(FIndex)] = value;
-        FModel.Notify({RoomChange::Radiator, FIndex, 0, typed});
-    }
-
-    int FIndex;
-    TRadiatorInfo FOld, FNew;
-    int FMergeKey;
-    bool FTyped;
-};
-
-class RoomModel::DimensionsCommand : public Command
-{
-public:
-    DimensionsCommand(RoomModel &model, const RoomDimensions &after, int mergeKey, bool typed)
-        : Command(model), FOld(model.Dimensions()), FNew(after), FMergeKey(mergeKey), FTyped(typed)
-    {
-        setText(QStringLiteral("Room"));
-    }
-
-    int id() const override { return FMergeKey ? 2 : -1; }
-
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        const auto *edit = static_cast<const DimensionsCommand *>(other);
-        if (edit->FMergeKey != FMergeKey)
-            return false;
-        FNew = edit->FNew;
-        FAfter = edit->FAfter;
-        return true;
-    }
-
-protected:
-    void Apply(bool first) override { Set(FNew, first && FTyped); }
-    void Revert() override { Set(FOld, false); }
-
-private:
-    void Set(const RoomDimensions &value, bool typed)
-    {
-        RoomState &room = FModel.FRoom;
-        room.RoomLength = value.RoomLength;
-        room.RoomWidth = value.RoomWidth;
-        room.RoomHeight = value.RoomHeight;
-        room.Channels = value.Channels;
-        FModel.Notify({RoomChange::Room, -1, 0, typed});
-    }
-
-    RoomDimensions FOld, FNew;
+    int FId;    // one per kind of value, so that only alike commands merge
+    int FIndex; // the radiator, or -1
+    Value FOld, FNew;
+    Setter FSet;
     int FMergeKey;
     bool FTyped;
 };
@@ -158,85 +120,6 @@ private:
     bool FInsert;
 };
 
-class RoomModel::ReportFieldsCommand : public Command
-{
-public:
-    ReportFieldsCommand(RoomModel &model, const ReportFields &after)
-        : Command(model), FOld(model.FRoom.Report), FNew(after)
-    {
-        setText(QStringLiteral("Title block"));
-    }
-
-protected:
-    void Apply(bool) override { FModel.FRoom.Report = FNew; }
-    void Revert() override { FModel.FRoom.Report = FOld; }
-
-private:
-    std::optional<ReportFields> FOld; // none: the file had no section of it
-    ReportFields FNew;
-};
-
-class RoomModel::CablingCommand : public Command
-{
-public:
-    CablingCommand(RoomModel &model, CablingPlan after, int mergeKey, bool typed)
-        : Command(model), FOld(model.FRoom.Cabling), FNew(std::move(after)), FMergeKey(mergeKey), FTyped(typed)
-    {
-        setText(QStringLiteral("Cabling"));
-    }
-
-    int id() const override { return FMergeKey ? 3 : -1; }
-
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        const auto *edit = static_cast<const CablingCommand *>(other);
-        if (edit->FMergeKey != FMergeKey)
-            return false;
-        FNew = edit->FNew;
-        FAfter = edit->FAfter;
-        return true;
-    }
-
-protected:
-    void Apply(bool first) override { Set(FNew, first && FTyped); }
-    void Revert() override { Set(FOld, false); }
-
-private:
-    void Set(const std::optional<CablingPlan> &value, bool typed)
-    {
-        FModel.FRoom.Cabling = value;
-        FModel.Notify({RoomChange::Cabling, -1, 0, typed});
-    }
-
-    std::optional<CablingPlan> FOld; // none: the room had no section
-    std::optional<CablingPlan> FNew;
-    int FMergeKey;
-    bool FTyped;
-};
-
-class RoomModel::PlanCommand : public Command
-{
-public:
-    PlanCommand(RoomModel &model, const std::optional<FloorPlanSettings> &after)
-        : Command(model), FOld(model.FRoom.Plan), FNew(after)
-    {
-        setText(QStringLiteral("Floor plan"));
-    }
-
-protected:
-    void Apply(bool) override { Set(FNew); }
-    void Revert() override { Set(FOld); }
-
-private:
-    void Set(const std::optional<FloorPlanSettings> &value)
-    {
-        FModel.FRoom.Plan = value;
-        FModel.Notify({RoomChange::Plan, -1, 0, false});
-    }
-
-    std::optional<FloorPlanSettings> FOld, FNew;
-};
-
 RoomModel::RoomModel(RoomState &room, QObject *parent) : QObject(parent), FRoom(room)
 {
     FRoom.ParamsSaved = true;
@@ -273,7 +156,9 @@ void RoomModel::SetReportFields(const ReportFields &fields)
 {
     if (FRoom.Report.value_or(ReportFields{}) == fields && (FRoom.Report || fields.IsEmpty()))
         return;
-    FUndo.push(new ReportFieldsCommand(*this, fields));
+    FUndo.push(new ValueCommand<std::optional<ReportFields>>(
+        *this, QStringLiteral("Title block"), 4, -1, FRoom.Report, fields,
+        [](RoomModel &model, int, const std::optional<ReportFields> &value, bool) { model.FRoom.Report = value; }));
 }
 
 bool RoomModel::AddRadiator(const TRadiatorInfo &radiator)
@@ -295,12 +180,28 @@ void RoomModel::EditRadiator(int index, const TRadiatorInfo &radiator, int merge
 {
     if (index < 0 || index >= Count())
         return;
-    FUndo.push(new EditCommand(*this, index, radiator, mergeKey, typed));
+    FUndo.push(new ValueCommand<TRadiatorInfo>(
+        *this, QStringLiteral("Edit radiator %1").arg(index + 1), 1, index, At(index), radiator,
+        [](RoomModel &model, int at, const TRadiatorInfo &value, bool typed) {
+            *model.FRoom.RadiatorList[std::size_t(at)] = value;
+            model.Notify({RoomChange::Radiator, at, 0, typed});
+        },
+        mergeKey, typed));
 }
 
 void RoomModel::SetDimensions(const RoomDimensions &dimensions, int mergeKey, bool typed)
 {
-    FUndo.push(new DimensionsCommand(*this, dimensions, mergeKey, typed));
+    FUndo.push(new ValueCommand<RoomDimensions>(
+        *this, QStringLiteral("Room"), 2, -1, Dimensions(), dimensions,
+        [](RoomModel &model, int, const RoomDimensions &value, bool typed) {
+            RoomState &room = model.FRoom;
+            room.RoomLength = value.RoomLength;
+            room.RoomWidth = value.RoomWidth;
+            room.RoomHeight = value.RoomHeight;
+            room.Channels = value.Channels;
+            model.Notify({RoomChange::Room, -1, 0, typed});
+        },
+        mergeKey, typed));
 }
 
 void RoomModel::SetCabling(const CablingPlan &plan, int mergeKey, bool typed)
@@ -309,14 +210,26 @@ void RoomModel::SetCabling(const CablingPlan &plan, int mergeKey, bool typed)
     sized.Radiators.resize(std::size_t(Count()));
     if (FRoom.Cabling && *FRoom.Cabling == sized)
         return;
-    FUndo.push(new CablingCommand(*this, std::move(sized), mergeKey, typed));
+    // Undo takes away a section the room did not have.
+    FUndo.push(new ValueCommand<std::optional<CablingPlan>>(
+        *this, QStringLiteral("Cabling"), 3, -1, FRoom.Cabling, std::move(sized),
+        [](RoomModel &model, int, const std::optional<CablingPlan> &value, bool typed) {
+            model.FRoom.Cabling = value;
+            model.Notify({RoomChange::Cabling, -1, 0, typed});
+        },
+        mergeKey, typed));
 }
 
 void RoomModel::SetFloorPlan(const std::optional<FloorPlanSettings> &plan)
 {
     if (plan == FRoom.Plan)
         return;
-    FUndo.push(new PlanCommand(*this, plan));
+    FUndo.push(new ValueCommand<std::optional<FloorPlanSettings>>(
+        *this, QStringLiteral("Floor plan"), 5, -1, FRoom.Plan, plan,
+        [](RoomModel &model, int, const std::optional<FloorPlanSettings> &value, bool) {
+            model.FRoom.Plan = value;
+            model.Notify({RoomChange::Plan, -1, 0, false});
+        }));
 }
 
 void RoomModel::ReplaceAll(RoomState room)

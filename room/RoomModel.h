@@ -92,19 +92,9 @@ signals:
 
 private:
     class Command;
-    class EditCommand;
-    class DimensionsCommand;
     class ListCommand;
-    class ReportFieldsCommand;
-    friend class ReportFieldsCommand;
-    class CablingCommand;
-    class PlanCommand;
-    friend class Command;
-    friend class EditCommand;
-    friend class DimensionsCommand;
-    friend class ListCommand;
-    friend class CablingCommand;
-    friend class PlanCommand;
+    template <typename Value>
+    class ValueCommand;
 
     // Moves to a revision and derives the saved state from it.
     void SetRevision(std::uint64_t revision);

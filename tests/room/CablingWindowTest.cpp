@@ -31,6 +31,7 @@
 #include "room/TransmitterSymbol.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
+#include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -66,28 +67,9 @@ CablingPlan PlanFor(const RoomState &room, double limit = 50)
     return plan;
 }
 
-class CablingWindow : public ::testing::Test
+class CablingWindow : public RoomWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        UserSettings::SetFolder(dir.filePath("config"));
-        Start();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        UserSettings::SetFolder(QString());
-    }
-
-    void Start()
-    {
-        form.reset();
-        form = std::make_unique<TForm1>(room, prompts, printer);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-
     // The room, as Open gives it: saved, with a history of its own.
     void Use(RoomState state)
     {
@@ -130,12 +112,6 @@ protected:
     }
 
     void SwitchDelays() { QTest::mouseClick(form->Delays->CheckBox_Delays, Qt::LeftButton, {}, QPoint(6, 7)); }
-
-    QTemporaryDir dir;
-    RoomState room;
-    ScriptedPrompts prompts;
-    PdfFormPrinter printer{dir.filePath("print.pdf")};
-    std::unique_ptr<TForm1> form;
 };
 
 int CountColour(const QImage &image, QRgb colour)

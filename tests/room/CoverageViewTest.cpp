@@ -28,38 +28,16 @@
 #include "room/ProjectFile.h"
 #include "room/ReportFieldsDialog.h"
 #include "room/TForm1.h"
+#include "tests/support/RoomWindowFixture.h"
 #include "room/TForm2.h"
 #include "room/TFrame3.h"
 
 namespace {
 
 // Each test starts from settings of its own, in a folder that goes away.
-class CoverageWindow : public ::testing::Test
+class CoverageWindow : public RoomWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        UserSettings::SetFolder(dir.filePath("config"));
-        Start();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        UserSettings::SetFolder(QString());
-    }
-
-    void Start()
-    {
-        form.reset();
-        form = std::make_unique<TForm1>(room, prompts, printer);
-        // The title block's question is a modal dialog; tests not about it
-        // answer it by leaving the fields as they are.
-        askTitleBlock = form->Coverage->AskReportFields;
-        form->Coverage->AskReportFields = [](ReportFields &) { return true; };
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-
     QImage Plot() { return form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     // The plot pixel of a point of the room, in metres.
@@ -77,13 +55,6 @@ protected:
     }
 
     void SwitchOn() { QTest::mouseClick(form->Coverage->CheckBox_Coverage, Qt::LeftButton, {}, QPoint(6, 7)); }
-
-    QTemporaryDir dir;
-    RoomState room;
-    ScriptedPrompts prompts;
-    PdfFormPrinter printer{dir.filePath("print.pdf")};
-    std::unique_ptr<TForm1> form;
-    std::function<bool(ReportFields &)> askTitleBlock; // the window's own
 };
 
 const QRgb White = qRgb(255, 255, 255);

@@ -5,6 +5,7 @@
 #include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
+#include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCheckBox>
@@ -241,24 +242,9 @@ TEST(PlanModel, ChangingThePlanIsOneUndoStepAndMakesTheRoomUnsaved)
 
 // --- The window --------------------------------------------------------------
 
-class PlanWindow : public ::testing::Test
+class PlanWindow : public RoomWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        UserSettings::SetFolder(dir.filePath(QStringLiteral("config")));
-        form = std::make_unique<TForm1>(room, prompts, printer);
-        // The first report of a room asks for its title block in a modal dialog.
-        form->Coverage->AskReportFields = [](ReportFields &) { return true; };
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        UserSettings::SetFolder(QString());
-    }
-
     void Open(const QByteArray &planSection)
     {
         const QString project = WriteTestFile(dir, QStringLiteral("hall.ini"), EmptyRoom + planSection);
@@ -274,12 +260,6 @@ protected:
                                 room.RoomWidth, RoomLayout);
     }
     QPoint At(double x, double y) const { return {MapX(Frame(), x), MapY(Frame(), y)}; }
-
-    QTemporaryDir dir;
-    RoomState room;
-    ScriptedPrompts prompts;
-    PdfFormPrinter printer{dir.filePath(QStringLiteral("print.pdf"))};
-    std::unique_ptr<TForm1> form;
 };
 
 // Without a plan the plot is exactly what the plot alone paints on white.
