@@ -3,28 +3,13 @@
 // value it keeps must be one the rest of the program can take, and what it
 // read must come back the same through a write.
 
+#include "fuzz/FuzzChecks.h"
 #include "platform/NumberText.h"
 #include "room/CablingPlan.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-namespace
-{
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-bool SameReal(double a, double b)
-{
-    return FormatProjectReal(a, u'.') == FormatProjectReal(b, u'.');
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

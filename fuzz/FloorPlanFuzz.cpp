@@ -4,6 +4,7 @@
 // that can be drawn; the keys must read within range and come back the same
 // through a save.
 
+#include "fuzz/FuzzChecks.h"
 #include "floorplan/DxfReader.h"
 #include "floorplan/FloorPlanSettings.h"
 #include "platform/NumberText.h"
@@ -18,17 +19,6 @@
 
 namespace
 {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-bool SameReal(double a, double b)
-{
-    return FormatProjectReal(a, u'.') == FormatProjectReal(b, u'.');
-}
 
 bool SamePoint(QPointF a, QPointF b)
 {

@@ -2,6 +2,7 @@
 // file: unchanged text is written back byte for byte, and a write changes
 // only its own key.
 
+#include "fuzz/FuzzChecks.h"
 #include "platform/IniFile.h"
 
 #include <cstdint>
@@ -13,12 +14,6 @@ namespace
 {
 
 using Key = std::pair<QString, QString>; // section, key
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The reader's own rule: simple case folding, one UTF-16 unit at a time.
 bool SameName(const QString &a, const QString &b)

@@ -3,27 +3,12 @@
 // the file, and what it read (the floor plan's keys too) must come back the
 // same through a save.
 
+#include "fuzz/FuzzChecks.h"
 #include "platform/NumberText.h"
 #include "room/ProjectFile.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace
-{
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-bool SameReal(double a, double b)
-{
-    return FormatProjectReal(a, u'.') == FormatProjectReal(b, u'.');
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
