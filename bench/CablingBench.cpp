@@ -63,8 +63,7 @@ void BM_RuleWorstAndShare(benchmark::State &state)
     }
     // What was computed, beside the time.
     const DelayGeometry geometry = PrepareDelayGeometry(scene.room);
-    const std::vector<double> offsets =
-        SignalOffsets(Delay, scene.cables, OneTransmitterSettings(Delay, scene.cables));
+    const std::vector<double> offsets = SignalOffsets(Delay, scene.cables, OneTransmitterSettings(Delay, scene.cables));
     state.counters["pairs"] = double(geometry.Pairs.size());
     state.counters["worst_ns"] = WorstDelayDifference(geometry, offsets).Ns;
     state.counters["share_pct"] = ShareAboveLimit(geometry, offsets, Limit);

@@ -38,8 +38,14 @@ void Coverage(benchmark::State &state, double length, double width)
     }
 }
 
-void BM_Coverage40x30(benchmark::State &state) { Coverage(state, 40, 30); }
-void BM_Coverage200x200(benchmark::State &state) { Coverage(state, 200, 200); }
+void BM_Coverage40x30(benchmark::State &state)
+{
+    Coverage(state, 40, 30);
+}
+void BM_Coverage200x200(benchmark::State &state)
+{
+    Coverage(state, 200, 200);
+}
 BENCHMARK(BM_Coverage40x30)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Coverage200x200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -75,8 +81,14 @@ void BM_Overlay(benchmark::State &state)
 }
 BENCHMARK(BM_Overlay)->Arg(0)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void BM_PaintPlain(benchmark::State &state) { Paint(state, false); }
-void BM_PaintWithOverlay(benchmark::State &state) { Paint(state, true); }
+void BM_PaintPlain(benchmark::State &state)
+{
+    Paint(state, false);
+}
+void BM_PaintWithOverlay(benchmark::State &state)
+{
+    Paint(state, true);
+}
 BENCHMARK(BM_PaintPlain)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintWithOverlay)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

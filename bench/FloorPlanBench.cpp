@@ -79,7 +79,8 @@ QString ScanPng(const QTemporaryDir &dir)
 // arcs, circles, texts and inserts of a block of four lines, in millimetres.
 QString LargeDxf(const QTemporaryDir &dir)
 {
-    QByteArray text = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+    QByteArray text =
+        "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
     for (int layer = 0; layer < 8; ++layer)
         text += "0\nLAYER\n2\nL" + QByteArray::number(layer) + "\n70\n0\n62\n" + QByteArray::number(layer + 1) + "\n";
     text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nSEAT\n8\n0\n10\n0\n20\n0\n70\n0\n";
@@ -92,24 +93,39 @@ QString LargeDxf(const QTemporaryDir &dir)
         const QByteArray layer = "L" + QByteArray::number(i % 8);
         const QByteArray x = QByteArray::number((i * 37) % 40000), y = QByteArray::number((i * 53) % 30000);
         switch (i % 20) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-            text += "0\nLINE\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n11\n" + QByteArray::number((i * 37) % 40000 + 500)
-                    + "\n21\n" + y + "\n";
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+            text += "0\nLINE\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n11\n" +
+                    QByteArray::number((i * 37) % 40000 + 500) + "\n21\n" + y + "\n";
             break;
-        case 12: case 13:
-            text += "0\nLWPOLYLINE\n8\n" + layer + "\n90\n4\n70\n1\n10\n" + x + "\n20\n" + y + "\n42\n0.4\n10\n"
-                    + QByteArray::number((i * 37) % 40000 + 600) + "\n20\n" + y + "\n10\n"
-                    + QByteArray::number((i * 37) % 40000 + 600) + "\n20\n" + QByteArray::number((i * 53) % 30000 + 300)
-                    + "\n10\n" + x + "\n20\n" + QByteArray::number((i * 53) % 30000 + 300) + "\n";
+        case 12:
+        case 13:
+            text += "0\nLWPOLYLINE\n8\n" + layer + "\n90\n4\n70\n1\n10\n" + x + "\n20\n" + y + "\n42\n0.4\n10\n" +
+                    QByteArray::number((i * 37) % 40000 + 600) + "\n20\n" + y + "\n10\n" +
+                    QByteArray::number((i * 37) % 40000 + 600) + "\n20\n" + QByteArray::number((i * 53) % 30000 + 300) +
+                    "\n10\n" + x + "\n20\n" + QByteArray::number((i * 53) % 30000 + 300) + "\n";
             break;
-        case 14: case 15:
+        case 14:
+        case 15:
             text += "0\nARC\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n40\n250\n50\n0\n51\n90\n";
             break;
-        case 16: case 17:
+        case 16:
+        case 17:
             text += "0\nCIRCLE\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n40\n150\n";
             break;
         case 18:
-            text += "0\nTEXT\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n40\n250\n1\nSeat " + QByteArray::number(i) + "\n";
+            text += "0\nTEXT\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n40\n250\n1\nSeat " +
+                    QByteArray::number(i) + "\n";
             break;
         default:
             text += "0\nINSERT\n8\n" + layer + "\n2\nSEAT\n10\n" + x + "\n20\n" + y + "\n";
@@ -199,8 +215,14 @@ void Repaint(benchmark::State &state, bool withPlan)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-void BM_RepaintWithoutPlan(benchmark::State &state) { Repaint(state, false); }
-void BM_RepaintWithPlan(benchmark::State &state) { Repaint(state, true); }
+void BM_RepaintWithoutPlan(benchmark::State &state)
+{
+    Repaint(state, false);
+}
+void BM_RepaintWithPlan(benchmark::State &state)
+{
+    Repaint(state, true);
+}
 BENCHMARK(BM_RepaintWithoutPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RepaintWithPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 

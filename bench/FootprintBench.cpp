@@ -52,8 +52,8 @@ void BM_TraceFootprint(benchmark::State &state)
 }
 BENCHMARK(BM_TraceFootprint);
 
-using PaintFunction = void (*)(QImage &, const PlotFrame &, const GridOutline &, const QFont &,
-                               const TRadiatorList &, int);
+using PaintFunction = void (*)(QImage &, const PlotFrame &, const GridOutline &, const QFont &, const TRadiatorList &,
+                               int);
 
 void Paint(benchmark::State &state, PaintFunction paint, int width, int height)
 {
@@ -70,9 +70,18 @@ void Paint(benchmark::State &state, PaintFunction paint, int width, int height)
     state.counters["radiators"] = double(list.size());
 }
 
-void BM_PaintRaster(benchmark::State &state) { Paint(state, PaintPlot, 1888, 1000); }
-void BM_PaintPainterSegments(benchmark::State &state) { Paint(state, PainterPlot, 1888, 1000); }
-void BM_PaintDesignSize(benchmark::State &state) { Paint(state, PaintPlot, 1001, 677); }
+void BM_PaintRaster(benchmark::State &state)
+{
+    Paint(state, PaintPlot, 1888, 1000);
+}
+void BM_PaintPainterSegments(benchmark::State &state)
+{
+    Paint(state, PainterPlot, 1888, 1000);
+}
+void BM_PaintDesignSize(benchmark::State &state)
+{
+    Paint(state, PaintPlot, 1001, 677);
+}
 BENCHMARK(BM_PaintRaster)->Arg(5)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintPainterSegments)->Arg(5)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintDesignSize)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();

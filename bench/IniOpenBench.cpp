@@ -66,7 +66,8 @@ Generated Generate(const QTemporaryDir &dir, Shape shape, long count, qsizetype 
             break;
         text += line;
         file.names = n + 1;
-        file.lastName = shape == Shape::NumberedKeys || shape == Shape::LongValues ? "key" + std::to_string(n) : Name(n);
+        file.lastName =
+            shape == Shape::NumberedKeys || shape == Shape::LongValues ? "key" + std::to_string(n) : Name(n);
     }
     std::ofstream(QFile::encodeName(file.path).toStdString(), std::ios::binary) << text;
     return file;

@@ -58,7 +58,8 @@ QString MakeFolder(const QTemporaryDir &dir, Fill fill)
     for (const TextDefault &entry : TextDefaults)
         text += QByteArray(entry.key.data(), qsizetype(entry.key.size())) + "=\xC3\x9C" + QByteArray(1000, 'x') + "\n";
     for (long n = 0; text.size() < TIniFile::MaxFileBytes - 64; ++n)
-        text += fill == Fill::LongTexts ? "; " + QByteArray(1000, 'c') + "\n" : "k" + QByteArray::number(qlonglong(n)) + "=\n";
+        text += fill == Fill::LongTexts ? "; " + QByteArray(1000, 'c') + "\n"
+                                        : "k" + QByteArray::number(qlonglong(n)) + "=\n";
     text.truncate(TIniFile::MaxFileBytes);
     QFile language(dir.filePath(QStringLiteral("Language/Big.ini")));
     if (!language.open(QIODevice::WriteOnly) || language.write(text) != text.size())

@@ -73,9 +73,8 @@ void VectorPlot(benchmark::State &state)
         writer.setResolution(1200);
         writer.setPageOrientation(QPageLayout::Landscape);
         QPainter painter(&writer);
-        const VectorPlotView view =
-            FitVectorPlot(QRectF(0, 0, writer.width(), writer.height()), room.RoomLength, room.RoomWidth, style,
-                          &writer);
+        const VectorPlotView view = FitVectorPlot(QRectF(0, 0, writer.width(), writer.height()), room.RoomLength,
+                                                  room.RoomWidth, style, &writer);
         const VectorPlotResult result =
             PaintVectorPlot(painter, view, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, style,
                             room.RadiatorList, room.Channels);

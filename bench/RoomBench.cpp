@@ -22,9 +22,9 @@
 #include "footprint/TraceFootprint.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "stdctrls/TPaintBox.h"
 #include "room/TForm1.h"
 #include "room/TForm2.h"
+#include "stdctrls/TPaintBox.h"
 
 namespace {
 
@@ -260,8 +260,14 @@ void RoomPlotFullPaint(benchmark::State &state, bool kept)
         state.counters["kept_KiB"] = double(scene.cache.Points()) * sizeof(QPoint) / 1024;
 }
 
-void BM_RoomPlotFullPaint(benchmark::State &state) { RoomPlotFullPaint(state, false); }
-void BM_RoomPlotRepaint(benchmark::State &state) { RoomPlotFullPaint(state, true); }
+void BM_RoomPlotFullPaint(benchmark::State &state)
+{
+    RoomPlotFullPaint(state, false);
+}
+void BM_RoomPlotRepaint(benchmark::State &state)
+{
+    RoomPlotFullPaint(state, true);
+}
 
 // The window's repaint after a row's edit: the middle radiator's height
 // changes each time, so its outline is traced anew and every outline and

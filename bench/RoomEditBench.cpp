@@ -19,8 +19,7 @@
 #include "room/TForm1.h"
 #include "stdctrls/TPaintBox.h"
 
-namespace
-{
+namespace {
 
 RoomState Hall(int count)
 {

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
 #include <vector>
 

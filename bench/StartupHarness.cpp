@@ -5,17 +5,17 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <cstdio>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
 
 #ifndef BARE_WINDOW
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
-#include "stdctrls/TPaintBox.h"
 #include "single/TForm1.h"
+#include "stdctrls/TPaintBox.h"
 #endif
 
 namespace {

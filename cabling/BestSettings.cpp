@@ -26,8 +26,8 @@ double Worst(const std::vector<Link> &links, const std::vector<int> &s)
 // The best one pair can do on its own, a bound no assignment of the group beats.
 double PairBound(const Link &l)
 {
-    const double k = std::clamp((l.BA - l.AB) / (2 * Step), -double(HighestSwitchSetting),
-                                double(HighestSwitchSetting));
+    const double k =
+        std::clamp((l.BA - l.AB) / (2 * Step), -double(HighestSwitchSetting), double(HighestSwitchSetting));
     double best = INFINITY;
     for (double m : {std::floor(k), std::ceil(k)})
         best = std::min(best, std::max(Step * m + l.AB, -Step * m + l.BA));

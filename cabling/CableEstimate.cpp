@@ -8,8 +8,8 @@ CableLength CableFor(std::optional<double> typed, double radiatorX, double radia
 {
     if (typed && std::isfinite(*typed) && *typed > 0)
         return {*typed, false};
-    const double estimate = std::abs(radiatorX - transmitterX) + std::abs(radiatorY - transmitterY)
-                            + std::abs(height) + CableSlackMetres;
+    const double estimate =
+        std::abs(radiatorX - transmitterX) + std::abs(radiatorY - transmitterY) + std::abs(height) + CableSlackMetres;
     return {std::isfinite(estimate) ? estimate : std::numeric_limits<double>::quiet_NaN(), true};
 }
 

@@ -13,8 +13,7 @@
 // starts again at x0. Start with at least `across` columns across `narrowest`
 // (the smallest feature's X extent, if known), and never fewer than 256.
 template <typename LengthAt>
-double IntegrateColumns(LengthAt &&lengthAt, double x0, double x1, double narrowest, double across,
-                        double agreement)
+double IntegrateColumns(LengthAt &&lengthAt, double x0, double x1, double narrowest, double across, double agreement)
 {
     constexpr long MinColumns = 256;
     constexpr long StartColumnsCap = 1L << 16;

@@ -31,9 +31,7 @@ public:
         FTurn = a.D != b.D ? (a.Y * b.D - b.Y * a.D) / (b.D - a.D) : std::numeric_limits<double>::quiet_NaN();
     }
 
-    ColumnPaths(const DelayRadiator &a, const DelayRadiator &b, double x) : ColumnPaths(FootOf(a, x), FootOf(b, x))
-    {
-    }
+    ColumnPaths(const DelayRadiator &a, const DelayRadiator &b, double x) : ColumnPaths(FootOf(a, x), FootOf(b, x)) {}
 
     double operator()(double y) const
     {

@@ -190,8 +190,8 @@ void DelayLimitSweep::Merge(FloorSpan s)
         return;
     // The held stretches that s meets or touches: from the first ending at
     // or after s.Lo to the last starting at or before s.Hi.
-    auto first = std::lower_bound(FMerged.begin(), FMerged.end(), s.Lo,
-                                  [](const FloorSpan &m, double y) { return m.Hi < y; });
+    auto first =
+        std::lower_bound(FMerged.begin(), FMerged.end(), s.Lo, [](const FloorSpan &m, double y) { return m.Hi < y; });
     auto last = first;
     while (last != FMerged.end() && last->Lo <= s.Hi) {
         s.Lo = std::min(s.Lo, last->Lo);

@@ -5,16 +5,16 @@
 
 #include <cmath>
 #include <cstddef>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cabling/ColumnPaths.h"
 #include "cabling/DelayGeometry.h"
 
 struct WorstDelay {
-    double Ns = 0;           // the largest delay difference on the floor; 0 without overlap
-    bool AnyOverlap = false; // two radiators with a signal share some floor
+    double Ns = 0;                     // the largest delay difference on the floor; 0 without overlap
+    bool AnyOverlap = false;           // two radiators with a signal share some floor
     std::uint32_t Early = 0, Late = 0; // the pair that spreads most: Late's signal arrives last
 };
 

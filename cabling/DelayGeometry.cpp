@@ -36,14 +36,20 @@ std::optional<Shape> MakeShape(std::uint32_t index, const FloorFootprint &f, dou
     const double P = -f.QB1 * f.InvQA * ur;
     const double K = std::sqrt(std::max(0.0, -f.D2)) * ur * f.InvQA;
     const double R = std::hypot(P, K);
-    Shape s{index, &f, std::max(f.XStart, 0.0), std::min(f.XEnd, length), std::max(y0 - R, 0.0),
-            std::min(y0 + R, width), f.PosX + um, f.PosX + um};
+    Shape s{index,
+            &f,
+            std::max(f.XStart, 0.0),
+            std::min(f.XEnd, length),
+            std::max(y0 - R, 0.0),
+            std::min(y0 + R, width),
+            f.PosX + um,
+            f.PosX + um};
     if (R > 0) {
         s.XLowest = f.PosX + um - ur * P / R;
         s.XHighest = f.PosX + um + ur * P / R;
     }
-    const bool finite = std::isfinite(s.XLo) && std::isfinite(s.XHi) && std::isfinite(s.YLo) &&
-                        std::isfinite(s.YHi) && std::isfinite(s.XLowest) && std::isfinite(s.XHighest);
+    const bool finite = std::isfinite(s.XLo) && std::isfinite(s.XHi) && std::isfinite(s.YLo) && std::isfinite(s.YHi) &&
+                        std::isfinite(s.XLowest) && std::isfinite(s.XHighest);
     if (!finite || !(s.XHi >= s.XLo) || !(s.YHi >= s.YLo))
         return std::nullopt;
     return s;

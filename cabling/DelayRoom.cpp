@@ -4,8 +4,7 @@
 #include <cmath>
 #include <limits>
 
-std::vector<double> SignalOffsets(double delayPerMetre, const std::vector<double> &cables,
-                                  const RuleSettings &settings)
+std::vector<double> SignalOffsets(double delayPerMetre, const std::vector<double> &cables, const RuleSettings &settings)
 {
     std::vector<double> offsets(cables.size(), std::numeric_limits<double>::quiet_NaN());
     for (std::size_t n = 0; n < cables.size() && n < settings.size(); ++n) {
@@ -26,8 +25,7 @@ double ArrivalTime(const DelayRadiator &radiator, double offsetNs, double x, dou
     return offsetNs + PathLength(radiator, x, y) / LightMetresPerNs;
 }
 
-std::optional<double> DelayDifferenceAt(const DelayRoom &room, const std::vector<double> &offsets, double x,
-                                        double y)
+std::optional<double> DelayDifferenceAt(const DelayRoom &room, const std::vector<double> &offsets, double x, double y)
 {
     double first = INFINITY, last = -INFINITY;
     int seen = 0;

@@ -17,8 +17,8 @@
 inline constexpr double LightMetresPerNs = 0.299792458;
 
 struct DelayRadiator {
-    double X = 0, Y = 0; // metres on the plan
-    double Height = 0;   // metres above the receiver plane
+    double X = 0, Y = 0;                     // metres on the plan
+    double Height = 0;                       // metres above the receiver plane
     std::optional<FloorFootprint> Footprint; // none: it covers nothing
 };
 
@@ -42,5 +42,4 @@ double ArrivalTime(const DelayRadiator &radiator, double offsetNs, double x, dou
 
 // The spread of arrival times at p over the radiators covering it; none
 // where fewer than two radiators with a signal cover p.
-std::optional<double> DelayDifferenceAt(const DelayRoom &room, const std::vector<double> &offsets, double x,
-                                        double y);
+std::optional<double> DelayDifferenceAt(const DelayRoom &room, const std::vector<double> &offsets, double x, double y);

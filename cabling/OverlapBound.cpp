@@ -16,8 +16,8 @@ struct Box {
 std::optional<Box> BoundingBox(const FloorFootprint &f, const DelayRoom &room)
 {
     const double a = f.XStart - f.PosX, b = f.XEnd - f.PosX;
-    const double peak = f.D2 < 0 ? f.D0 - f.D1 * f.D1 / (4 * f.D2) : std::max(f.D0 + f.D1 * a + f.D2 * a * a,
-                                                                                f.D0 + f.D1 * b + f.D2 * b * b);
+    const double peak = f.D2 < 0 ? f.D0 - f.D1 * f.D1 / (4 * f.D2)
+                                 : std::max(f.D0 + f.D1 * a + f.D2 * a * a, f.D0 + f.D1 * b + f.D2 * b * b);
     const double half = std::sqrt(std::max(peak, 0.0));
     const double c1 = -(f.QB0 + f.QB1 * a), c2 = -(f.QB0 + f.QB1 * b);
     const double y1 = f.PosY + (std::min(c1, c2) - half) * f.InvQA;

@@ -19,9 +19,9 @@ using SwitchSettings = std::array<std::optional<std::int64_t>, CableRowCount>;
 enum TransmitterMode { NoTransmitterMode = -1, OneTransmitter = 0, TwoTransmitters = 1 };
 
 struct DelaySwitchInput {
-    int mode = OneTransmitter;      // the radio group's item index
-    long double delayPerMetre = 0;  // d, ns per metre
-    long double masterToSlave = 0;  // D, metres; two transmitters only
+    int mode = OneTransmitter;                          // the radio group's item index
+    long double delayPerMetre = 0;                      // d, ns per metre
+    long double masterToSlave = 0;                      // D, metres; two transmitters only
     std::array<CableLengths, CableGridCount> lengths{}; // column 1 of each grid, metres
 };
 

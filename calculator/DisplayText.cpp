@@ -91,8 +91,8 @@ bool IsChineseLanguageName(const QString &name)
 
 bool IsSafeLanguageName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QStringLiteral("..")) && !QDir::isAbsolutePath(name);
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral("..")) && !QDir::isAbsolutePath(name);
 }
 
 QStringList InstalledProgramFolders()
@@ -112,8 +112,7 @@ ConfigPlace ConfigPlaceFor(const QString &programFolder, const QStringList &inst
     const QString program = real(programFolder);
     for (const QString &installed : installedFolders) {
         if (!installed.isEmpty() && real(installed) == program)
-            return {besideProgram,
-                    QDir(userConfigHome).filePath(QStringLiteral(SUITE_CONFIG_FOLDER "/Config.ini"))};
+            return {besideProgram, QDir(userConfigHome).filePath(QStringLiteral(SUITE_CONFIG_FOLDER "/Config.ini"))};
     }
     return {QString(), besideProgram};
 }
@@ -124,8 +123,7 @@ DisplayText::DisplayText(QString programFolder)
 }
 
 DisplayText::DisplayText(QString programFolder, ConfigPlace config)
-    : FProgramFolder(std::move(programFolder))
-    , FConfig(std::move(config))
+    : FProgramFolder(std::move(programFolder)), FConfig(std::move(config))
 {
     for (int i = 0; i < TextCount; ++i)
         FTexts[i] = QString::fromUtf8(TextDefaults[i].english.data(), qsizetype(TextDefaults[i].english.size()));
@@ -164,8 +162,8 @@ void DisplayText::WriteConfig() const
     // Rewriting a file that could not be read would drop what it holds.
     if (config.Status() == TIniFile::LoadStatus::Failed)
         return;
-    if (config.ValueExists(ConfigSection, ConfigKey)
-        && config.ReadString(ConfigSection, ConfigKey, QString()) == FLanguageName)
+    if (config.ValueExists(ConfigSection, ConfigKey) &&
+        config.ReadString(ConfigSection, ConfigKey, QString()) == FLanguageName)
         return;
     if (!FConfig.sharedFile.isEmpty() && !QDir().mkpath(QFileInfo(FConfig.ownFile).path()))
         return;

@@ -22,9 +22,7 @@ struct ErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
-void IgnoreMessage(j_common_ptr)
-{
-}
+void IgnoreMessage(j_common_ptr) {}
 
 void LimitScans(j_common_ptr cinfo)
 {

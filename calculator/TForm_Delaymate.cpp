@@ -70,10 +70,9 @@ TAutoPanel *MakeArea(QWidget *parent, QRect geometry)
 } // namespace
 
 TForm_Delaymate::TForm_Delaymate(DisplayText &texts, Prompts &prompts, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
-    , FTexts(texts)
-    , FPrompts(prompts)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      FTexts(texts), FPrompts(prompts)
 {
     setObjectName(QStringLiteral("Form_Delaymate"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -253,8 +252,8 @@ void TForm_Delaymate::ApplyTexts()
     const QString buttonText = FTexts.Text("Form_Delaymate_Button_CalculateDelaySwitch");
     Button_Calculate->SetText1(buttonText);
     Button_Calculate->SetText2(buttonText);
-    SetMaxLengthLabel(MaxLengthLabelText(Lines(FTexts.Text("Form_Delaymate_Label_MaxCableLength")),
-                                         Edit_CableDelayPerMeter->text()));
+    SetMaxLengthLabel(
+        MaxLengthLabelText(Lines(FTexts.Text("Form_Delaymate_Label_MaxCableLength")), Edit_CableDelayPerMeter->text()));
     InitCableGrids();
     FTexts.AdaptFonts(this);
     SetMaxLengthLabel(Label_MaxLength->text()); // the font pass changed its width

@@ -263,8 +263,8 @@ TBitmap DecodeBmp(const QByteArray &file)
                 const std::uint32_t p = src[2 * x] | (std::uint32_t(src[2 * x + 1]) << 8);
                 reinterpret_cast<quint16 *>(dst)[x] =
                     plain565 ? quint16(p)
-                             : quint16(((Channel(p, masks[0]) >> 3) << 11) | ((Channel(p, masks[1]) >> 2) << 5)
-                                       | (Channel(p, masks[2]) >> 3));
+                             : quint16(((Channel(p, masks[0]) >> 3) << 11) | ((Channel(p, masks[1]) >> 2) << 5) |
+                                       (Channel(p, masks[2]) >> 3));
                 break;
             }
             case 24:
@@ -273,9 +273,10 @@ TBitmap DecodeBmp(const QByteArray &file)
                 dst[3 * x + 2] = src[3 * x];
                 break;
             default: {
-                const std::uint32_t p = src[4 * x] | (std::uint32_t(src[4 * x + 1]) << 8)
-                                        | (std::uint32_t(src[4 * x + 2]) << 16) | (std::uint32_t(src[4 * x + 3]) << 24);
-                reinterpret_cast<QRgb *>(dst)[x] = qRgb(Channel(p, masks[0]), Channel(p, masks[1]), Channel(p, masks[2]));
+                const std::uint32_t p = src[4 * x] | (std::uint32_t(src[4 * x + 1]) << 8) |
+                                        (std::uint32_t(src[4 * x + 2]) << 16) | (std::uint32_t(src[4 * x + 3]) << 24);
+                reinterpret_cast<QRgb *>(dst)[x] =
+                    qRgb(Channel(p, masks[0]), Channel(p, masks[1]), Channel(p, masks[2]));
                 break;
             }
             }

@@ -40,8 +40,7 @@ RasterBrush Solid(QRgb color)
 
 // The gradient of one ring: colour a in the top-left part, b in the
 // bottom-right part, with an eased band about `steps` pixels wide between.
-void PaintGradient(QImage &gradient, const TShadedShapeInput &in, const TColorParts &a, const TColorParts &b,
-                   int steps)
+void PaintGradient(QImage &gradient, const TShadedShapeInput &in, const TColorParts &a, const TColorParts &b, int steps)
 {
     const int W = in.Width;
     const int H = in.Height;
@@ -169,8 +168,7 @@ void PaintShadedShape(QImage &face, const TShadedShapeInput &in)
         break;
     case TButtonShape::shRoundRect:
         FillShape(face, kind, {inner, inner, std::max(W - inner + 1, inner), std::max(H - inner + 1, inner)},
-                  std::max(in.XCorner - inner, in.XCorner / 4), std::max(in.YCorner - inner, in.YCorner / 4),
-                  interior);
+                  std::max(in.XCorner - inner, in.XCorner / 4), std::max(in.YCorner - inner, in.YCorner / 4), interior);
         break;
     }
 }
@@ -187,17 +185,33 @@ TRect PlacePicture(const TPictureInput &in)
     const long long h = in.PictureHeight;
     long long x = 0;
     switch (in.HAlign) {
-    case THAlign::haLeft: x = inset; break;
-    case THAlign::haCenter: x = (W - w) / 2; break;
-    case THAlign::haRight: x = W - w - inset; break;
-    case THAlign::haCustom: x = inset + in.Left; break;
+    case THAlign::haLeft:
+        x = inset;
+        break;
+    case THAlign::haCenter:
+        x = (W - w) / 2;
+        break;
+    case THAlign::haRight:
+        x = W - w - inset;
+        break;
+    case THAlign::haCustom:
+        x = inset + in.Left;
+        break;
     }
     long long y = 0;
     switch (in.VAlign) {
-    case TVAlign::vaTop: y = inset; break;
-    case TVAlign::vaCenter: y = (H - h) / 2; break;
-    case TVAlign::vaBottom: y = H - h - inset; break;
-    case TVAlign::vaCustom: y = inset + in.Top; break;
+    case TVAlign::vaTop:
+        y = inset;
+        break;
+    case TVAlign::vaCenter:
+        y = (H - h) / 2;
+        break;
+    case TVAlign::vaBottom:
+        y = H - h - inset;
+        break;
+    case TVAlign::vaCustom:
+        y = inset + in.Top;
+        break;
     }
     const long long left = std::max(x, inset);
     const long long top = std::max(y, inset);
@@ -237,8 +251,8 @@ void PaintStretchedPicture(QImage &face, const QImage &stretched, const TRect &r
     for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, face.height()); ++y) {
         auto *row = reinterpret_cast<QRgb *>(face.scanLine(y));
         for (int x = std::max(r.Left, 0); x < std::min(r.Right, face.width()); ++x)
-            row[x] = qRgb(std::min(qRed(row[x]), KeyCap), std::min(qGreen(row[x]), KeyCap),
-                          std::min(qBlue(row[x]), KeyCap));
+            row[x] =
+                qRgb(std::min(qRed(row[x]), KeyCap), std::min(qGreen(row[x]), KeyCap), std::min(qBlue(row[x]), KeyCap));
     }
 }
 

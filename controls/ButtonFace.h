@@ -14,8 +14,7 @@
 #include "controls/OSVersion.h"
 #include "controls/TBitmap.h"
 
-struct TShadedShapeInput
-{
+struct TShadedShapeInput {
     int Width = 0;
     int Height = 0;
     TButtonShape Shape = TButtonShape::shRectangle;
@@ -48,8 +47,7 @@ void PaintShadedShape(QImage &face, const TShadedShapeInput &in);
 
 // The face's size and the frame and border around its inside, which both the
 // picture and the text are placed within.
-struct TFaceFrame
-{
+struct TFaceFrame {
     int Width = 0;
     int Height = 0;
     int FrameWidth = 1;
@@ -58,9 +56,8 @@ struct TFaceFrame
     int BorderWidth1 = 6;
 };
 
-struct TPictureInput : TFaceFrame
-{
-    int PictureWidth = 0;  // effective width and height of the picture
+struct TPictureInput : TFaceFrame {
+    int PictureWidth = 0; // effective width and height of the picture
     int PictureHeight = 0;
     THAlign HAlign = THAlign::haCenter;
     TVAlign VAlign = TVAlign::vaBottom;
@@ -75,8 +72,7 @@ void PaintPicture(QImage &face, const TBitmap &picture, const TRect &r, bool tra
 // The same with the picture already stretched to r's size (TBitmap::ScaledRGB32).
 void PaintStretchedPicture(QImage &face, const QImage &stretched, const TRect &r, bool transparent);
 
-struct TTextInput : TFaceFrame
-{
+struct TTextInput : TFaceFrame {
     THAlign Horz = THAlign::haCenter;
     TVAlign Vert = TVAlign::vaCenter;
     bool IsDown = false;
@@ -85,8 +81,7 @@ struct TTextInput : TFaceFrame
     float BorderScale = 0;
 };
 
-struct TTextLayout
-{
+struct TTextLayout {
     TRect TextRect;
     TRect ClipRect;
     int Format = 0; // Qt text flags

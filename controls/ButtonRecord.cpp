@@ -90,8 +90,7 @@ void TButtonComp::ReadFromStream(QIODevice &stream)
 {
     TPanelGraphicControl::ReadFromStream(stream);
     // Whatever happens, the button leaves loading and repaints from what it holds.
-    struct LoadingScope
-    {
+    struct LoadingScope {
         TButtonComp &Button;
         explicit LoadingScope(TButtonComp &b) : Button(b) { Button.FLoading = true; }
         ~LoadingScope()

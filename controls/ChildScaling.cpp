@@ -22,14 +22,14 @@ int MulDivRound(int a, int b, int c)
     return int(quotient);
 }
 
-TAxisPlacement ScaleChildAxis(bool autoPos, bool autoSize, TAxisPlacement recorded, TAxisPlacement current,
-                              int extent, int designExtent)
+TAxisPlacement ScaleChildAxis(bool autoPos, bool autoSize, TAxisPlacement recorded, TAxisPlacement current, int extent,
+                              int designExtent)
 {
     if (!autoPos || designExtent <= 0)
         return current;
     if (autoSize)
         return {MulDivRound(recorded.Pos, extent, designExtent), MulDivRound(recorded.Size, extent, designExtent)};
-    const long double pos = (long double)recorded.Pos * extent / designExtent
-                            + ((long double)recorded.Size * extent / designExtent - recorded.Size) / 2;
+    const long double pos = (long double)recorded.Pos * extent / designExtent +
+                            ((long double)recorded.Size * extent / designExtent - recorded.Size) / 2;
     return {RoundToIntSaturated(pos), current.Size};
 }

@@ -5,8 +5,7 @@
 // away from zero, limited to the int range; c must not be 0.
 int MulDivRound(int a, int b, int c);
 
-struct TAxisPlacement
-{
+struct TAxisPlacement {
     int Pos = 0;
     int Size = 0;
 };
@@ -16,5 +15,5 @@ struct TAxisPlacement
 // extent. Without autoPos nothing changes; with autoSize too, both scale;
 // otherwise the child keeps its size and its centre moves with the scale.
 // A design extent of 0 or less has no scale, and nothing changes.
-TAxisPlacement ScaleChildAxis(bool autoPos, bool autoSize, TAxisPlacement recorded, TAxisPlacement current,
-                              int extent, int designExtent);
+TAxisPlacement ScaleChildAxis(bool autoPos, bool autoSize, TAxisPlacement recorded, TAxisPlacement current, int extent,
+                              int designExtent);

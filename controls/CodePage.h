@@ -25,8 +25,7 @@ QByteArray ToCodePage(const QString &text, TCodePage codePage);
 QByteArray StoredText(const QString &text, const QByteArray &asRead);
 
 // A text together with the bytes it was read from (null when set by the program).
-struct TRecordText
-{
+struct TRecordText {
     QString Text;
     QByteArray AsRead;
 

@@ -64,6 +64,5 @@ TColorParts EdgeColor(const TColorParts &base, bool lighten, int contrast)
 {
     const std::int64_t a = contrast;
     const std::int64_t m = std::min<std::int64_t>(a, 100 - a);
-    return {ChannelEdge(base.R, lighten, a, m), ChannelEdge(base.G, lighten, a, m),
-            ChannelEdge(base.B, lighten, a, m)};
+    return {ChannelEdge(base.R, lighten, a, m), ChannelEdge(base.G, lighten, a, m), ChannelEdge(base.B, lighten, a, m)};
 }

@@ -6,8 +6,7 @@
 
 #include "platform/TColor.h"
 
-struct TColorParts
-{
+struct TColorParts {
     std::int32_t R = 0;
     std::int32_t G = 0;
     std::int32_t B = 0;

@@ -9,8 +9,7 @@
 #include <QList>
 #include <QString>
 
-struct TProjectInfo
-{
+struct TProjectInfo {
     QString Name;
     QString Author;
     QString Company;
@@ -22,8 +21,7 @@ struct TProjectInfo
 
 // A further page image of the host on which the overlay numbers are repeated,
 // each number raised by NumberOffset unless it is 0.
-struct TLinkedPage
-{
+struct TLinkedPage {
     QImage *Image = nullptr;
     int NumberOffset = 0;
 };

@@ -72,15 +72,42 @@ void WriteExact(QIODevice &stream, const char *data, qint64 n)
         throw EStreamError("stream write failed");
 }
 
-bool ReadBool(QIODevice &stream) { return ReadLittle<std::uint8_t>(stream) != 0; }
-void WriteBool(QIODevice &stream, bool value) { WriteLittle<std::uint8_t>(stream, value ? 1 : 0); }
-std::uint8_t ReadByte(QIODevice &stream) { return ReadLittle<std::uint8_t>(stream); }
-void WriteByte(QIODevice &stream, std::uint8_t value) { WriteLittle(stream, value); }
-std::int16_t ReadSmallint(QIODevice &stream) { return ReadLittle<std::int16_t>(stream); }
-void WriteSmallint(QIODevice &stream, int value) { WriteLittle(stream, std::uint16_t(unsigned(value) & 0xFFFFu)); }
-std::uint16_t ReadWord(QIODevice &stream) { return ReadLittle<std::uint16_t>(stream); }
-std::int32_t ReadInt(QIODevice &stream) { return ReadLittle<std::int32_t>(stream); }
-void WriteInt(QIODevice &stream, std::int32_t value) { WriteLittle(stream, value); }
+bool ReadBool(QIODevice &stream)
+{
+    return ReadLittle<std::uint8_t>(stream) != 0;
+}
+void WriteBool(QIODevice &stream, bool value)
+{
+    WriteLittle<std::uint8_t>(stream, value ? 1 : 0);
+}
+std::uint8_t ReadByte(QIODevice &stream)
+{
+    return ReadLittle<std::uint8_t>(stream);
+}
+void WriteByte(QIODevice &stream, std::uint8_t value)
+{
+    WriteLittle(stream, value);
+}
+std::int16_t ReadSmallint(QIODevice &stream)
+{
+    return ReadLittle<std::int16_t>(stream);
+}
+void WriteSmallint(QIODevice &stream, int value)
+{
+    WriteLittle(stream, std::uint16_t(unsigned(value) & 0xFFFFu));
+}
+std::uint16_t ReadWord(QIODevice &stream)
+{
+    return ReadLittle<std::uint16_t>(stream);
+}
+std::int32_t ReadInt(QIODevice &stream)
+{
+    return ReadLittle<std::int32_t>(stream);
+}
+void WriteInt(QIODevice &stream, std::int32_t value)
+{
+    WriteLittle(stream, value);
+}
 
 float ReadSingle(QIODevice &stream)
 {

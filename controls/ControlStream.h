@@ -25,7 +25,10 @@ QByteArray ReadExact(QIODevice &stream, qint64 n);
 // The same, appended to into.
 void AppendExact(QIODevice &stream, qint64 n, QByteArray &into);
 void WriteExact(QIODevice &stream, const char *data, qint64 n);
-inline void WriteExact(QIODevice &stream, const QByteArray &bytes) { WriteExact(stream, bytes.constData(), bytes.size()); }
+inline void WriteExact(QIODevice &stream, const QByteArray &bytes)
+{
+    WriteExact(stream, bytes.constData(), bytes.size());
+}
 
 bool ReadBool(QIODevice &stream);
 void WriteBool(QIODevice &stream, bool value);
@@ -33,7 +36,7 @@ std::uint8_t ReadByte(QIODevice &stream);
 void WriteByte(QIODevice &stream, std::uint8_t value);
 std::int16_t ReadSmallint(QIODevice &stream);
 void WriteSmallint(QIODevice &stream, int value); // keeps the low 16 bits
-std::uint16_t ReadWord(QIODevice &stream);         // the same two bytes, unsigned
+std::uint16_t ReadWord(QIODevice &stream);        // the same two bytes, unsigned
 std::int32_t ReadInt(QIODevice &stream);
 void WriteInt(QIODevice &stream, std::int32_t value);
 float ReadSingle(QIODevice &stream);

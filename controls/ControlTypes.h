@@ -19,8 +19,7 @@ constexpr Enum KnownOr(Enum value, Enum last, Enum fallback)
 
 // A rectangle by its edges; Right and Bottom lie just outside, as the drawing
 // rules of the library count them.
-struct TRect
-{
+struct TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;

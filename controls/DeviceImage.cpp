@@ -83,8 +83,7 @@ void EncodeTextMask(QIODevice &stream, const QString &text, const QFont &font, i
             QPainter painter(&canvas);
             painter.setFont(FaceFont(font));
             painter.setPen(Qt::black);
-            painter.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), flags,
-                             NormalizeLineBreaks(text));
+            painter.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), flags, NormalizeLineBreaks(text));
         }
         for (int y = 0; y < h; ++y) {
             const auto *src = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));

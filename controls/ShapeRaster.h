@@ -14,8 +14,7 @@
 #include "controls/ControlTypes.h"
 
 // A solid colour, or a pattern image laid over the target pixel for pixel.
-struct RasterBrush
-{
+struct RasterBrush {
     QRgb Color = 0;
     const QImage *Pattern = nullptr;
 };

@@ -30,8 +30,7 @@ void BevelColors(TPanelBevel bevel, QColor &top, QColor &bottom)
 
 } // namespace
 
-TAutoPanel::TAutoPanel(QWidget *owner)
-    : QWidget(owner)
+TAutoPanel::TAutoPanel(QWidget *owner) : QWidget(owner)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -227,8 +226,8 @@ void TAutoPanel::DrawParentBackground(QWidget *control, QPainter &canvas)
         if (object == control)
             break;
         auto *sibling = qobject_cast<QWidget *>(object);
-        if (!sibling || sibling->isWindow() || !sibling->isVisibleTo(parent)
-            || !sibling->geometry().intersects(control->geometry()))
+        if (!sibling || sibling->isWindow() || !sibling->isVisibleTo(parent) ||
+            !sibling->geometry().intersects(control->geometry()))
             continue;
         sibling->render(&canvas, sibling->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }

@@ -13,8 +13,7 @@
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 
-struct TChildGeometry
-{
+struct TChildGeometry {
     int Left = 0;
     int Top = 0;
     int Width = 0;

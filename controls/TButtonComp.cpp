@@ -56,8 +56,7 @@ QImage SeeThroughImage(const QImage &face)
 
 } // namespace
 
-TButtonComp::TButtonComp(QWidget *owner)
-    : TPanelGraphicControl(owner)
+TButtonComp::TButtonComp(QWidget *owner) : TPanelGraphicControl(owner)
 {
     FDoubleClicks = false;
     SetCanSetFocus(true);

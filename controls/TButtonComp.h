@@ -223,8 +223,7 @@ private:
 
     QString FCaption;
     QShortcut *FAccelerator = nullptr;
-    struct TStretchedPicture
-    {
+    struct TStretchedPicture {
         qint64 Key = 0;
         QImage Image;
     };
@@ -237,5 +236,4 @@ private:
     TRect FTextRect;
     TRect FTextClipRect;
     int FTextFormat = 0;
-
 };

@@ -16,11 +16,9 @@
 constexpr int MaxDrawnFontPoints = 1000;
 constexpr int MaxDrawnFontPixels = MaxDrawnFontPoints * 96 / 72;
 
-struct TFont
-{
+struct TFont {
     // A stored size and the Qt sizes it was drawn with.
-    struct TStoredSize
-    {
+    struct TStoredSize {
         std::int32_t Value = 0;
         qreal PointSize = -1;
         int PixelSize = -1;

@@ -5,8 +5,7 @@
 #include "controls/ControlStream.h"
 #include "controls/VersionText.h"
 
-TPanelGraphicControl::TPanelGraphicControl(QWidget *owner)
-    : QWidget(owner)
+TPanelGraphicControl::TPanelGraphicControl(QWidget *owner) : QWidget(owner)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);

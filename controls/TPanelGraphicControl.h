@@ -33,8 +33,8 @@ public:
     std::int32_t FeedbackAddress = 0;
     bool Inert = false;
     QString StreamVersion;
-    QImage *PageCanvas = nullptr;          // not owned
-    TLinkedPages *LinkedPages = nullptr;   // not owned
+    QImage *PageCanvas = nullptr;        // not owned
+    TLinkedPages *LinkedPages = nullptr; // not owned
     std::int32_t ControlNumber = 0;
 
     bool ShowNumbers() const { return FShowNumbers; }

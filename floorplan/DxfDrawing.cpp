@@ -8,8 +8,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // Texts are laid out at this size and scaled: fonts at drawing-unit sizes
 // (a 0.002 m label) lose their metrics.
@@ -22,28 +21,50 @@ constexpr double SmallestTextPixels = 3;
 std::optional<double> DxfUnitInMetres(int insunits)
 {
     switch (insunits) {
-    case 1: return 0.0254;           // inches
-    case 2: return 0.3048;           // feet
-    case 3: return 1609.344;         // miles
-    case 4: return 0.001;            // millimetres
-    case 5: return 0.01;             // centimetres
-    case 6: return 1.0;              // metres
-    case 7: return 1000.0;           // kilometres
-    case 8: return 0.0254e-6;        // microinches
-    case 9: return 0.0254e-3;        // mils
-    case 10: return 0.9144;          // yards
-    case 11: return 1e-10;           // angstroms
-    case 12: return 1e-9;            // nanometres
-    case 13: return 1e-6;            // microns
-    case 14: return 0.1;             // decimetres
-    case 15: return 10.0;            // decametres
-    case 16: return 100.0;           // hectometres
-    case 17: return 1e9;             // gigametres
-    case 18: return 1.495978707e11;  // astronomical units
-    case 19: return 9.4607304725808e15; // light years
-    case 20: return 3.0856775814913673e16; // parsecs
-    case 21: return 1200.0 / 3937.0; // US survey feet
-    default: return std::nullopt;
+    case 1:
+        return 0.0254; // inches
+    case 2:
+        return 0.3048; // feet
+    case 3:
+        return 1609.344; // miles
+    case 4:
+        return 0.001; // millimetres
+    case 5:
+        return 0.01; // centimetres
+    case 6:
+        return 1.0; // metres
+    case 7:
+        return 1000.0; // kilometres
+    case 8:
+        return 0.0254e-6; // microinches
+    case 9:
+        return 0.0254e-3; // mils
+    case 10:
+        return 0.9144; // yards
+    case 11:
+        return 1e-10; // angstroms
+    case 12:
+        return 1e-9; // nanometres
+    case 13:
+        return 1e-6; // microns
+    case 14:
+        return 0.1; // decimetres
+    case 15:
+        return 10.0; // decametres
+    case 16:
+        return 100.0; // hectometres
+    case 17:
+        return 1e9; // gigametres
+    case 18:
+        return 1.495978707e11; // astronomical units
+    case 19:
+        return 9.4607304725808e15; // light years
+    case 20:
+        return 3.0856775814913673e16; // parsecs
+    case 21:
+        return 1200.0 / 3937.0; // US survey feet
+    default:
+        return std::nullopt;
     }
 }
 

@@ -10,18 +10,17 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <map>
-#include <optional>
 #include <thread>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
-namespace
-{
+namespace {
 
 // dxflib reads a line into 1024 bytes; longer values are cut here, at a
 // character boundary.
@@ -51,8 +50,7 @@ const std::unordered_set<int> *KeptCodes(std::string_view type)
     static const std::unordered_set<int> vertex{8, 10, 20, 42, 70};
     static const std::unordered_set<int> text{8, 62, 67, 1, 10, 20, 11, 21, 40, 41, 50, 72, 73, 210, 220, 230};
     static const std::unordered_set<int> mtext{8, 62, 67, 1, 3, 10, 20, 11, 21, 40, 41, 50, 71, 210, 220, 230};
-    static const std::unordered_set<int> insert{8,  62, 67, 2,  10, 20,  41,  42, 43,
-                                                50, 70, 71, 44, 45, 210, 220, 230};
+    static const std::unordered_set<int> insert{8, 62, 67, 2, 10, 20, 41, 42, 43, 50, 70, 71, 44, 45, 210, 220, 230};
     if (type == "LAYER")
         return &layer;
     if (type == "BLOCK")
@@ -185,8 +183,8 @@ private:
             return;
         Put(0, "LWPOLYLINE");
         for (const Group &g : FObject) {
-            if (g.Code == 8 || g.Code == 62 || g.Code == 67 || g.Code == 70 || g.Code == 210 || g.Code == 220
-                || g.Code == 230)
+            if (g.Code == 8 || g.Code == 62 || g.Code == 67 || g.Code == 70 || g.Code == 210 || g.Code == 220 ||
+                g.Code == 230)
                 Put(g.Code, g.Value);
         }
         Put(90, std::to_string(vertices));
@@ -504,8 +502,8 @@ public:
 
     void addArc(const DL_ArcData &d) override
     {
-        if (!Take(13) || !Usable(d.cx) || !Usable(d.cy) || !Usable(d.radius) || !(d.radius > 0)
-            || !std::isfinite(d.angle1) || !std::isfinite(d.angle2))
+        if (!Take(13) || !Usable(d.cx) || !Usable(d.cy) || !Usable(d.radius) || !(d.radius > 0) ||
+            !std::isfinite(d.angle1) || !std::isfinite(d.angle2))
             return;
         double start = d.angle1, end = d.angle2, cx = d.cx;
         // Seen from below (extrusion pointing down), the arc is mirrored.
@@ -550,7 +548,8 @@ public:
         if (!Take(4) || !Usable(d.x) || !Usable(d.y))
             return;
         const double bulge = std::isfinite(d.bulge) ? std::clamp(d.bulge, -1e6, 1e6) : 0;
-        FPolyline.Points.push_back({QPointF(FPolyline.Mirrored ? -d.x : d.x, d.y), FPolyline.Mirrored ? -bulge : bulge});
+        FPolyline.Points.push_back(
+            {QPointF(FPolyline.Mirrored ? -d.x : d.x, d.y), FPolyline.Mirrored ? -bulge : bulge});
     }
 
     void endEntity() override { FinishPolyline(); }
@@ -558,21 +557,37 @@ public:
 
     void addText(const DL_TextData &d) override
     {
-        const bool aligned = (d.hJustification != 0 && d.hJustification != 3 && d.hJustification != 5)
-                             || d.vJustification != 0;
+        const bool aligned =
+            (d.hJustification != 0 && d.hJustification != 3 && d.hJustification != 5) || d.vJustification != 0;
         const double x = aligned ? d.apx : d.ipx, y = aligned ? d.apy : d.ipy;
         Qt::Alignment align;
         switch (d.hJustification) {
-        case 1: align = Qt::AlignHCenter; break;
-        case 2: align = Qt::AlignRight; break;
-        case 4: align = Qt::AlignHCenter; break;
-        default: align = Qt::AlignLeft; break;
+        case 1:
+            align = Qt::AlignHCenter;
+            break;
+        case 2:
+            align = Qt::AlignRight;
+            break;
+        case 4:
+            align = Qt::AlignHCenter;
+            break;
+        default:
+            align = Qt::AlignLeft;
+            break;
         }
         switch (d.hJustification == 4 ? 2 : d.vJustification) {
-        case 1: align |= Qt::AlignBottom; break;
-        case 2: align |= Qt::AlignVCenter; break;
-        case 3: align |= Qt::AlignTop; break;
-        default: align |= Qt::AlignBaseline; break;
+        case 1:
+            align |= Qt::AlignBottom;
+            break;
+        case 2:
+            align |= Qt::AlignVCenter;
+            break;
+        case 3:
+            align |= Qt::AlignTop;
+            break;
+        default:
+            align |= Qt::AlignBaseline;
+            break;
         }
         const double widthFactor = std::isfinite(d.xScaleFactor) && d.xScaleFactor > 0 ? d.xScaleFactor : 1;
         AddText(x, y, d.height, widthFactor, d.angle, PlainText(DecodeText(d.text), false), align);
@@ -599,9 +614,9 @@ public:
     {
         if (PaperSpace() || !Take(1))
             return;
-        if (!Usable(d.ipx) || !Usable(d.ipy) || !std::isfinite(d.sx) || !std::isfinite(d.sy) || d.sx == 0
-            || d.sy == 0 || std::abs(d.sx) > 1e6 || std::abs(d.sy) > 1e6 || !std::isfinite(d.angle)
-            || !Usable(d.colSp) || !Usable(d.rowSp))
+        if (!Usable(d.ipx) || !Usable(d.ipy) || !std::isfinite(d.sx) || !std::isfinite(d.sy) || d.sx == 0 ||
+            d.sy == 0 || std::abs(d.sx) > 1e6 || std::abs(d.sy) > 1e6 || !std::isfinite(d.angle) || !Usable(d.colSp) ||
+            !Usable(d.rowSp))
             return;
         BlockRef ref;
         ref.Name = DecodeText(d.name).toCaseFolded();
@@ -649,8 +664,8 @@ public:
 
 private:
     struct Context {
-        int Layer;       // where layer "0" of a block goes
-        int ByBlock;     // the colour index of BYBLOCK
+        int Layer;   // where layer "0" of a block goes
+        int ByBlock; // the colour index of BYBLOCK
         bool InBlock;
     };
 
@@ -750,8 +765,8 @@ private:
     void AddText(double x, double y, double height, double widthFactor, double angle, const QString &content,
                  Qt::Alignment align)
     {
-        if (PaperSpace() || content.trimmed().isEmpty() || !Usable(x) || !Usable(y) || !Usable(height)
-            || !(height > 0) || !std::isfinite(angle) || !Take(TextCost))
+        if (PaperSpace() || content.trimmed().isEmpty() || !Usable(x) || !Usable(y) || !Usable(height) ||
+            !(height > 0) || !std::isfinite(angle) || !Take(TextCost))
             return;
         const bool mirrored = Mirrored();
         QTransform place = QTransform::fromScale(height * widthFactor, height);
@@ -825,8 +840,8 @@ private:
             if (!Usable(anchor.x()) || !Usable(anchor.y()))
                 continue;
             const double scale = std::sqrt(std::abs(toDrawing.determinant()));
-            FDrawing->FTexts.push_back(
-                {layer, ResolveColour(text.Colour, layer, context), place, text.Height * scale, text.Content, text.Align});
+            FDrawing->FTexts.push_back({layer, ResolveColour(text.Colour, layer, context), place, text.Height * scale,
+                                        text.Content, text.Align});
             ++FDrawing->FEntities;
         }
         for (const BlockRef &ref : container.Inserts) {
@@ -855,10 +870,10 @@ private:
                         block.Expanding = false;
                         return;
                     }
-                    const QTransform place = QTransform::fromTranslate(-block.Base.x(), -block.Base.y()) * ref.Scale
-                                             * QTransform::fromTranslate(column * ref.ColumnSpacing,
-                                                                         row * ref.RowSpacing)
-                                             * ref.Turn * toDrawing;
+                    const QTransform place =
+                        QTransform::fromTranslate(-block.Base.x(), -block.Base.y()) * ref.Scale *
+                        QTransform::fromTranslate(column * ref.ColumnSpacing, row * ref.RowSpacing) * ref.Turn *
+                        toDrawing;
                     Expand(block, place, inner, depth + 1);
                 }
             }
@@ -891,8 +906,7 @@ bool LooksLikeDxf(const QByteArray &head)
     return (code == "0" && value == "SECTION") || code == "999";
 }
 
-namespace
-{
+namespace {
 
 // What one reader made of its part of the bytes.
 struct PartRead {
@@ -971,8 +985,8 @@ std::optional<EntitySplit> FindEntitySplit(std::string_view data)
         if (value == "ENDSEC" || value == "EOF")
             break;
         // Not inside a polyline's vertices or an insert's attributes.
-        if (value == "LINE" || value == "ARC" || value == "CIRCLE" || value == "LWPOLYLINE" || value == "TEXT"
-            || value == "MTEXT" || value == "INSERT")
+        if (value == "LINE" || value == "ARC" || value == "CIRCLE" || value == "LWPOLYLINE" || value == "TEXT" ||
+            value == "MTEXT" || value == "INSERT")
             starts.push_back(groupAt);
     }
     if (starts.size() < 2)
@@ -1014,8 +1028,9 @@ void DxfBuilder::Merge(DxfDrawing &into, DxfDrawing &from)
         text.Layer = layerOf[std::size_t(text.Layer)];
         into.FTexts.push_back(std::move(text));
     }
-    into.FBounds = into.FBounds.isNull() ? from.FBounds : from.FBounds.isNull() ? into.FBounds
-                                                                                : into.FBounds.united(from.FBounds);
+    into.FBounds = into.FBounds.isNull()   ? from.FBounds
+                   : from.FBounds.isNull() ? into.FBounds
+                                           : into.FBounds.united(from.FBounds);
     into.FEntities += from.FEntities;
     if (!into.FMetresPerUnit)
         into.FMetresPerUnit = from.FMetresPerUnit;
@@ -1045,8 +1060,8 @@ DxfReadResult ReadDxf(const QByteArray &bytes, const DxfLimits &limits, const st
         };
         PartRead second;
         std::thread helper([&] {
-            second = ReadPart({data.substr(0, split->EntitiesAt), data.substr(split->At)}, half, cancel,
-                              secondProgress);
+            second =
+                ReadPart({data.substr(0, split->EntitiesAt), data.substr(split->At)}, half, cancel, secondProgress);
         });
         static constexpr std::string_view SectionEnd = "0\nENDSEC\n0\nEOF\n";
         read = ReadPart({data.substr(0, split->At), SectionEnd}, half, cancel, firstProgress);

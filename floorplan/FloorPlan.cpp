@@ -9,8 +9,7 @@
 #include <atomic>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 std::atomic<std::uint64_t> NextSerial{1};
 
@@ -121,8 +120,8 @@ void FloorPlan::DrawPicture(QPainter &painter, const QTransform &planToDevice) c
 std::optional<PlanPlacement> PlacementOf(const FloorPlan &plan, const std::optional<FloorPlanCalibration> &calibration)
 {
     if (calibration) {
-        if (auto placement =
-                CalibratePlan(plan.Axis(), calibration->Image1, calibration->Room1, calibration->Image2, calibration->Room2))
+        if (auto placement = CalibratePlan(plan.Axis(), calibration->Image1, calibration->Room1, calibration->Image2,
+                                           calibration->Room2))
             return placement;
     }
     if (const auto unit = plan.MetresPerUnit())

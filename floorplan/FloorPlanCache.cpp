@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 void CopyPixels(QImage &to, const QImage &from)
 {
@@ -24,8 +23,8 @@ void FloorPlanCache::Paint(QImage &image, const FloorPlan *plan, const FloorPlan
         image.fill(background);
         return;
     }
-    const bool same = !FKept.isNull() && FSerial == plan->Serial() && FKept.size() == image.size()
-                      && FKept.format() == image.format() && FBackground == background && FView == view;
+    const bool same = !FKept.isNull() && FSerial == plan->Serial() && FKept.size() == image.size() &&
+                      FKept.format() == image.format() && FBackground == background && FView == view;
     if (!same) {
         FKept = QImage(image.size(), image.format());
         if (FKept.isNull()) {

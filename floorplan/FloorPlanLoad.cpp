@@ -21,8 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // SVG text larger than this is no floor plan worth its parse.
 constexpr std::int64_t MaxSvgBytes = std::int64_t(64) << 20;
@@ -82,7 +81,8 @@ bool OpenRegular(const QString &fileName, OpenFile &file, QString *error)
         *error = QStringLiteral("%1: %2").arg(Named(fileName), SystemErrorText(errno));
         return false;
     }
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(file.Fd, &st) != 0) {
         *error = QStringLiteral("%1: %2").arg(Named(fileName), SystemErrorText(errno));
         return false;
@@ -201,16 +201,18 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg" && format != "bmp" && format != "tiff")
-        return Failure(QStringLiteral("%1 is not a floor plan (PNG, JPEG, BMP, TIFF, SVG, PDF or DXF).").arg(Named(name)));
+        return Failure(
+            QStringLiteral("%1 is not a floor plan (PNG, JPEG, BMP, TIFF, SVG, PDF or DXF).").arg(Named(name)));
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return Failure(CannotOpen(name, QStringLiteral("the image is damaged")));
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
     if (pixels > limits.MaxSourcePixels)
-        return Failure(CannotOpen(name, QStringLiteral("the image is %1 × %2 pixels; up to %3 million pixels can be read")
-                                            .arg(size.width())
-                                            .arg(size.height())
-                                            .arg(limits.MaxSourcePixels / 1'000'000)));
+        return Failure(
+            CannotOpen(name, QStringLiteral("the image is %1 × %2 pixels; up to %3 million pixels can be read")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(limits.MaxSourcePixels / 1'000'000)));
     QSize target = size;
     if (pixels > limits.MaxPlanPixels) {
         const double f = std::sqrt(double(limits.MaxPlanPixels) / double(pixels));
@@ -221,17 +223,18 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
     // depth when not asked to reduce, at four bytes a pixel and more when asked).
     const QImage::Format native = reader.imageFormat();
     const int depth = native == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(native).bitsPerPixel();
-    const bool rowByRow = reader.supportsOption(QImageIOHandler::ScaledSize)
-                          && (format == "jpeg" || (format == "png" && depth >= 24));
+    const bool rowByRow =
+        reader.supportsOption(QImageIOHandler::ScaledSize) && (format == "jpeg" || (format == "png" && depth >= 24));
     const bool fitsWhole = pixels * 4 <= (std::int64_t(DecodeMegabytes) << 20);
     if (target != size) {
         if (rowByRow)
             reader.setScaledSize(target);
         else if (!fitsWhole)
-            return Failure(CannotOpen(name, QStringLiteral("the image is %1 × %2 pixels, more than fits in %3 MB to be reduced")
-                                                .arg(size.width())
-                                                .arg(size.height())
-                                                .arg(DecodeMegabytes)));
+            return Failure(
+                CannotOpen(name, QStringLiteral("the image is %1 × %2 pixels, more than fits in %3 MB to be reduced")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(DecodeMegabytes)));
     }
     QImage image;
     if (!reader.read(&image)) {
@@ -253,7 +256,8 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
         return Failure(CannotOpen(name, QStringLiteral("there is not enough memory for the image")));
     auto plan = FloorPlan::FromImage(FloorPlan::Kind::Raster, std::move(image), QSizeF(size));
     if (target != size)
-        plan->Note = QStringLiteral("the image is shown reduced to %1 × %2 pixels").arg(target.width()).arg(target.height());
+        plan->Note =
+            QStringLiteral("the image is shown reduced to %1 × %2 pixels").arg(target.width()).arg(target.height());
     FloorPlanLoadResult result;
     result.Plan = std::move(plan);
     return result;
@@ -273,10 +277,14 @@ struct PdfJob {
 QString PdfErrorText(QPdfDocument::Error error)
 {
     switch (error) {
-    case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("the PDF is protected by a password");
-    case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("the PDF's protection is not supported");
-    case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("the PDF is damaged");
-    default: return QStringLiteral("the PDF cannot be read");
+    case QPdfDocument::Error::IncorrectPassword:
+        return QStringLiteral("the PDF is protected by a password");
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return QStringLiteral("the PDF's protection is not supported");
+    case QPdfDocument::Error::InvalidFileFormat:
+        return QStringLiteral("the PDF is damaged");
+    default:
+        return QStringLiteral("the PDF cannot be read");
     }
 }
 
@@ -291,7 +299,8 @@ FloorPlanLoadResult LoadPdf(const FloorPlanRequest &request, const OpenFile &fil
 
     auto job = std::make_shared<PdfJob>();
     const int page = request.Page;
-    const double dpi = std::isfinite(request.PdfDotsPerInch) && request.PdfDotsPerInch > 0 ? request.PdfDotsPerInch : 200;
+    const double dpi =
+        std::isfinite(request.PdfDotsPerInch) && request.PdfDotsPerInch > 0 ? request.PdfDotsPerInch : 200;
     const std::int64_t maxPixels = limits.MaxPlanPixels;
     auto render = control.RenderPdfPage;
     // A page of a hostile PDF may render for ever and QtPdf cannot stop it:
@@ -404,9 +413,8 @@ FloorPlanLoadResult LoadDxf(const FloorPlanRequest &request, const OpenFile &fil
     QString reason;
     if (!ReadAll(file, limits.MaxDxfFileBytes, control, 0.2, &bytes, &reason))
         return control.Cancelled.load() ? CancelledLoad(name) : Failure(CannotOpen(name, reason));
-    DxfReadResult read = ReadDxf(bytes, limits.Dxf, &control.Cancelled, [&control](double share) {
-        Report(control, 0.2 + 0.7 * share);
-    });
+    DxfReadResult read = ReadDxf(bytes, limits.Dxf, &control.Cancelled,
+                                 [&control](double share) { Report(control, 0.2 + 0.7 * share); });
     if (read.Cancelled)
         return CancelledLoad(name);
     if (!read.Drawing)

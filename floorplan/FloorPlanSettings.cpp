@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <array>
 
-namespace
-{
+namespace {
 
 const QString Section = QStringLiteral("FloorPlan");
 
@@ -97,9 +96,9 @@ bool WriteFloorPlanSettings(TIniFile &ini, const FloorPlanSettings &settings, co
         !settings.FileKey.isEmpty() && ResolveFloorPlanFile(settings.FileKey, projectFileName) == settings.File;
     ini.WriteString(Section, QStringLiteral("File"),
                     Kept(keptKey ? settings.FileKey : FloorPlanFileKey(settings.File, projectFileName)));
-    bool ok = ini.WriteInteger(Section, QStringLiteral("Page"), std::max(1, settings.Page))
-              && ini.WriteInteger(Section, QStringLiteral("Opacity"), std::clamp(settings.Opacity, 0, 100))
-              && ini.WriteInteger(Section, QStringLiteral("Visible"), settings.Visible ? 1 : 0);
+    bool ok = ini.WriteInteger(Section, QStringLiteral("Page"), std::max(1, settings.Page)) &&
+              ini.WriteInteger(Section, QStringLiteral("Opacity"), std::clamp(settings.Opacity, 0, 100)) &&
+              ini.WriteInteger(Section, QStringLiteral("Visible"), settings.Visible ? 1 : 0);
     ini.WriteString(Section, QStringLiteral("Layers"), Kept(settings.Layers.join(u',')));
     if (ok && settings.Calibration) {
         const FloorPlanCalibration &c = *settings.Calibration;

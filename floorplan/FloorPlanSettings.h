@@ -40,8 +40,8 @@ struct FloorPlanSettings {
     // The same plan shown the same way; how "File" was spelled does not count.
     friend bool operator==(const FloorPlanSettings &a, const FloorPlanSettings &b)
     {
-        return a.File == b.File && a.Page == b.Page && a.Calibration == b.Calibration && a.Opacity == b.Opacity
-               && a.Visible == b.Visible && a.Layers == b.Layers;
+        return a.File == b.File && a.Page == b.Page && a.Calibration == b.Calibration && a.Opacity == b.Opacity &&
+               a.Visible == b.Visible && a.Layers == b.Layers;
     }
 };
 

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <complex>
 
-namespace
-{
+namespace {
 
 using Complex = std::complex<double>;
 
@@ -21,8 +20,7 @@ bool Finite(QPointF p)
 
 } // namespace
 
-std::optional<PlanPlacement> CalibratePlan(PlanAxis axis, QPointF plan1, QPointF room1, QPointF plan2,
-                                           QPointF room2)
+std::optional<PlanPlacement> CalibratePlan(PlanAxis axis, QPointF plan1, QPointF room1, QPointF plan2, QPointF room2)
 {
     if (!Finite(plan1) || !Finite(plan2) || !Finite(room1) || !Finite(room2))
         return std::nullopt;

@@ -37,8 +37,7 @@ struct PlanPlacement {
 // The placement taking plan1 to room1 and plan2 to room2; nullopt when the
 // two plan points or the two room points coincide, or any value is not
 // finite, or the scale found is not (zero, infinite).
-std::optional<PlanPlacement> CalibratePlan(PlanAxis axis, QPointF plan1, QPointF room1, QPointF plan2,
-                                           QPointF room2);
+std::optional<PlanPlacement> CalibratePlan(PlanAxis axis, QPointF plan1, QPointF room1, QPointF plan2, QPointF room2);
 
 // A drawing that states its unit: drawing (0, 0) at room (0, 0), one
 // drawing unit = metresPerUnit metres.

@@ -5,8 +5,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace
-{
+namespace {
 
 bool IsLocalName(QStringView qualified, QLatin1StringView local)
 {
@@ -85,9 +84,8 @@ SafeSvgResult MakeSafeSvg(const QByteArray &bytes, std::int64_t maxEmbeddedPixel
                         link = attribute.value();
                 }
                 const QStringView trimmed = link.trimmed();
-                const std::int64_t pixels = trimmed.startsWith(QLatin1StringView("data:"), Qt::CaseInsensitive)
-                                                ? EmbeddedPixels(trimmed)
-                                                : -1;
+                const std::int64_t pixels =
+                    trimmed.startsWith(QLatin1StringView("data:"), Qt::CaseInsensitive) ? EmbeddedPixels(trimmed) : -1;
                 if (pixels < 0 || pixels > maxEmbeddedPixels - embedded) {
                     ++result.DroppedImages;
                     reader.skipCurrentElement();

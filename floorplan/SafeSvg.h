@@ -14,8 +14,8 @@
 #include <cstdint>
 
 struct SafeSvgResult {
-    QByteArray Svg;  // empty when the text is no well-formed SVG
-    QString Error;   // why, one line
+    QByteArray Svg; // empty when the text is no well-formed SVG
+    QString Error;  // why, one line
     int DroppedImages = 0;
 };
 

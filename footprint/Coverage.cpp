@@ -13,8 +13,8 @@ namespace {
 
 bool IsFinite(const TRadiatorInfo &r)
 {
-    return std::isfinite(r.RHeight) && std::isfinite(r.PosX) && std::isfinite(r.PosY) &&
-           std::isfinite(r.Alpha) && std::isfinite(r.Beta);
+    return std::isfinite(r.RHeight) && std::isfinite(r.PosX) && std::isfinite(r.PosY) && std::isfinite(r.Alpha) &&
+           std::isfinite(r.Beta);
 }
 
 } // namespace

@@ -57,11 +57,11 @@ public:
 
     struct Ellipse {
         double PosX, PosY;
-        double InvQA;            // 1 / QA
-        double QB0, QB1;         // QB = QB0 + QB1 * dx
-        double D0, D1, D2;       // D = D0 + D1 * dx + D2 * dx², negative D2
-        double XStart, XEnd;     // plot X where D >= 0
-        double Area;             // m², the whole footprint
+        double InvQA;        // 1 / QA
+        double QB0, QB1;     // QB = QB0 + QB1 * dx
+        double D0, D1, D2;   // D = D0 + D1 * dx + D2 * dx², negative D2
+        double XStart, XEnd; // plot X where D >= 0
+        double Area;         // m², the whole footprint
     };
 
     // One radiator's footprint (inside the room or not); none for a radiator

@@ -16,9 +16,10 @@ constexpr std::size_t PieceSteps = 32;
 
 RecordBits BitsOf(const TRadiatorInfo &r)
 {
-    return {r.RType, {std::bit_cast<std::uint64_t>(r.RHeight), std::bit_cast<std::uint64_t>(r.PosX),
-                      std::bit_cast<std::uint64_t>(r.PosY), std::bit_cast<std::uint64_t>(r.Alpha),
-                      std::bit_cast<std::uint64_t>(r.Beta)}};
+    return {r.RType,
+            {std::bit_cast<std::uint64_t>(r.RHeight), std::bit_cast<std::uint64_t>(r.PosX),
+             std::bit_cast<std::uint64_t>(r.PosY), std::bit_cast<std::uint64_t>(r.Alpha),
+             std::bit_cast<std::uint64_t>(r.Beta)}};
 }
 
 OutlineStore::Outline &OutlineStore::Find(std::size_t index, const RecordBits &bits)

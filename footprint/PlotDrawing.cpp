@@ -141,9 +141,15 @@ OutlineCache::OutlineCache(const OutlineLimits &limits) : FStore(std::make_uniqu
 
 OutlineCache::~OutlineCache() = default;
 
-std::size_t OutlineCache::Outlines() const { return FStore->Outlines.Traced(); }
+std::size_t OutlineCache::Outlines() const
+{
+    return FStore->Outlines.Traced();
+}
 
-std::size_t OutlineCache::Points() const { return FStore->Outlines.Points(); }
+std::size_t OutlineCache::Points() const
+{
+    return FStore->Outlines.Points();
+}
 
 std::size_t OutlineCache::PicturePixels() const
 {

@@ -90,8 +90,8 @@ public:
     struct Store;
 
 private:
-    friend void PaintPlot(QImage &, const PlotFrame &, const GridOutline &, const QFont &, const TRadiatorList &,
-                          int, OutlineCache &);
+    friend void PaintPlot(QImage &, const PlotFrame &, const GridOutline &, const QFont &, const TRadiatorList &, int,
+                          OutlineCache &);
     std::unique_ptr<Store> FStore;
 };
 

@@ -10,8 +10,8 @@ namespace {
 constexpr double MaxPixelsPerMetre = 1e6;
 } // namespace
 
-PlotFrame ComputePlotFrame(int paintWidth, int paintHeight, double extentX, double extentY,
-                           const PlotLayout &layout, int windowOuterHeight)
+PlotFrame ComputePlotFrame(int paintWidth, int paintHeight, double extentX, double extentY, const PlotLayout &layout,
+                           int windowOuterHeight)
 {
     const double w = double(paintWidth) - layout.MarginX;
     const double h = double(paintHeight) - layout.MarginY;

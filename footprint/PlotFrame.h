@@ -29,8 +29,8 @@ inline constexpr PlotLayout RoomLayout{80, 80, OriginRule::Room};
 // Largest whole number of pixels per metre at which EX x EY fits into the paint
 // box less the margins; at least 1 whatever the sizes (zero, negative, NaN).
 // windowOuterHeight is used by the single-radiator origin rule only.
-PlotFrame ComputePlotFrame(int paintWidth, int paintHeight, double extentX, double extentY,
-                           const PlotLayout &layout, int windowOuterHeight = 0);
+PlotFrame ComputePlotFrame(int paintWidth, int paintHeight, double extentX, double extentY, const PlotLayout &layout,
+                           int windowOuterHeight = 0);
 
 // Metres between grid lines at a scale.
 int GridStep(int pixelsPerMetre);

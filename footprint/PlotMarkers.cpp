@@ -148,9 +148,8 @@ DigitStamps &StampsFor(const QImage &like, const QFont &font, QPainter::RenderHi
     if (found == kept.end()) {
         if (kept.size() >= 16)
             kept.clear();
-        found = kept
-                    .emplace(key, std::make_unique<DigitStamps>(like, font, hints, raw, glyphs, advance, ascent,
-                                                                textHeight))
+        found = kept.emplace(key,
+                             std::make_unique<DigitStamps>(like, font, hints, raw, glyphs, advance, ascent, textHeight))
                     .first;
     }
     return *found->second;
@@ -215,8 +214,8 @@ public:
         FMargin = FTextHeight + 8;
         for (int place = 0; place < MaxDigits; ++place)
             FWhole[std::size_t(place)] = int(std::floor(place * FAdvance));
-        FStamps = &StampsFor(image, painter.font(), painter.renderHints(), FFont, FGlyphs, FAdvance, FAscent,
-                             FTextHeight);
+        FStamps =
+            &StampsFor(image, painter.font(), painter.renderHints(), FFont, FGlyphs, FAdvance, FAscent, FTextHeight);
         FFast = true;
     }
 
@@ -248,8 +247,8 @@ public:
         // Near the image's edge the painter blends a glyph it has to clip in
         // another way, a unit off here and there, so the stamps serve only
         // numbers with room around them.
-        bool apart = x >= FMargin && y >= FMargin && x + width + FMargin <= FWidth &&
-                     y + FTextHeight + FMargin <= FHeight;
+        bool apart =
+            x >= FMargin && y >= FMargin && x + width + FMargin <= FWidth && y + FTextHeight + FMargin <= FHeight;
         for (int k = 0; k < length && apart; ++k) {
             stamps[k] = &FStamps->Get(colour, text[k], k);
             places[k] = stamps[k]->Ink.translated(x + FWhole[std::size_t(k)], y);
@@ -295,8 +294,8 @@ private:
     {
         const std::size_t width = std::size_t(place.width());
         for (int y = place.top(); y <= place.bottom(); ++y)
-            std::memcpy(FBits + y * FStride + place.left(),
-                        stamp.Pixels.data() + std::size_t(y - place.top()) * width, width * sizeof(QRgb));
+            std::memcpy(FBits + y * FStride + place.left(), stamp.Pixels.data() + std::size_t(y - place.top()) * width,
+                        width * sizeof(QRgb));
     }
 
     QPainter &FPainter;
@@ -309,7 +308,7 @@ private:
     double FAdvance = 0;
     std::array<int, MaxDigits + 1> FBoxWidth{}; // by number of digits
     std::array<int, MaxDigits> FWhole{};        // whole pixels before each place
-    int FMargin = 0; // pixels a glyph's image may reach beyond its box
+    int FMargin = 0;                            // pixels a glyph's image may reach beyond its box
     std::array<QRgb, 10> FColours{};
     QRgb FGrey = 0;
     std::array<int, DotSize> FDotHalf{};

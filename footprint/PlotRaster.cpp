@@ -85,8 +85,8 @@ void PlotRaster::ShortSteps<RangeY>::Build(qsizetype stride)
 PlotRaster::PlotRaster(QImage &image) : PlotRaster(image, 0, image.height()) {}
 
 PlotRaster::PlotRaster(QImage &image, int top, int bottom)
-    : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4),
-      FWidth(image.width()), FHeight(image.height()), FTop(std::max(top, 0)), FBottom(std::min(bottom, FHeight))
+    : FBits(reinterpret_cast<std::uint32_t *>(image.bits())), FStride(image.bytesPerLine() / 4), FWidth(image.width()),
+      FHeight(image.height()), FTop(std::max(top, 0)), FBottom(std::min(bottom, FHeight))
 {
     FFlat.Build(FStride);
     FSteep.Build(FStride);
@@ -112,14 +112,13 @@ void PlotRaster::Segment(int x0, int y0, int x1, int y1)
 {
     // Bresenham, both ends included. Inside the image (brush included) the
     // pixels are written without bounds checks.
-    const bool inside = std::min(x0, x1) >= 1 && std::max(x0, x1) < FWidth && std::min(y0, y1) > FTop &&
-                        std::max(y0, y1) < FBottom;
+    const bool inside =
+        std::min(x0, x1) >= 1 && std::max(x0, x1) < FWidth && std::min(y0, y1) > FTop && std::max(y0, y1) < FBottom;
     if (inside) {
         SegmentInside<Raise>(x0, y0, x1, y1);
         return;
     }
-    if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < FTop ||
-        std::min(y0, y1) > FBottom)
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < FTop || std::min(y0, y1) > FBottom)
         return; // wholly outside, brush included
     ForEachStep(x0, y0, x1, y1, [this](int x, int y) { Plot<Raise>(x, y); });
 }
@@ -191,7 +190,7 @@ void PlotRaster::LineAs(QPoint a, QPoint b)
             return;
     }
     Segment<Raise>(int(std::lround(x0 + t0 * ddx)), int(std::lround(y0 + t0 * ddy)), int(std::lround(x0 + t1 * ddx)),
-            int(std::lround(y0 + t1 * ddy)));
+                   int(std::lround(y0 + t1 * ddy)));
 }
 
 template <bool Raise>

@@ -134,8 +134,8 @@ private:
         const Outline *old = deleted ? nullptr : FStore.Previous(at, FPicture.Records[at]);
         if (old && old->Traced)
             for (const OutlineStore::Piece &piece : old->Pieces)
-                DisownWithin(FPicture.Owner, at, QRect(QPoint(piece.Left - 1, piece.Top - 1),
-                                                       QPoint(piece.Right, piece.Bottom)), freed);
+                DisownWithin(FPicture.Owner, at,
+                             QRect(QPoint(piece.Left - 1, piece.Top - 1), QPoint(piece.Right, piece.Bottom)), freed);
         else
             Disown(FPicture.Owner, at, deleted, freed);
         Changed(freed.Top(), freed.Bottom());
@@ -201,8 +201,8 @@ private:
                 });
             // The store keeps what fits, in list order.
             for (std::size_t i = begin; i < end; ++i) {
-                drawn[i - begin] = FOutlines[i] && !FOutlines[i]->Traced ? FStore.Keep(FOutlines[i], traced[i - begin])
-                                                                         : FOutlines[i];
+                drawn[i - begin] =
+                    FOutlines[i] && !FOutlines[i]->Traced ? FStore.Keep(FOutlines[i], traced[i - begin]) : FOutlines[i];
                 if (FKeep && FChange.Kind == ListChange::Added && drawn[i - begin])
                     ChangedBy(*drawn[i - begin]);
             }

@@ -36,8 +36,8 @@ double RoundStepUp(double v)
 }
 
 struct Lengths {
-    double mm;     // painter units per millimetre
-    double pt;     // painter units per point
+    double mm; // painter units per millimetre
+    double pt; // painter units per point
     double Mm(double v) const { return v * mm; }
     double Pt(double v) const { return v * pt; }
 };
@@ -139,7 +139,8 @@ public:
     }
 
 private:
-    template <typename Visit> void ForCells(const QRectF &box, Visit visit)
+    template <typename Visit>
+    void ForCells(const QRectF &box, Visit visit)
     {
         const int c0 = Cell(box.left() - FReach.left(), FCellW, FColumns);
         const int c1 = Cell(box.right() - FReach.left(), FCellW, FColumns);
@@ -166,7 +167,7 @@ private:
 struct VectorFootprint {
     QPainterPath Path;
     QPointF Centre;
-    double Span = 0;  // the widest column's height, painter units
+    double Span = 0;   // the widest column's height, painter units
     double Length = 0; // the outline's extent along X, painter units
 };
 
@@ -232,7 +233,8 @@ VectorPlotView FitVectorPlot(const QRectF &area, double roomLength, double roomW
     // the fitted scale really gives, until they agree.
     // The unit sits in the corner, left of the row label "0", which reaches
     // into the row of column labels.
-    const double unitBeside = fm.horizontalAdvance(QStringLiteral("m")) + gap + fm.horizontalAdvance(VectorGridLabel(0));
+    const double unitBeside =
+        fm.horizontalAdvance(QStringLiteral("m")) + gap + fm.horizontalAdvance(VectorGridLabel(0));
     double leftStrip = std::max(fm.horizontalAdvance(VectorGridLabel(std::max(ex, ey))), unitBeside) + gap;
     double rightInset = fm.horizontalAdvance(VectorGridLabel(ex)) / 2 + u.Pt(RoomPenPt);
     const double bottomStrip = fm.height() + gap;
@@ -249,8 +251,7 @@ VectorPlotView FitVectorPlot(const QRectF &area, double roomLength, double roomW
         const double upMetres = std::floor(field.height() / view.UnitsPerMetre / step) * step;
         const double rightMetres = std::floor(field.width() / view.UnitsPerMetre / step) * step;
         const double needLeft = std::max(fm.horizontalAdvance(VectorGridLabel(upMetres)), unitBeside) + gap;
-        const double needRight = fm.horizontalAdvance(VectorGridLabel(std::max(ex, rightMetres))) / 2 +
-                                 u.Pt(RoomPenPt);
+        const double needRight = fm.horizontalAdvance(VectorGridLabel(std::max(ex, rightMetres))) / 2 + u.Pt(RoomPenPt);
         if (needLeft <= leftStrip && needRight <= rightInset)
             break;
         leftStrip = std::max(leftStrip, needLeft);
@@ -567,8 +568,8 @@ VectorPlotResult PaintVectorPlot(QPainter &painter, const VectorPlotView &view, 
         for (const QPointF corner : {QPointF(dx, dy), QPointF(dx, -dy), QPointF(-dx, dy), QPointF(-dx, -dy)}) {
             const QRectF box = size.translated(dots[i] + corner);
             // Its own dot is the one obstacle a box may touch.
-            if (Inside(numberReach, box) && !placed.Intersects(box, QRectF(dots[i].x() - dotR, dots[i].y() - dotR,
-                                                                          2 * dotR, 2 * dotR))) {
+            if (Inside(numberReach, box) &&
+                !placed.Intersects(box, QRectF(dots[i].x() - dotR, dots[i].y() - dotR, 2 * dotR, 2 * dotR))) {
                 markerBoxes[i] = box;
                 placed.Insert(box);
                 break;

@@ -111,5 +111,5 @@ struct VectorPlotResult {
 // the window, or is left out where a crowd leaves none; a footprint's number
 // stands at its centre where it fits and is just as free.
 VectorPlotResult PaintVectorPlot(QPainter &painter, const VectorPlotView &view, const GridOutline &outline,
-                     const VectorPlotStyle &style, const TRadiatorList &radiators, int channels,
-                     std::vector<VectorPlotText> *texts = nullptr);
+                                 const VectorPlotStyle &style, const TRadiatorList &radiators, int channels,
+                                 std::vector<VectorPlotText> *texts = nullptr);

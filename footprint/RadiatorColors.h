@@ -17,6 +17,6 @@ inline TColor RadiatorColor(int number)
     return RadiatorColors[std::size_t(index)];
 }
 
-inline constexpr TColor GridColor = clSkyBlue;      // F0CAA6
-inline constexpr TColor OutlineColor = clBlue;      // origin dot, axes, room
+inline constexpr TColor GridColor = clSkyBlue; // F0CAA6
+inline constexpr TColor OutlineColor = clBlue; // origin dot, axes, room
 inline constexpr TColor NumberBackground = TColor(0xE0E0E0);

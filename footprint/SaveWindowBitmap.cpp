@@ -12,10 +12,12 @@ bool SaveWindowBitmap(QWidget *window, QWidget *paintBox, Prompts &prompts)
     options.filter = WindowBitmapFilter();
     options.defaultSuffix = QStringLiteral("bmp");
     options.confirmOverwrite = true;
-    return SaveAsWithDialog(window, prompts, options, [&](const QString &fileName, QString *error) {
-               if (paintBox)
-                   paintBox->repaint();
-               QCoreApplication::processEvents();
-               return WriteBmpFile(GrabClientArea(window), fileName, error);
-           }).has_value();
+    return SaveAsWithDialog(window, prompts, options,
+                            [&](const QString &fileName, QString *error) {
+                                if (paintBox)
+                                    paintBox->repaint();
+                                QCoreApplication::processEvents();
+                                return WriteBmpFile(GrabClientArea(window), fileName, error);
+                            })
+        .has_value();
 }

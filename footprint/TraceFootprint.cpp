@@ -20,16 +20,16 @@ struct ColumnEdges {
 
 bool IsFinite(const TRadiatorInfo &r)
 {
-    return std::isfinite(r.RHeight) && std::isfinite(r.PosX) && std::isfinite(r.PosY) &&
-           std::isfinite(r.Alpha) && std::isfinite(r.Beta);
+    return std::isfinite(r.RHeight) && std::isfinite(r.PosX) && std::isfinite(r.PosY) && std::isfinite(r.Alpha) &&
+           std::isfinite(r.Beta);
 }
 
 class ColumnSolver
 {
 public:
     ColumnSolver(const TRadiatorInfo &r, CoverageAxes axes)
-        : a(axes.a), b(axes.b), h(r.RHeight), ca(std::cos(r.Alpha)), sa(std::sin(r.Alpha)),
-          cb(std::cos(r.Beta)), sb(std::sin(r.Beta))
+        : a(axes.a), b(axes.b), h(r.RHeight), ca(std::cos(r.Alpha)), sa(std::sin(r.Alpha)), cb(std::cos(r.Beta)),
+          sb(std::sin(r.Beta))
     {
         QA = (a * sa * cb) * (a * sa * cb) + (b * ca) * (b * ca) + (b * sa * sb) * (b * sa * sb);
     }
@@ -60,8 +60,7 @@ private:
 
 } // namespace
 
-FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame,
-                                  int paintWidth)
+FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int paintWidth)
 {
     FootprintTrace trace;
     TraceFootprintRuns(radiator, channels, frame, paintWidth, trace);

@@ -27,8 +27,7 @@ struct FootprintTrace {
 // The sweep covers only the paint box and the spheroid's extent along X, with
 // a few columns to spare. A record holding NaN or infinities, or a type
 // without a model, has no outline.
-FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame,
-                                  int paintWidth);
+FootprintTrace TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int paintWidth);
 
 // The same into `trace`, whose memory is reused: a paint traces thousands.
 void TraceFootprintRuns(const TRadiatorInfo &radiator, int channels, const PlotFrame &frame, int paintWidth,

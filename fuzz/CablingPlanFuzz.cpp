@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Check(WriteCablingPlan(out, *plan));
     const auto back = ReadCablingPlan(TIniFile::FromBytes(out.ToBytes()), count);
     Check(back.has_value());
-    Check(SameReal(back->DelayPerMeter, plan->DelayPerMeter) && SameReal(back->TransmitterX, plan->TransmitterX)
-          && SameReal(back->TransmitterY, plan->TransmitterY)
-          && SameReal(back->MaxDelayDifference, plan->MaxDelayDifference));
+    Check(SameReal(back->DelayPerMeter, plan->DelayPerMeter) && SameReal(back->TransmitterX, plan->TransmitterX) &&
+          SameReal(back->TransmitterY, plan->TransmitterY) &&
+          SameReal(back->MaxDelayDifference, plan->MaxDelayDifference));
     for (std::size_t n = 0; n < plan->Radiators.size(); ++n) {
         const CablingEntry &a = plan->Radiators[n], &b = back->Radiators[n];
         Check(a.Switch == b.Switch);

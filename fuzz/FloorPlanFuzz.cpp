@@ -4,9 +4,9 @@
 // that can be drawn; the keys must read within range and come back the same
 // through a save.
 
-#include "fuzz/FuzzChecks.h"
 #include "floorplan/DxfReader.h"
 #include "floorplan/FloorPlanSettings.h"
+#include "fuzz/FuzzChecks.h"
 #include "platform/NumberText.h"
 
 #include <QGuiApplication>
@@ -17,8 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 bool SamePoint(QPointF a, QPointF b)
 {
@@ -40,8 +39,8 @@ void FuzzDxf(const QByteArray &bytes)
     const DxfDrawing &drawing = *result.Drawing;
     Check(drawing.Entities() <= limits.MaxElements);
     const QRectF bounds = drawing.Bounds();
-    Check(std::isfinite(bounds.left()) && std::isfinite(bounds.top()) && std::isfinite(bounds.width())
-          && std::isfinite(bounds.height()));
+    Check(std::isfinite(bounds.left()) && std::isfinite(bounds.top()) && std::isfinite(bounds.width()) &&
+          std::isfinite(bounds.height()));
     // The paths drawn fitted into a small image, as a first paint would.
     // Texts are only checked for where they stand: laying them out is Qt's
     // font code, whose caches the leak checker takes for leaks.
@@ -49,8 +48,8 @@ void FuzzDxf(const QByteArray &bytes)
     image.fill(Qt::white);
     QPainter painter(&image);
     const double scale = 60 / std::max({bounds.width(), bounds.height(), 1e-9});
-    const QTransform toDevice = QTransform::fromTranslate(-bounds.left(), -bounds.bottom())
-                                * QTransform::fromScale(scale, -scale) * QTransform::fromTranslate(2, 2);
+    const QTransform toDevice = QTransform::fromTranslate(-bounds.left(), -bounds.bottom()) *
+                                QTransform::fromScale(scale, -scale) * QTransform::fromTranslate(2, 2);
     painter.setTransform(toDevice);
     for (const DxfDrawing::Strokes &strokes : drawing.Paths()) {
         Check(strokes.Layer >= 0 && std::size_t(strokes.Layer) < drawing.Layers().size());
@@ -89,8 +88,8 @@ void FuzzSettings(const QByteArray &bytes)
     Check(bool(back.Calibration) == bool(read.Calibration));
     if (read.Calibration) {
         const FloorPlanCalibration &a = *read.Calibration, &b = *back.Calibration;
-        Check(SamePoint(a.Image1, b.Image1) && SamePoint(a.Room1, b.Room1) && SamePoint(a.Image2, b.Image2)
-              && SamePoint(a.Room2, b.Room2));
+        Check(SamePoint(a.Image1, b.Image1) && SamePoint(a.Room1, b.Room1) && SamePoint(a.Image2, b.Image2) &&
+              SamePoint(a.Room2, b.Room2));
     }
 }
 

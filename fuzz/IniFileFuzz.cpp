@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Key = std::pair<QString, QString>; // section, key
 
@@ -80,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         writes.push_back({keys[size % keys.size()], Name(data, size, 0, 3)});
     if (!sections.isEmpty() && Writable({sections.front(), QString()}))
         writes.push_back({{sections.front(), QStringLiteral("Fuzz") + Name(data, size, 3, 4)}, QStringLiteral("1")});
-    writes.push_back({{QStringLiteral("Fuzz Section ") + Name(data, size, 7, 5), QStringLiteral("x")}, QStringLiteral("2")});
+    writes.push_back(
+        {{QStringLiteral("Fuzz Section ") + Name(data, size, 7, 5), QStringLiteral("x")}, QStringLiteral("2")});
     for (const auto &[where, value] : writes)
         Check(ini.WriteString(where.first, where.second, value));
 

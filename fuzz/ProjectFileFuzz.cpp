@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Check(ReadProjectBytes(ini.ToBytes(), back) == ProjectReadResult::Ok);
     Check(back.RadiatorList.size() == room.RadiatorList.size());
     Check(back.Channels == room.Channels);
-    Check(SameReal(back.RoomLength, room.RoomLength) && SameReal(back.RoomWidth, room.RoomWidth)
-          && SameReal(back.RoomHeight, room.RoomHeight));
+    Check(SameReal(back.RoomLength, room.RoomLength) && SameReal(back.RoomWidth, room.RoomWidth) &&
+          SameReal(back.RoomHeight, room.RoomHeight));
     for (std::size_t i = 0; i < room.RadiatorList.size(); ++i) {
         const TRadiatorInfo &a = *room.RadiatorList[i];
         const TRadiatorInfo &b = *back.RadiatorList[i];
-        Check(a.RType == b.RType && SameReal(a.RHeight, b.RHeight) && SameReal(a.PosX, b.PosX)
-              && SameReal(a.PosY, b.PosY));
+        Check(a.RType == b.RType && SameReal(a.RHeight, b.RHeight) && SameReal(a.PosX, b.PosX) &&
+              SameReal(a.PosY, b.PosY));
     }
     // The floor plan's keys come back as read.
     Check(bool(back.Plan) == bool(room.Plan));
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(a.Page == b.Page && a.Opacity == b.Opacity && a.Visible == b.Visible && a.Layers == b.Layers);
         Check(bool(a.Calibration) == bool(b.Calibration));
         if (a.Calibration)
-            Check(SameReal(a.Calibration->Image1.x(), b.Calibration->Image1.x())
-                  && SameReal(a.Calibration->Room2.y(), b.Calibration->Room2.y()));
+            Check(SameReal(a.Calibration->Image1.x(), b.Calibration->Image1.x()) &&
+                  SameReal(a.Calibration->Room2.y(), b.Calibration->Room2.y()));
     }
     return 0;
 }

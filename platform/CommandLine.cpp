@@ -145,8 +145,7 @@ std::optional<int> CommandLine::Parse(int argc, char **argv)
 std::optional<int> CommandLine::Parse(const QStringList &arguments)
 {
     const auto usageError = [this](const QString &what) {
-        *FErr << FProgram << ": " << what << '\n'
-              << "Try '" << FProgram << " --help' for the options." << Qt::endl;
+        *FErr << FProgram << ": " << what << '\n' << "Try '" << FProgram << " --help' for the options." << Qt::endl;
         return UsageError;
     };
 
@@ -168,9 +167,8 @@ std::optional<int> CommandLine::Parse(const QStringList &arguments)
 
 QString NoDisplaySentence(const QString &program)
 {
-    return program
-           + QStringLiteral(": no display found to open the window on; start it from a desktop session or set "
-                            "DISPLAY (X11) or WAYLAND_DISPLAY (Wayland).");
+    return program + QStringLiteral(": no display found to open the window on; start it from a desktop session or set "
+                                    "DISPLAY (X11) or WAYLAND_DISPLAY (Wayland).");
 }
 
 std::optional<int> CommandLine::RequireDisplay(const QProcessEnvironment &environment)
@@ -236,13 +234,13 @@ bool DisplayAvailable(const QProcessEnvironment &environment, XServerProbe xServ
 {
     // A DISPLAY left over from a closed session names an X server that no
     // longer listens, and Qt aborts on it just as on no DISPLAY at all.
-    if (UsesX11(environment) && !environment.value(QStringLiteral("DISPLAY")).isEmpty()
-        && !xServerAnswers(environment.value(QStringLiteral("DISPLAY"))))
+    if (UsesX11(environment) && !environment.value(QStringLiteral("DISPLAY")).isEmpty() &&
+        !xServerAnswers(environment.value(QStringLiteral("DISPLAY"))))
         return false;
     const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM")).trimmed();
     if (platform.isEmpty())
-        return !environment.value(QStringLiteral("DISPLAY")).isEmpty()
-               || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+        return !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+               !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
     const QStringList entries = platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &entry : entries) {
         if (PlatformHasDisplay(entry, environment))

@@ -56,7 +56,8 @@ public:
 
     // For a program about to open a window: NoDisplay after one sentence on
     // the error stream when the environment offers no display, else nullopt.
-    std::optional<int> RequireDisplay(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    std::optional<int>
+    RequireDisplay(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
     // How the X server of a DISPLAY is asked whether it runs; tests replace it.
     void SetXServerProbe(XServerProbe probe) { FXServerAnswers = probe; }

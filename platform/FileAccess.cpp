@@ -56,8 +56,7 @@ int FileSystemCalls::Truncate(int fd, off_t size)
     return ::ftruncate(fd, size);
 }
 
-namespace
-{
+namespace {
 
 FileSystemCalls &SystemCalls()
 {
@@ -87,18 +86,14 @@ FileSystemCalls &CurrentFileSystem()
     return calls ? *calls : SystemCalls();
 }
 
-ScopedFileSystem::ScopedFileSystem(FileSystemCalls &calls)
-    : previous_(currentCalls.exchange(&calls))
-{
-}
+ScopedFileSystem::ScopedFileSystem(FileSystemCalls &calls) : previous_(currentCalls.exchange(&calls)) {}
 
 ScopedFileSystem::~ScopedFileSystem()
 {
     currentCalls.store(previous_);
 }
 
-namespace
-{
+namespace {
 
 // The file mode a new file gets: 0666 less the umask. Read from /proc, since
 // umask() can only be read by setting it, which races with other threads.
@@ -209,7 +204,8 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
     fs.Close(backupFd);
 
     const int fd = fs.Open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
-    struct stat now {};
+    struct stat now {
+    };
     if (fd < 0 || ::fstat(fd, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev ||
         !S_ISREG(now.st_mode)) {
         reason = fd < 0 ? errno : EAGAIN; // it changed under us: leave it alone
@@ -229,9 +225,11 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
         fs.Close(fd);
         if (restored)
             fs.Unlink(backup.constData());
-        return Fail(error, restored ? SystemErrorText(reason)
-                                    : QStringLiteral("%1; the old content is in %2")
-                                          .arg(SystemErrorText(reason), DecodeFileName(backup)));
+        return Fail(
+            error,
+            restored
+                ? SystemErrorText(reason)
+                : QStringLiteral("%1; the old content is in %2").arg(SystemErrorText(reason), DecodeFileName(backup)));
     }
     if (fs.Close(fd) != 0)
         return Fail(error, SystemErrorText(errno));
@@ -245,7 +243,8 @@ bool ResolveLinkChain(const QString &fileName, QString *resolved, QString *error
 {
     QByteArray current = EncodeFileName(fileName);
     for (int hops = 0; hops <= 40; ++hops) {
-        struct stat st {};
+        struct stat st {
+        };
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             *resolved = DecodeFileName(current);
             return true;
@@ -264,19 +263,19 @@ bool ResolveLinkChain(const QString &fileName, QString *resolved, QString *error
 
 bool IsSameFile(const QString &a, const QString &b)
 {
-    struct stat first {}, second {};
-    return ::stat(EncodeFileName(a).constData(), &first) == 0 &&
-           ::stat(EncodeFileName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    struct stat first {
+    }, second{};
+    return ::stat(EncodeFileName(a).constData(), &first) == 0 && ::stat(EncodeFileName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-namespace
-{
+namespace {
 
 struct WriteTarget {
     QByteArray path; // the end of the link chain
     bool exists = false;
-    struct stat st {};
+    struct stat st {
+    };
 };
 
 bool InspectTarget(const QString &fileName, WriteTarget *target, QString *error)
@@ -393,7 +392,8 @@ FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteAr
         ~Closer() { ::close(fd); }
     } closer{fd};
 
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0)
         return fail(SystemErrorText(errno));
     if (S_ISDIR(st.st_mode))
@@ -432,7 +432,8 @@ QByteArray ReadRegularFileHead(const QString &fileName, qint64 maxBytes)
     if (fd < 0)
         return {};
     QByteArray head;
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         head.resize(qsizetype(std::min<qint64>(maxBytes, st.st_size)));
         const ssize_t got = ::read(fd, head.data(), size_t(head.size()));

@@ -80,8 +80,7 @@ enum class FileReadStatus {
 
 // The whole content of a regular file of at most maxBytes; never blocks on a
 // FIFO or device and never reads more than maxBytes + 1 bytes.
-FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray *bytes,
-                               QString *error = nullptr);
+FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray *bytes, QString *error = nullptr);
 
 // The first bytes of a regular file, at most maxBytes; empty for anything
 // else. Never blocks.

@@ -6,8 +6,7 @@
 
 #include <dirent.h>
 
-namespace
-{
+namespace {
 
 constexpr char16_t EscapeBase = 0xDC00; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
 

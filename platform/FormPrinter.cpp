@@ -2,8 +2,8 @@
 
 #include "platform/FileAccess.h"
 #include "platform/Prompts.h"
-#include "platform/SaveAs.h"
 #include "platform/Rounding.h"
+#include "platform/SaveAs.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,8 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 constexpr double DefaultScreenDpi = 96;
 // What QPrinter::HighResolution gives a PDF, so the saved page matches a print.
@@ -138,7 +137,8 @@ bool WriteFormAsPdf(QWidget *form, const PrintSettings &settings, const QString 
     const QByteArray pdf = RenderFormAsPdf(form, settings);
     if (pdf.isEmpty()) {
         if (error)
-            *error = form ? QStringLiteral("the page could not be drawn") : QStringLiteral("there is no window to print");
+            *error =
+                form ? QStringLiteral("the page could not be drawn") : QStringLiteral("there is no window to print");
         return false;
     }
     return WriteFileAtomically(fileName, pdf, error);
@@ -172,11 +172,11 @@ bool DefaultFormPrinter::Print(QWidget *form, const PrintSettings &settings, Pro
     options.filter = QStringLiteral("PDF document|*.pdf");
     options.defaultSuffix = QStringLiteral("pdf");
     options.confirmOverwrite = true;
-    return SaveAsWithDialog(form, prompts, options, [&](const QString &fileName, QString *error) {
-               return WriteFormAsPdf(form, settings, fileName, error);
-           }).has_value();
+    return SaveAsWithDialog(
+               form, prompts, options,
+               [&](const QString &fileName, QString *error) { return WriteFormAsPdf(form, settings, fileName, error); })
+        .has_value();
 }
-
 
 bool PrintOrReport(QWidget *form, QPagedPaintDevice &printer, const PrintSettings &settings, Prompts &prompts,
                    const QString &failure)

@@ -4,9 +4,9 @@
 // the default printer in the programs, a PDF file in tests. Which printers a
 // machine has is a second seam, so the path without any printer runs in tests.
 
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
-#include <QByteArray>
 #include <QString>
 
 #include <memory>

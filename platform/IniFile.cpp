@@ -15,8 +15,7 @@
 
 #include <sys/mman.h>
 
-namespace
-{
+namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 const QByteArray Utf16LeBom("\xFF\xFE");
@@ -304,8 +303,7 @@ void TIniFile::NameTable::Free::operator()(std::uint32_t *cells) const
     std::free(cells);
 }
 
-TIniFile::NameTable::NameTable(const NameTable &other)
-    : capacity(other.capacity), count(other.count)
+TIniFile::NameTable::NameTable(const NameTable &other) : capacity(other.capacity), count(other.count)
 {
     if (capacity) {
         cells.reset(static_cast<std::uint32_t *>(std::malloc(capacity * sizeof(std::uint32_t))));
@@ -406,8 +404,7 @@ void TIniFile::Rebuild(NameTable &table, std::size_t capacity)
 
 TIniFile::TIniFile() = default;
 
-TIniFile::TIniFile(const QString &fileName, Codec codec)
-    : TIniFile()
+TIniFile::TIniFile(const QString &fileName, Codec codec) : TIniFile()
 {
     fileName_ = fileName;
     codec_ = std::move(codec);
@@ -524,8 +521,7 @@ void TIniFile::SetText(QByteArray text, bool latin1)
     }
 }
 
-namespace
-{
+namespace {
 
 // Blanks at either end of [start, end) of the stored text.
 struct Blanks {
@@ -619,8 +615,8 @@ bool TIniFile::Parse()
             const std::int32_t ns = blanks.SkipForward(s + 1, close);
             const Range name{ns, blanks.SkipBackward(ns, close)};
             const std::uint64_t hash = SectionHashOf(TextNameHash(name));
-            if (Find(sectionTable_, hash, [&](std::int32_t section) { return SectionNamed(section, name); })
-                != NotFound) {
+            if (Find(sectionTable_, hash, [&](std::int32_t section) { return SectionNamed(section, name); }) !=
+                NotFound) {
                 current = Shadowed;
                 continue;
             }
@@ -642,8 +638,7 @@ bool TIniFile::Parse()
             continue;
         const std::uint64_t hash = KeyHashOf(current, TextNameHash(name));
         const std::int32_t firstKey = sections_.back().firstKey;
-        if (Find(keyTable_, hash, [&](std::int32_t key) { return key >= firstKey && KeyNamed(key, name); })
-            != NotFound)
+        if (Find(keyTable_, hash, [&](std::int32_t key) { return key >= firstKey && KeyNamed(key, name); }) != NotFound)
             continue;
         if (LoadedSectionCount() + LoadedKeyCount() == MaxNames)
             return false;
@@ -745,8 +740,7 @@ std::uint64_t TIniFile::SectionHash(std::int32_t section) const
 bool TIniFile::SectionNamed(std::int32_t section, QStringView name) const
 {
     if (section >= LoadedSectionCount())
-        return SameUnits(ViewUnits(addedSections_[std::size_t(section - LoadedSectionCount())].name),
-                         ViewUnits(name));
+        return SameUnits(ViewUnits(addedSections_[std::size_t(section - LoadedSectionCount())].name), ViewUnits(name));
     const Range range = SectionNameRange(section);
     const char *d = text_.constData();
     return SameUnits(TextUnits(d + range.start, d + range.end, latin1_), ViewUnits(name));
@@ -891,8 +885,8 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     const QStringView keyName = QStringView(key).trimmed();
     if (sectionName.isEmpty() || HasLineBreak(sectionName))
         return false;
-    if (keyName.isEmpty() || HasLineBreak(keyName) || keyName.contains(u'=') || keyName.front() == u';'
-        || keyName.front() == u'[')
+    if (keyName.isEmpty() || HasLineBreak(keyName) || keyName.contains(u'=') || keyName.front() == u';' ||
+        keyName.front() == u'[')
         return false;
     if (HasLineBreak(value))
         return false;
@@ -906,8 +900,8 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         return true;
     }
     // What is written must open again.
-    const std::int32_t names = LoadedSectionCount() + std::int32_t(addedSections_.size()) + LoadedKeyCount()
-                               + std::int32_t(addedKeys_.size());
+    const std::int32_t names =
+        LoadedSectionCount() + std::int32_t(addedSections_.size()) + LoadedKeyCount() + std::int32_t(addedKeys_.size());
     if (names + (s == NotFound ? 2 : 1) > MaxNames)
         return false;
 
@@ -975,8 +969,8 @@ void TIniFile::Emit(Original original, Added added) const
     // Changed values and new keys of loaded sections, in the order of the text.
     struct Event {
         std::int32_t at;
-        std::int32_t to;      // end of the replaced value
-        std::int32_t item;    // the key, or the section to insert into
+        std::int32_t to;   // end of the replaced value
+        std::int32_t item; // the key, or the section to insert into
         bool insert;
     };
     std::vector<Event> events;
@@ -990,9 +984,8 @@ void TIniFile::Emit(Original original, Added added) const
             events.push_back({InsertAt(it.key()), 0, it.key(), true});
     }
     // An empty last value without a line end sits where its section's new keys go: the value comes first.
-    std::sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
-        return a.at != b.at ? a.at < b.at : a.insert < b.insert;
-    });
+    std::sort(events.begin(), events.end(),
+              [](const Event &a, const Event &b) { return a.at != b.at ? a.at < b.at : a.insert < b.insert; });
 
     std::int32_t pos = 0;
     for (const Event &event : events) {
@@ -1022,8 +1015,11 @@ QString TIniFile::ToText() const
 {
     QString out;
     out.reserve(text_.size() + 64);
-    Emit([&](std::int32_t from, std::int32_t to) { out += Decode({from, to}); },
-         [&](QStringView text) { out += text; });
+    Emit(
+        [&](std::int32_t from, std::int32_t to) {
+            out += Decode({from, to});
+        },
+        [&](QStringView text) { out += text; });
     return out;
 }
 
@@ -1071,7 +1067,8 @@ QByteArray TIniFile::ToBytes() const
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         const bool le = encoding_ == Encoding::Utf16Le;
-        QStringEncoder encoder(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE, QStringConverter::Flag::Stateless);
+        QStringEncoder encoder(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                               QStringConverter::Flag::Stateless);
         return (le ? Utf16LeBom : Utf16BeBom) + QByteArray(encoder.encode(ToText()));
     }
     case Encoding::Latin1: {

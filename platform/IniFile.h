@@ -32,7 +32,6 @@
 #include <optional>
 #include <vector>
 
-
 // How a caller's code page turns a file's bytes into text and back.
 struct TIniCodec {
     std::function<QString(const QByteArray &)> decode;
@@ -179,16 +178,16 @@ private:
     LoadStatus status_ = LoadStatus::Loaded;
     QString loadError_;
 
-    QByteArray text_;         // the loaded text: UTF-8 (lone surrogates too), or Latin-1 when latin1_
+    QByteArray text_; // the loaded text: UTF-8 (lone surrogates too), or Latin-1 when latin1_
     bool latin1_ = false;
     bool decodedByCodec_ = false;
-    bool surrogates_ = false; // text_ holds a lone surrogate, so Qt's UTF-8 decoder would not do
+    bool surrogates_ = false;         // text_ holds a lone surrogate, so Qt's UTF-8 decoder would not do
     std::vector<std::int32_t> keyAt_; // loaded key -> where its name starts
     std::vector<LoadedSection> sections_;
     std::vector<AddedSection> addedSections_; // section LoadedSectionCount() + i
     std::vector<AddedKey> addedKeys_;         // key LoadedKeyCount() + i
-    QHash<std::int32_t, QString> changed_;     // loaded key -> value written since
-    QHash<std::int32_t, AddedChain> added_;    // section -> keys added to it
+    QHash<std::int32_t, QString> changed_;    // loaded key -> value written since
+    QHash<std::int32_t, AddedChain> added_;   // section -> keys added to it
     NameTable sectionTable_;
     NameTable keyTable_;
 };

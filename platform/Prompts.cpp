@@ -75,8 +75,7 @@ QString SuffixForFilter(const FileDialogOptions &options, int filterIndex)
     return suffix;
 }
 
-namespace
-{
+namespace {
 
 const QString LastFolderKey = QStringLiteral("FileDialogs/LastFolder");
 
@@ -102,8 +101,7 @@ void RememberFolderOf(const QString &fileName)
     UserSettings::SetValue(LastFolderKey, QFileInfo(fileName).absolutePath());
 }
 
-namespace
-{
+namespace {
 
 // Refuses a name in a folder that does not exist: every file dialog of the
 // suite requires an existing folder.
@@ -122,12 +120,11 @@ public:
         // file; the real one exists, so only the overwrite question is left.
         if (const QString recovered = files.isEmpty() ? QString() : RecoverFileName(files.first());
             recovered != files.value(0)) {
-            if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite)
-                && QMessageBox::warning(this, windowTitle(),
-                                        QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                            .arg(QFileInfo(files.first()).fileName()),
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                       != QMessageBox::Yes)
+            if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) &&
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                         .arg(QFileInfo(files.first()).fileName()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
                 return;
             FRecovered = recovered;
             QDialog::accept();
@@ -207,8 +204,7 @@ QMessageBox::StandardButtons ButtonsFor(PromptButtons buttons)
 
 } // namespace
 
-PromptAnswer QtPrompts::Question(QWidget *parent, const QString &caption, const QString &text,
-                                 PromptButtons buttons)
+PromptAnswer QtPrompts::Question(QWidget *parent, const QString &caption, const QString &text, PromptButtons buttons)
 {
     QMessageBox box(QMessageBox::Question, caption, text, ButtonsFor(buttons), parent);
     if (buttons == PromptButtons::YesNoCancel)

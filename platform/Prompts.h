@@ -64,8 +64,7 @@ public:
 class QtPrompts : public Prompts
 {
 public:
-    PromptAnswer Question(QWidget *parent, const QString &caption, const QString &text,
-                          PromptButtons buttons) override;
+    PromptAnswer Question(QWidget *parent, const QString &caption, const QString &text, PromptButtons buttons) override;
     void Warning(QWidget *parent, const QString &caption, const QString &text) override;
     void Error(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> SaveFileName(QWidget *parent, const FileDialogOptions &options) override;

@@ -6,12 +6,11 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // One side: the length the window gets and where its client area starts.
-std::pair<int, int> PlaceSide(int areaStart, int areaLength, int frameBefore, int frameAfter, int wanted,
-                              int minimum, int maximum)
+std::pair<int, int> PlaceSide(int areaStart, int areaLength, int frameBefore, int frameAfter, int wanted, int minimum,
+                              int maximum)
 {
     const int room = areaLength - frameBefore - frameAfter;
     int length = wanted;
@@ -38,8 +37,8 @@ void PlaceInsideScreen(QWidget &window)
     if (!screen)
         return;
     const QMargins frame = FrameMargins(window);
-    const QRect client = PlaceInArea(screen->availableGeometry(), window.size(), frame, window.minimumSize(),
-                                     window.maximumSize());
+    const QRect client =
+        PlaceInArea(screen->availableGeometry(), window.size(), frame, window.minimumSize(), window.maximumSize());
     if (client.size() != window.size())
         window.resize(client.size());
     // move() places the frame's top left.
@@ -48,8 +47,8 @@ void PlaceInsideScreen(QWidget &window)
 
 QRect PlaceInArea(const QRect &area, QSize size, QMargins frame, QSize minimum, QSize maximum)
 {
-    const auto [width, x] = PlaceSide(area.x(), area.width(), frame.left(), frame.right(), size.width(),
-                                      minimum.width(), maximum.width());
+    const auto [width, x] =
+        PlaceSide(area.x(), area.width(), frame.left(), frame.right(), size.width(), minimum.width(), maximum.width());
     const auto [height, y] = PlaceSide(area.y(), area.height(), frame.top(), frame.bottom(), size.height(),
                                        minimum.height(), maximum.height());
     return {x, y, width, height};

@@ -19,8 +19,7 @@ void LoadSuiteFonts()
     }
 }
 
-namespace
-{
+namespace {
 
 // Whether the face has a strike of exactly that many screen pixels. Bitmap
 // sizes are listed in points at the layout's 96 dpi.

@@ -25,9 +25,9 @@ QPalette SuitePalette()
         palette.setColor(group, QPalette::BrightText, ToQColor(clWhite));
         palette.setColor(group, QPalette::Light, ToQColor(clBtnHighlight));
         palette.setColor(group, QPalette::Midlight, ToQColor(cl3DLight));
-        palette.setColor(group, QPalette::Mid, QColor((face.red() + shadow.red()) / 2,
-                                                      (face.green() + shadow.green()) / 2,
-                                                      (face.blue() + shadow.blue()) / 2));
+        palette.setColor(group, QPalette::Mid,
+                         QColor((face.red() + shadow.red()) / 2, (face.green() + shadow.green()) / 2,
+                                (face.blue() + shadow.blue()) / 2));
         palette.setColor(group, QPalette::Dark, shadow);
         palette.setColor(group, QPalette::Shadow, ToQColor(cl3DDkShadow));
         palette.setColor(group, QPalette::Highlight, disabled ? shadow : ToQColor(clHighlight));

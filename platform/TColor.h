@@ -65,7 +65,10 @@ constexpr TColor cl3DLight = SystemColorBase | 22;
 constexpr TColor clInfoText = SystemColorBase | 23;
 constexpr TColor clInfoBk = SystemColorBase | 24;
 
-constexpr bool IsSystemColor(TColor c) { return (std::uint32_t(c) & 0xFF000000u) == 0xFF000000u; }
+constexpr bool IsSystemColor(TColor c)
+{
+    return (std::uint32_t(c) & 0xFF000000u) == 0xFF000000u;
+}
 
 // The plain 0x00BBGGRR value of a colour; system colours take their fixed RGB
 // from the suite's table, unknown system indices become black.
@@ -74,6 +77,15 @@ TColor ColorToRGB(TColor c);
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor &c);
 
-constexpr int GetRValue(TColor c) { return c & 0xFF; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr int GetRValue(TColor c)
+{
+    return c & 0xFF;
+}
+constexpr int GetGValue(TColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor c)
+{
+    return (c >> 16) & 0xFF;
+}

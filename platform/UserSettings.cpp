@@ -4,8 +4,7 @@
 
 #include <QDir>
 
-namespace
-{
+namespace {
 
 const QString SuiteFolderName = QStringLiteral("ir-planning-suite");
 const QString FileName = QStringLiteral("settings.ini");
@@ -35,8 +34,7 @@ QString UserConfigHome()
     return QDir::home().filePath(QStringLiteral(".config"));
 }
 
-namespace UserSettings
-{
+namespace UserSettings {
 
 QString Folder()
 {
@@ -71,8 +69,8 @@ void SetValue(const QString &key, const QVariant &value)
     if (ini.Status() == TIniFile::LoadStatus::Failed)
         return;
     const auto [section, name] = SplitKey(key);
-    const QString text = value.typeId() == QMetaType::Bool ? QString::fromLatin1(value.toBool() ? "true" : "false")
-                                                            : value.toString();
+    const QString text =
+        value.typeId() == QMetaType::Bool ? QString::fromLatin1(value.toBool() ? "true" : "false") : value.toString();
     if (ini.ReadString(section, name, QString()) == text && ini.ValueExists(section, name))
         return;
     if (!ini.WriteString(section, name, text))

@@ -12,8 +12,7 @@
 // relative one), otherwise ~/.config.
 QString UserConfigHome();
 
-namespace UserSettings
-{
+namespace UserSettings {
 
 // The suite's config folder; it may not exist yet.
 QString Folder();

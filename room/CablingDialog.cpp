@@ -1,12 +1,12 @@
 #include "room/CablingDialog.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QKeyEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -49,9 +49,9 @@ QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
         return QStringLiteral("The delay per metre must lie between 3.5 and 10 ns.");
     if (f.TooCrowded)
         return QStringLiteral("Too many overlapping radiators for the delay figures.");
-    return WorstDelayText(f.Worst.Ns) + QStringLiteral("\nAbove %1 ns: %2 % of the room")
-                                            .arg(FormatProjectReal(plan.MaxDelayDifference, u'.'),
-                                                 QString::number(f.SharePercent, 'f', 2));
+    return WorstDelayText(f.Worst.Ns) +
+           QStringLiteral("\nAbove %1 ns: %2 % of the room")
+               .arg(FormatProjectReal(plan.MaxDelayDifference, u'.'), QString::number(f.SharePercent, 'f', 2));
 }
 
 CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget *parent)
@@ -63,8 +63,8 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
     Label_TransmitterX = MakeLabel(this, QStringLiteral("Transmitter X"), 112, 6);
     Label_TransmitterY = MakeLabel(this, QStringLiteral("Transmitter Y"), 216, 6);
     Label_Limit = MakeLabel(this, QStringLiteral("Limit (ns)"), 320, 6);
-    RxSpinEdit_Delay = TRxSpinEdit::Create(this, {8, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, MinDelayPerMeter,
-                                           MaxDelayPerMeter, 0.1);
+    RxSpinEdit_Delay =
+        TRxSpinEdit::Create(this, {8, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, MinDelayPerMeter, MaxDelayPerMeter, 0.1);
     RxSpinEdit_TransmitterX = TRxSpinEdit::Create(this, {112, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, 0, 200, 0.1);
     RxSpinEdit_TransmitterY = TRxSpinEdit::Create(this, {216, 24, 97, 24}, TRxSpinEdit::vtFloat, 2, 0, 200, 0.1);
     RxSpinEdit_Limit = TRxSpinEdit::Create(this, {320, 24, 97, 24}, TRxSpinEdit::vtFloat, 1, 0, MaxLimit, 5);
@@ -275,10 +275,9 @@ void CablingDialog::SetSwitches(const RuleSettings &settings)
     CablingPlan plan = PlanShown(FModel.State());
     for (std::size_t n = 0; n < plan.Radiators.size() && n < settings.size(); ++n) {
         const auto &s = settings[n];
-        plan.Radiators[n].Switch =
-            s ? std::optional<std::int32_t>(std::int32_t(std::clamp<std::int64_t>(
-                    *s, 0, std::numeric_limits<std::int32_t>::max())))
-              : std::nullopt;
+        plan.Radiators[n].Switch = s ? std::optional<std::int32_t>(std::int32_t(
+                                           std::clamp<std::int64_t>(*s, 0, std::numeric_limits<std::int32_t>::max())))
+                                     : std::nullopt;
     }
     FTyping.End();
     FModel.SetCabling(plan);

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 
 const QString CablingSection = QStringLiteral("Cabling");
 
@@ -58,16 +57,16 @@ std::optional<CablingPlan> ReadCablingPlan(const TIniFile &ini, std::int32_t rad
 bool WriteCablingPlan(TIniFile &ini, const CablingPlan &plan)
 {
     const auto real = [](double value) { return FormatProjectReal(value); };
-    bool ok = ini.WriteString(CablingSection, QStringLiteral("DelayPerMeter"), real(plan.DelayPerMeter))
-              && ini.WriteString(CablingSection, QStringLiteral("TransmitterX"), real(plan.TransmitterX))
-              && ini.WriteString(CablingSection, QStringLiteral("TransmitterY"), real(plan.TransmitterY))
-              && ini.WriteString(CablingSection, QStringLiteral("MaxDelayDifference"), real(plan.MaxDelayDifference));
+    bool ok = ini.WriteString(CablingSection, QStringLiteral("DelayPerMeter"), real(plan.DelayPerMeter)) &&
+              ini.WriteString(CablingSection, QStringLiteral("TransmitterX"), real(plan.TransmitterX)) &&
+              ini.WriteString(CablingSection, QStringLiteral("TransmitterY"), real(plan.TransmitterY)) &&
+              ini.WriteString(CablingSection, QStringLiteral("MaxDelayDifference"), real(plan.MaxDelayDifference));
     for (std::size_t n = 1; ok && n <= plan.Radiators.size(); ++n) {
         const CablingEntry &entry = plan.Radiators[n - 1];
         ok = ini.WriteString(CablingSection, Numbered("Cable", n),
-                             entry.CableLength ? real(*entry.CableLength) : QString())
-             && ini.WriteString(CablingSection, Numbered("Switch", n),
-                                entry.Switch ? QString::number(*entry.Switch) : QString());
+                             entry.CableLength ? real(*entry.CableLength) : QString()) &&
+             ini.WriteString(CablingSection, Numbered("Switch", n),
+                             entry.Switch ? QString::number(*entry.Switch) : QString());
     }
     return ok;
 }

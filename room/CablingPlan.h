@@ -16,7 +16,7 @@
 #include <vector>
 
 struct CablingEntry {
-    std::optional<double> CableLength; // metres as typed; none: the length is estimated
+    std::optional<double> CableLength;  // metres as typed; none: the length is estimated
     std::optional<std::int32_t> Switch; // the setting chosen; none: not chosen yet
     friend bool operator==(const CablingEntry &, const CablingEntry &) = default;
 };
@@ -25,7 +25,7 @@ struct CablingPlan {
     double DelayPerMeter = 5; // ns per metre; NaN when a file holds no number for it
     double TransmitterX = 0;  // metres on the plan
     double TransmitterY = 0;
-    double MaxDelayDifference = 50; // ns
+    double MaxDelayDifference = 50;      // ns
     std::vector<CablingEntry> Radiators; // position + 1 is the radiator's number
     friend bool operator==(const CablingPlan &, const CablingPlan &) = default;
 };

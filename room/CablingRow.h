@@ -35,8 +35,8 @@ public:
 
     // Shows radiator index + 1. With keepTexts the boxes keep their text
     // (typing into them is shown already); the greyed values follow.
-    void Bind(int index, const CablingEntry &entry, const CableLength &cable,
-              std::optional<std::int64_t> ruleSetting, bool keepTexts);
+    void Bind(int index, const CablingEntry &entry, const CableLength &cable, std::optional<std::int64_t> ruleSetting,
+              bool keepTexts);
     int Index() const { return FIndex; }
 
     QLabel *Label_Number;

@@ -13,8 +13,8 @@ std::vector<CablingScheduleRow> CablingScheduleRows(const WindowDelayFigures &fi
         const CableLength &cable = figures.Cables[n];
         const bool hasSetting = n < figures.Settings.size() && figures.Settings[n].has_value();
         const std::int64_t setting = hasSetting ? *figures.Settings[n] : 0;
-        CablingScheduleRow row{int(n + 1), QStringLiteral("-"), cable.Estimated ? QStringLiteral("estimated")
-                                                                                : QStringLiteral("typed"),
+        CablingScheduleRow row{int(n + 1), QStringLiteral("-"),
+                               cable.Estimated ? QStringLiteral("estimated") : QStringLiteral("typed"),
                                QStringLiteral("-"), QString()};
         if (std::isfinite(cable.Metres))
             row.Cable = std::fabs(cable.Metres) < 1e9 ? QString::number(cable.Metres, 'f', 2)

@@ -11,10 +11,10 @@
 
 struct CablingScheduleRow {
     int Number;
-    QString Cable;   // metres, two decimals, '.'; "-" where none can be formed
-    QString Source;  // "estimated" or "typed"
-    QString Switch;  // the setting, or "-"
-    QString Note;    // "(beyond the switch)" above 99, else empty
+    QString Cable;  // metres, two decimals, '.'; "-" where none can be formed
+    QString Source; // "estimated" or "typed"
+    QString Switch; // the setting, or "-"
+    QString Note;   // "(beyond the switch)" above 99, else empty
 };
 
 std::vector<CablingScheduleRow> CablingScheduleRows(const WindowDelayFigures &figures);

@@ -69,8 +69,8 @@ int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStrea
         err.flush();
     }
     QString error;
-    if (!CheckReportTarget(pdfFile, projectFile, &error, room.Plan ? room.Plan->File : QString())
-        || !WritePlanReport(pdfFile, room, info, &error)) {
+    if (!CheckReportTarget(pdfFile, projectFile, &error, room.Plan ? room.Plan->File : QString()) ||
+        !WritePlanReport(pdfFile, room, info, &error)) {
         err << QStringLiteral("roomspan: cannot write \"%1\": %2\n").arg(pdfFile, error);
         err.flush();
         return 1;

@@ -1,13 +1,13 @@
 #include "room/CoverageView.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QDate>
-#include <QFont>
-#include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -36,8 +36,8 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
 {
     CheckBox_Coverage = new QCheckBox(QStringLiteral("Coverage"), window);
     CheckBox_Coverage->setGeometry(416, RowTop, 84, RowHeight);
-    CheckBox_Coverage->setToolTip(
-        QStringLiteral("Tints the floor that no radiator's footprint reaches and shows how much of the room is covered."));
+    CheckBox_Coverage->setToolTip(QStringLiteral(
+        "Tints the floor that no radiator's footprint reaches and shows how much of the room is covered."));
     CheckBox_Coverage->setFocusPolicy(Qt::ClickFocus);
 
     Label_Coverage = new QLabel(window);
@@ -58,7 +58,8 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     small.setBold(true);
     Button_Report->setFont(small);
     Button_Report->setToolTip(
-        QStringLiteral("Writes the plan report of this room, with plot, legend and radiator schedule, as a PDF (Ctrl+R; right-click or Ctrl+Shift+R sets its title block)."));
+        QStringLiteral("Writes the plan report of this room, with plot, legend and radiator schedule, as a PDF "
+                       "(Ctrl+R; right-click or Ctrl+Shift+R sets its title block)."));
     Button_Report->setContextMenuPolicy(Qt::CustomContextMenu);
 
     Shortcut_Report = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), window);

@@ -47,7 +47,7 @@ public:
     QCheckBox *CheckBox_Coverage;
     QLabel *Label_Coverage;
     QPushButton *Button_Report;
-    QShortcut *Shortcut_Report; // Ctrl+R
+    QShortcut *Shortcut_Report;     // Ctrl+R
     QShortcut *Shortcut_TitleBlock; // Ctrl+Shift+R, as the button's context menu
 
     // The title block's fields of the next report. Unset, they are read from

@@ -15,12 +15,12 @@
 #include "room/CablingInput.h"
 
 struct WindowDelayFigures {
-    bool TooCrowded = false;    // more overlapping pairs than MaxPairs: no Worst, no share
-    bool DelayInRange = true;   // the delay per metre lies in 3.5..10; else only Cables are set
+    bool TooCrowded = false;         // more overlapping pairs than MaxPairs: no Worst, no share
+    bool DelayInRange = true;        // the delay per metre lies in 3.5..10; else only Cables are set
     std::vector<CableLength> Cables; // per radiator
-    RuleSettings Rule;          // the rule's settings
-    RuleSettings Settings;      // those in use: the chosen one, the rule's where none is chosen
-    std::vector<double> Offsets; // d L + 25 s per radiator, ns
+    RuleSettings Rule;               // the rule's settings
+    RuleSettings Settings;           // those in use: the chosen one, the rule's where none is chosen
+    std::vector<double> Offsets;     // d L + 25 s per radiator, ns
     WorstDelay Worst;
     double SharePercent = 0;
     double Limit = 50;

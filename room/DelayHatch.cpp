@@ -36,7 +36,8 @@ void DrawDelayHatch(QImage &image, const PlotFrame &frame, const DelayGeometry &
         const double x = (px - frame.OriginX) / s;
         for (const FloorSpan &span : sweep.AboveAt(x)) {
             // Rows whose centre lies within the span: (oy - py) / s in [Lo, Hi].
-            const int rowFrom = int(std::clamp(std::ceil(frame.OriginY - span.Hi * s), double(top), double(bottom) + 1));
+            const int rowFrom =
+                int(std::clamp(std::ceil(frame.OriginY - span.Hi * s), double(top), double(bottom) + 1));
             const int rowTo = int(std::clamp(std::floor(frame.OriginY - span.Lo * s), double(top) - 1, double(bottom)));
             // Lines rising to the right: x + y constant along each.
             for (int py = rowFrom; py <= rowTo; ++py)
@@ -68,8 +69,9 @@ void PaintVectorDelayHatch(QPainter &painter, const VectorPlotView &view, double
         for (const FloorSpan &span : sweep.AboveAt(x0 + w / 2)) {
             const double lo = std::max(span.Lo, 0.0), hi = std::min(span.Hi, width);
             if (hi > lo)
-                region.addRect(QRectF(view.Origin.x() + x0 * view.UnitsPerMetre, view.Origin.y() - hi * view.UnitsPerMetre,
-                                      w * view.UnitsPerMetre, (hi - lo) * view.UnitsPerMetre));
+                region.addRect(QRectF(view.Origin.x() + x0 * view.UnitsPerMetre,
+                                      view.Origin.y() - hi * view.UnitsPerMetre, w * view.UnitsPerMetre,
+                                      (hi - lo) * view.UnitsPerMetre));
         }
     }
     if (region.isEmpty())

@@ -35,10 +35,12 @@ bool ReadRoomAndPlan(const QString &projectFile, RoomState &room, CablingPlan &p
     }
     const auto read = ReadCablingPlan(ini, std::int32_t(room.RadiatorList.size()));
     if (!read)
-        return Fail(err, QStringLiteral("\"%1\" has no cabling; set it up with Cabling... in roomspan and save")
-                             .arg(projectFile));
+        return Fail(
+            err,
+            QStringLiteral("\"%1\" has no cabling; set it up with Cabling... in roomspan and save").arg(projectFile));
     if (!DelayPerMeterInRange(read->DelayPerMeter))
-        return Fail(err, QStringLiteral("the delay per metre in \"%1\" must lie between 3.5 and 10 ns").arg(projectFile));
+        return Fail(err,
+                    QStringLiteral("the delay per metre in \"%1\" must lie between 3.5 and 10 ns").arg(projectFile));
     plan = *read;
     return true;
 }
@@ -68,8 +70,8 @@ int RunDelaysMode(const QString &projectFile, bool best, QTextStream &out, QText
             << (*setting > HighestSwitchSetting ? " (beyond the switch)" : "") << '\n';
     }
     out << "Worst delay difference: " << QString::number(figures.Worst.Ns, 'f', 1) << " ns\n";
-    out << "Above " << FormatProjectReal(plan.MaxDelayDifference, u'.') << " ns: "
-        << QString::number(figures.SharePercent, 'f', 2) << " % of the room\n";
+    out << "Above " << FormatProjectReal(plan.MaxDelayDifference, u'.')
+        << " ns: " << QString::number(figures.SharePercent, 'f', 2) << " % of the room\n";
     out.flush();
     return 0;
 }

@@ -48,8 +48,7 @@ QString DelaysFigureText(const RoomState &room, DelayFigureCache &cache)
 }
 
 DelaysView::DelaysView(QWidget *window, RoomModel &model, std::function<void()> repaint)
-    : QObject(window), FWindow(window), FModel(model),
-      FRepaint(std::move(repaint))
+    : QObject(window), FWindow(window), FModel(model), FRepaint(std::move(repaint))
 {
     Button_Cabling = new QPushButton(QStringLiteral("Cabling..."), window);
     Button_Cabling->setGeometry(792, RowTop, 105, RowHeight);

@@ -114,9 +114,8 @@ void PlanPreview::mousePressEvent(QMouseEvent *event)
         emit Clicked(toPlan.map(event->position()));
 }
 
-FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial,
-                                 std::shared_ptr<const FloorPlan> held, Prompts &prompts,
-                                 const QString &startFolder, QWidget *parent)
+FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial, std::shared_ptr<const FloorPlan> held,
+                                 Prompts &prompts, const QString &startFolder, QWidget *parent)
     : QDialog(parent), FPrompts(prompts), FStartFolder(startFolder), FLoader(new FloorPlanLoader(this))
 {
     setWindowTitle(QStringLiteral("Floor plan"));
@@ -160,8 +159,8 @@ FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial
     form->addRow(QString(), CheckBox_Visible);
     form->addRow(QStringLiteral("Layers"), List_Layers);
 
-    auto *points = new QGroupBox(QStringLiteral("Calibration: two points of the plan and where they lie in the room"),
-                                 this);
+    auto *points =
+        new QGroupBox(QStringLiteral("Calibration: two points of the plan and where they lie in the room"), this);
     auto *grid = new QGridLayout(points);
     grid->addWidget(new QLabel(QStringLiteral("Plan X"), points), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Plan Y"), points), 0, 2);
@@ -251,7 +250,8 @@ void FloorPlanDialog::Button_BrowseClick()
 {
     FileDialogOptions options;
     options.title = QStringLiteral("Floor plan");
-    options.filter = QStringLiteral("Floor plans|*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.svg;*.pdf;*.dxf|All files|*.*");
+    options.filter =
+        QStringLiteral("Floor plans|*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.svg;*.pdf;*.dxf|All files|*.*");
     options.fileName = Edit_File->text();
     if (options.fileName.isEmpty())
         options.directory = FStartFolder;
@@ -267,8 +267,8 @@ void FloorPlanDialog::LoadShown()
     const QString file = Edit_File->text().trimmed();
     const FloorPlanRequest request{file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(),
                                    SpinBox_Page->value()};
-    if (request.FileName == FHeld.FileName && request.Page == FHeld.Page && (FPlan || !FLoadError.isEmpty())
-        && !FLoader->IsLoading())
+    if (request.FileName == FHeld.FileName && request.Page == FHeld.Page && (FPlan || !FLoadError.isEmpty()) &&
+        !FLoader->IsLoading())
         return;
     if (request.FileName != FHeld.FileName && !FHeld.FileName.isEmpty())
         FPendingLayers.clear(); // another drawing: its own layers as it has them

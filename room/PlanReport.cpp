@@ -37,9 +37,9 @@ constexpr double CaptionSize = 7;
 constexpr double PlotLabelSize = 7.5;
 constexpr double NumberSize = 7.5;
 
-constexpr double Resolution = 1200;          // PDF device units per inch
+constexpr double Resolution = 1200; // PDF device units per inch
 constexpr double DevicePerPoint = Resolution / 72;
-constexpr double Millimetre = 72 / 25.4;     // points
+constexpr double Millimetre = 72 / 25.4; // points
 
 // Numbers from the project file as printed: whole up to far beyond any room
 // (fixed point below 10^9), a short exponent form beyond, '.' always.
@@ -96,10 +96,7 @@ public:
         return QFontMetricsF(font, &FWriter).horizontalAdvance(text) / DevicePerPoint;
     }
     double Height(const QFont &font) const { return QFontMetricsF(font, &FWriter).height() / DevicePerPoint; }
-    double LineSpacing(const QFont &font) const
-    {
-        return QFontMetricsF(font, &FWriter).lineSpacing() / DevicePerPoint;
-    }
+    double LineSpacing(const QFont &font) const { return QFontMetricsF(font, &FWriter).lineSpacing() / DevicePerPoint; }
 
     // One line of text in a box, cut with an ellipsis only where it cannot
     // fit (free text of the title block, never a number).
@@ -176,8 +173,8 @@ private:
 };
 
 struct Column {
-    QString Head;   // two lines, as Setup heads its columns
-    bool Right;     // numbers align right
+    QString Head; // two lines, as Setup heads its columns
+    bool Right;   // numbers align right
 };
 
 // Setup's columns, then, for a cabled room, the cabling's.
@@ -220,8 +217,8 @@ std::vector<QString> ReferenceCells(bool cabled)
 
 std::vector<QString> Cells(const PlanReportRow &row, const CablingScheduleRow *cabling)
 {
-    std::vector<QString> cells{QString::number(row.Number), row.Model, row.Height, row.X, row.Y, row.Vertical,
-                               row.Horizontal};
+    std::vector<QString> cells{
+        QString::number(row.Number), row.Model, row.Height, row.X, row.Y, row.Vertical, row.Horizontal};
     if (cabling) {
         cells.push_back(cabling->Cable);
         cells.push_back(cabling->Source);
@@ -231,8 +228,8 @@ std::vector<QString> Cells(const PlanReportRow &row, const CablingScheduleRow *c
     return cells;
 }
 
-constexpr double CellPad = 5;     // points either side of a cell's text
-constexpr double SwatchSize = 6;  // the colour square before a row's number
+constexpr double CellPad = 5;    // points either side of a cell's text
+constexpr double SwatchSize = 6; // the colour square before a row's number
 
 // Widths of the schedule's columns: each as wide as its widest text (and at
 // least its reference), the page's spare width shared out; only the model's
@@ -278,8 +275,7 @@ std::vector<double> ColumnWidths(const Sheet &sheet, const std::vector<Column> &
 }
 
 // The heading of a schedule page; returns where the table begins.
-double ScheduleHeading(Sheet &sheet, const PlanReportGeometry &g, const QString &title, const QString &right,
-                       int pages)
+double ScheduleHeading(Sheet &sheet, const PlanReportGeometry &g, const QString &title, const QString &right, int pages)
 {
     const double left = g.Margin, top = g.Margin, width = g.Page.width() - 2 * g.Margin;
     const QFont heading = ReportFont(HeadingSize, true);
@@ -402,8 +398,7 @@ void TitleBlock(Sheet &sheet, const QRectF &block, const PlanReportInfo &info, i
 {
     const double x = block.left(), w = block.width();
     double y = block.top();
-    TitleCell(sheet, QRectF(x, y, w, TitleRows[0]), QStringLiteral("Project"), ProjectTitle(info),
-              ProjectSize, true);
+    TitleCell(sheet, QRectF(x, y, w, TitleRows[0]), QStringLiteral("Project"), ProjectTitle(info), ProjectSize, true);
     y += TitleRows[0];
     TitleCell(sheet, QRectF(x, y, w / 2, TitleRows[1]), QStringLiteral("Site"), info.Fields.Site, ValueSize, false);
     TitleCell(sheet, QRectF(x + w / 2, y, w / 2, TitleRows[1]), QStringLiteral("Planner"), info.Fields.Planner,
@@ -411,8 +406,8 @@ void TitleBlock(Sheet &sheet, const QRectF &block, const PlanReportInfo &info, i
     y += TitleRows[1];
     TitleCell(sheet, QRectF(x, y, w / 3, TitleRows[2]), QStringLiteral("Revision"), info.Fields.Revision, ValueSize,
               false);
-    TitleCell(sheet, QRectF(x + w / 3, y, w / 3, TitleRows[2]), QStringLiteral("Date"), DateText(info.Date),
-              ValueSize, false);
+    TitleCell(sheet, QRectF(x + w / 3, y, w / 3, TitleRows[2]), QStringLiteral("Date"), DateText(info.Date), ValueSize,
+              false);
     TitleCell(sheet, QRectF(x + 2 * w / 3, y, w / 3, TitleRows[2]), QStringLiteral("Page"),
               QStringLiteral("1 of %1").arg(pages), ValueSize, false);
     y += TitleRows[2];
@@ -479,7 +474,7 @@ struct LegendInput {
     QString Paper;
     QString CoverageFigure;
     std::size_t Radiators;
-    int NumbersLeftOut; // below zero: as many as there may be, for measuring
+    int NumbersLeftOut;               // below zero: as many as there may be, for measuring
     const WindowDelayFigures *Delays; // null for a room without cabling
 };
 
@@ -741,18 +736,17 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
 
     const QRectF titleBlock(content.right() - TitleBlockWidth, 0, TitleBlockWidth, TitleBlockHeight());
     const QRectF legendBox(content.left(), 0, titleBlock.left() - 16 - content.left(), 0);
-    LegendInput legend{room, style, 1, paper, QString::fromStdString(CoverageText(coverage)), rows.size(), -1,
-                        delays};
+    LegendInput legend{room, style, 1, paper, QString::fromStdString(CoverageText(coverage)), rows.size(), -1, delays};
     const double legendHeight = Legend(sheet, legendBox, legend, false);
     const double band = std::max(legendHeight, TitleBlockHeight());
     const double bandTop = content.bottom() - band;
     const QRectF plotArea(content.left(), content.top(), content.width(), bandTop - 10 - content.top());
 
-    const VectorPlotView view =
-        FitVectorPlot(Sheet::D(plotArea), room.RoomLength, room.RoomWidth, style, &writer);
+    const VectorPlotView view = FitVectorPlot(Sheet::D(plotArea), room.RoomLength, room.RoomWidth, style, &writer);
     std::vector<VectorPlotText> plotTexts;
-    const VectorPlotResult plot = PaintVectorPlot(painter, view, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, style,
-                    room.RadiatorList, room.Channels, texts ? &plotTexts : nullptr);
+    const VectorPlotResult plot =
+        PaintVectorPlot(painter, view, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, style,
+                        room.RadiatorList, room.Channels, texts ? &plotTexts : nullptr);
     for (const VectorPlotText &t : plotTexts)
         sheet.Record(QRectF(t.Box.topLeft() / DevicePerPoint, t.Box.size() / DevicePerPoint), t.Text, t.Font);
     sheet.Line(QPointF(content.left(), bandTop - 5), QPointF(content.right(), bandTop - 5), 0.5,
@@ -761,8 +755,8 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     legend.Denominator = view.ScaleDenominator;
     legend.NumbersLeftOut = plot.NumbersLeftOut;
     Legend(sheet, QRectF(legendBox.left(), bandTop, legendBox.width(), band), legend, true);
-    TitleBlock(sheet, QRectF(titleBlock.left(), content.bottom() - TitleBlockHeight(), TitleBlockWidth,
-                             TitleBlockHeight()),
+    TitleBlock(sheet,
+               QRectF(titleBlock.left(), content.bottom() - TitleBlockHeight(), TitleBlockWidth, TitleBlockHeight()),
                info, pages);
 
     // The schedule, across the page, its heads on every page; a cabled
@@ -788,8 +782,7 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
         y += g.TableHeadHeight;
         sheet.Line(QPointF(content.left(), y - 2), QPointF(content.left() + total, y - 2), 0.6);
         for (int k = 0; k < g.RowsPerPage && next < rows.size(); ++k, ++next) {
-            TableRow(sheet, y, content.left(), columns, widths, g.RowPitch, rows[next].Number, table[next],
-                     k % 2 == 1);
+            TableRow(sheet, y, content.left(), columns, widths, g.RowPitch, rows[next].Number, table[next], k % 2 == 1);
             y += g.RowPitch;
         }
     }

@@ -1,6 +1,5 @@
 #include "room/PlanUnderlay.h"
 
-#include <algorithm>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -8,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "floorplan/FloorPlanLoader.h"
 #include "footprint/PlotVector.h"
@@ -109,8 +109,8 @@ PlanUnderlay::~PlanUnderlay() = default;
 bool PlanUnderlay::Shown() const
 {
     const auto &settings = FModel.State().Plan;
-    return FPlan && settings && settings->Visible
-           && SameRequest(FHeld, FloorPlanRequest{settings->File, settings->Page});
+    return FPlan && settings && settings->Visible &&
+           SameRequest(FHeld, FloorPlanRequest{settings->File, settings->Page});
 }
 
 void PlanUnderlay::Paint(QImage &image, const PlotFrame &frame)

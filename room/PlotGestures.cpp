@@ -14,8 +14,7 @@
 #include "room/PlanReport.h" // ModelName
 #include "room/RoomModel.h"
 
-namespace
-{
+namespace {
 
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 // Half the marker's dot (9 pixels), and a pixel more to make it easy to hit.
@@ -37,8 +36,8 @@ double WithinRoom(double value, double roomValue)
 // Field by field, so that a step that changes nothing pushes no undo step.
 bool SameFields(const TRadiatorInfo &a, const TRadiatorInfo &b)
 {
-    return a.RType == b.RType && a.RHeight == b.RHeight && a.PosX == b.PosX && a.PosY == b.PosY &&
-           a.Alpha == b.Alpha && a.Beta == b.Beta;
+    return a.RType == b.RType && a.RHeight == b.RHeight && a.PosX == b.PosX && a.PosY == b.PosY && a.Alpha == b.Alpha &&
+           a.Beta == b.Beta;
 }
 
 QString Fixed(double value, int decimals)
@@ -103,7 +102,8 @@ TRadiatorInfo NudgedRadiator(const TRadiatorInfo &radiator, double dx, double dy
 
 QString RadiatorTip(const TRadiatorInfo &r, int number)
 {
-    return QStringLiteral("Radiator %1: %2\nHeight %3 m, X %4 m, Y %5 m\nVertical angle %6\u00b0, horizontal angle %7\u00b0")
+    return QStringLiteral(
+               "Radiator %1: %2\nHeight %3 m, X %4 m, Y %5 m\nVertical angle %6\u00b0, horizontal angle %7\u00b0")
         .arg(number)
         .arg(ModelName(r.RType), Fixed(r.RHeight, 2), Fixed(r.PosX, 2), Fixed(r.PosY, 2),
              Fixed(r.Beta * DegreesPerRadian, 0), Fixed(r.Alpha * DegreesPerRadian, 0));
@@ -233,11 +233,20 @@ bool PlotGestures::KeyPress(QKeyEvent *event)
     const double step = event->modifiers() & Qt::ShiftModifier ? 1.0 : 0.1;
     double dx = 0, dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = step; break; // Y grows up the plot
-    case Qt::Key_Down: dy = -step; break;
-    default: return false;
+    case Qt::Key_Left:
+        dx = -step;
+        break;
+    case Qt::Key_Right:
+        dx = step;
+        break;
+    case Qt::Key_Up:
+        dy = step;
+        break; // Y grows up the plot
+    case Qt::Key_Down:
+        dy = -step;
+        break;
+    default:
+        return false;
     }
     const TRadiatorInfo &now = FModel.At(FSelected);
     const TRadiatorInfo next = NudgedRadiator(now, dx, dy, FModel.State());

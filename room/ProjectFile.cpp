@@ -9,14 +9,13 @@
 
 #include <numbers>
 
-namespace
-{
+namespace {
 
 const QString RoomSection = QStringLiteral("Room");
 const QString RadiatorSection = QStringLiteral("Radiators");
 
 double ReadReal(const TIniFile &ini, const QString &section, const QString &key, double defaultValue,
-               const QString &regionalSeparator)
+                const QString &regionalSeparator)
 {
     return ParseProjectReal(ini.ReadString(section, key, QString()), regionalSeparator).value_or(defaultValue);
 }
@@ -115,23 +114,22 @@ ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString 
 bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFileName)
 {
     const auto real = [](double value) { return FormatProjectReal(value); };
-    bool ok = ini.WriteString(RoomSection, QStringLiteral("RoomLength"), real(room.RoomLength))
-              && ini.WriteString(RoomSection, QStringLiteral("RoomWidth"), real(room.RoomWidth))
-              && ini.WriteString(RoomSection, QStringLiteral("RoomHeight"), real(room.RoomHeight))
-              && ini.WriteInteger(RoomSection, QStringLiteral("Channels"), room.Channels)
-              && ini.WriteInteger(RoomSection, QStringLiteral("RadiatorCnt"),
-                                  std::int32_t(room.RadiatorList.size()));
+    bool ok = ini.WriteString(RoomSection, QStringLiteral("RoomLength"), real(room.RoomLength)) &&
+              ini.WriteString(RoomSection, QStringLiteral("RoomWidth"), real(room.RoomWidth)) &&
+              ini.WriteString(RoomSection, QStringLiteral("RoomHeight"), real(room.RoomHeight)) &&
+              ini.WriteInteger(RoomSection, QStringLiteral("Channels"), room.Channels) &&
+              ini.WriteInteger(RoomSection, QStringLiteral("RadiatorCnt"), std::int32_t(room.RadiatorList.size()));
     std::int32_t n = 0;
     for (const auto &radiator : room.RadiatorList) {
         if (!ok)
             break;
         ++n;
-        ok = ini.WriteInteger(RadiatorSection, Numbered("RType", n), radiator->RType)
-             && ini.WriteString(RadiatorSection, Numbered("RHeight", n), real(radiator->RHeight))
-             && ini.WriteString(RadiatorSection, Numbered("PosX", n), real(radiator->PosX))
-             && ini.WriteString(RadiatorSection, Numbered("PosY", n), real(radiator->PosY))
-             && ini.WriteString(RadiatorSection, Numbered("Alpha", n), real(RadiansToDegrees(radiator->Alpha)))
-             && ini.WriteString(RadiatorSection, Numbered("Beta", n), real(RadiansToDegrees(radiator->Beta)));
+        ok = ini.WriteInteger(RadiatorSection, Numbered("RType", n), radiator->RType) &&
+             ini.WriteString(RadiatorSection, Numbered("RHeight", n), real(radiator->RHeight)) &&
+             ini.WriteString(RadiatorSection, Numbered("PosX", n), real(radiator->PosX)) &&
+             ini.WriteString(RadiatorSection, Numbered("PosY", n), real(radiator->PosY)) &&
+             ini.WriteString(RadiatorSection, Numbered("Alpha", n), real(RadiansToDegrees(radiator->Alpha))) &&
+             ini.WriteString(RadiatorSection, Numbered("Beta", n), real(RadiansToDegrees(radiator->Beta)));
     }
     // A room never cabled writes no section of it: the file stays as it was.
     if (ok && room.Cabling)

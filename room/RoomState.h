@@ -2,8 +2,8 @@
 // The room that roomspan plans: its size, channel count and radiators, shared
 // by the main window, the setup dialog and the plot.
 
-#include "footprint/TRadiatorInfo.h"
 #include "floorplan/FloorPlanSettings.h"
+#include "footprint/TRadiatorInfo.h"
 #include "room/CablingPlan.h"
 #include "room/ReportFields.h"
 

@@ -16,22 +16,22 @@
 #include "footprint/SaveWindowBitmap.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "platform/SaveAs.h"
 #include "platform/Rounding.h"
+#include "platform/SaveAs.h"
 #include "platform/SuiteFonts.h"
 #include "platform/TColor.h"
-#include "stdctrls/TPaintBox.h"
-#include "stdctrls/TRxSpinEdit.h"
 #include "room/CoverageView.h"
-#include "room/ReportFieldsDialog.h"
 #include "room/DelaysView.h"
 #include "room/PlanUnderlay.h"
-#include "room/ProjectFile.h"
 #include "room/PlotGestures.h"
+#include "room/ProjectFile.h"
+#include "room/ReportFieldsDialog.h"
 #include "room/SelectionRing.h"
 #include "room/TForm2.h"
 #include "room/TransmitterDrag.h"
 #include "room/UndoShortcuts.h"
+#include "stdctrls/TPaintBox.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     const PlotPanel plot = MakePlotPanel(this);
     Panel1 = plot.Panel;
     PaintBox1 = plot.PaintBox;
-    Coverage = new CoverageView(this, FRoom, FPrompts, [this] { PaintBox1->repaint(); },
-                                [this] { return FProjectFileName; });
+    Coverage = new CoverageView(
+        this, FRoom, FPrompts, [this] { PaintBox1->repaint(); }, [this] { return FProjectFileName; });
     Coverage->ReportFieldsSource = [this] { return FRoom.Report.value_or(ReportFields{}); };
     Coverage->AskReportFields = [this](ReportFields &fields) {
         ReportFieldsDialog dialog(fields, this);
@@ -109,8 +109,8 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
         return true;
     };
     Delays = new DelaysView(this, *FModel, [this] { PaintBox1->repaint(); });
-    PlanLayer = new PlanUnderlay(this, *FModel, FPrompts, [this] { PaintBox1->repaint(); },
-                                 [this] { return FProjectFileName; });
+    PlanLayer = new PlanUnderlay(
+        this, *FModel, FPrompts, [this] { PaintBox1->repaint(); }, [this] { return FProjectFileName; });
     Coverage->ReportUnderlay = [this] { return PlanLayer->VectorUnderlay(); };
 
     Timer_Refresh = new QTimer(this);
@@ -220,8 +220,8 @@ void TForm1::Timer_RefreshTimer()
 
 void TForm1::PaintBox1Paint(QImage &image)
 {
-    const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), FRoom.RoomLength, FRoom.RoomWidth,
-                                             RoomLayout);
+    const PlotFrame frame =
+        ComputePlotFrame(image.width(), image.height(), FRoom.RoomLength, FRoom.RoomWidth, RoomLayout);
     PlanLayer->Paint(image, frame);
     Coverage->Paint(image, frame, PlanLayer->Shown());
     Delays->PaintHatch(image, frame);
@@ -297,7 +297,8 @@ bool TForm1::Button_SaveClick()
     return true;
 }
 
-template <typename Job> void TForm1::WithoutSelectionRing(Job job)
+template <typename Job>
+void TForm1::WithoutSelectionRing(Job job)
 {
     const bool ring = Gestures->Selected() >= 0;
     FHideSelection = true;
@@ -311,8 +312,9 @@ template <typename Job> void TForm1::WithoutSelectionRing(Job job)
 
 void TForm1::Button_PrintClick()
 {
-    WithoutSelectionRing(
-        [this] { FPrinter.Print(this, PrintSettings{PrintOrientation::Landscape, PrintScale::FitToPage}, FPrompts); });
+    WithoutSelectionRing([this] {
+        FPrinter.Print(this, PrintSettings{PrintOrientation::Landscape, PrintScale::FitToPage}, FPrompts);
+    });
 }
 
 void TForm1::Button_SaveAsClick()

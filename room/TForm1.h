@@ -51,11 +51,11 @@ public:
     QWidget *Panel1;
     TPaintBox *PaintBox1;
     QTimer *Timer_Refresh;
-    CoverageView *Coverage; // the uncovered floor, the figure and the plan report
-    PlotGestures *Gestures; // moving, aiming and selecting radiators on the plot
-    DelaysView *Delays;     // cabling dialog, delay hatch and figure, the transmitter
+    CoverageView *Coverage;              // the uncovered floor, the figure and the plan report
+    PlotGestures *Gestures;              // moving, aiming and selecting radiators on the plot
+    DelaysView *Delays;                  // cabling dialog, delay hatch and figure, the transmitter
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
-    PlanUnderlay *PlanLayer; // the floor plan under the plot, its button and status
+    PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
 
     void FormCreate();
     void FormDestroy();
@@ -89,7 +89,8 @@ private:
     bool SettleUnsavedChanges();
     void RoomChanged(const RoomChange &change);
     // The selection ring belongs to the window: prints and bitmaps go without it.
-    template <typename Job> void WithoutSelectionRing(Job job);
+    template <typename Job>
+    void WithoutSelectionRing(Job job);
 
     RoomState &FRoom;
     RoomModel *FModel;

@@ -20,8 +20,8 @@
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
 #include "platform/TColor.h"
-#include "stdctrls/TRxSpinEdit.h"
 #include "room/TFrame3.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 namespace {
 
@@ -317,9 +317,9 @@ void TForm2::ChainTabOrder()
         if (!slot)
             continue;
         TFrame3 *row = slot->Frame;
-        for (QWidget *next : std::initializer_list<QWidget *>{row->ComboBox_Type, row->RxSpinEdit_Height,
-                                                              row->RxSpinEdit_X, row->RxSpinEdit_Y, row->RxSpinEdit_b,
-                                                              row->RxSpinEdit_a, slot->Radio}) {
+        for (QWidget *next :
+             std::initializer_list<QWidget *>{row->ComboBox_Type, row->RxSpinEdit_Height, row->RxSpinEdit_X,
+                                              row->RxSpinEdit_Y, row->RxSpinEdit_b, row->RxSpinEdit_a, slot->Radio}) {
             if (previous)
                 setTabOrder(previous, next);
             previous = next;

@@ -29,8 +29,7 @@ int ScrollBoxHeight(int rows);
 // Place and face of a row's number: the design's place for one and two digits;
 // from three digits on, a wider place and digits narrowed until they read
 // whole beside the radio indicator.
-struct RowNumberPlace
-{
+struct RowNumberPlace {
     int Left, Width;
     QFont Font;
 };
@@ -88,8 +87,7 @@ protected:
 private:
     // One pooled row and its radio button; Index is the radiator it shows, -1
     // while unused. Radiator i is always shown by slot i mod PoolRows.
-    struct RowSlot
-    {
+    struct RowSlot {
         TFrame3 *Frame;
         QRadioButton *Radio;
         int Index = -1;

@@ -56,8 +56,8 @@ double DirectionInBox(double degrees)
     return direction;
 }
 
-TRadiatorInfo EditRadiatorField(const TRadiatorInfo &radiator, RadiatorField field, double value,
-                                const RoomState &room, bool *limited)
+TRadiatorInfo EditRadiatorField(const TRadiatorInfo &radiator, RadiatorField field, double value, const RoomState &room,
+                                bool *limited)
 {
     TRadiatorInfo edited = radiator;
     bool wasLimited = false;

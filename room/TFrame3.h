@@ -83,5 +83,5 @@ enum class RadiatorField { Model, Height, X, Y, Vertical, Horizontal };
 
 // The record with one field set from its control's value, the room's upper
 // limit applied to that field alone; *limited tells whether it was.
-TRadiatorInfo EditRadiatorField(const TRadiatorInfo &radiator, RadiatorField field, double value,
-                                const RoomState &room, bool *limited = nullptr);
+TRadiatorInfo EditRadiatorField(const TRadiatorInfo &radiator, RadiatorField field, double value, const RoomState &room,
+                                bool *limited = nullptr);

@@ -36,8 +36,8 @@ void DrawTransmitter(QImage &image, const PlotFrame &frame, double x, double y)
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
     const QPoint c = TransmitterPixel(frame, x, y);
-    if (c.x() < -TransmitterReach || c.y() < -TransmitterReach || c.x() > image.width() + TransmitterReach
-        || c.y() > image.height() + TransmitterReach)
+    if (c.x() < -TransmitterReach || c.y() < -TransmitterReach || c.x() > image.width() + TransmitterReach ||
+        c.y() > image.height() + TransmitterReach)
         return;
     // Pixel by pixel, so the symbol is the same on every paint device:
     // |dx| + |dy| <= reach is the diamond, its outer two pixels the rim.

@@ -8,8 +8,7 @@
 
 #include "room/RoomModel.h"
 
-namespace
-{
+namespace {
 
 const QKeySequence UndoKey(Qt::CTRL | Qt::Key_Z);
 const QKeySequence RedoKeys[] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};

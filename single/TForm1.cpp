@@ -1,9 +1,9 @@
 #include "single/TForm1.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>

@@ -4,9 +4,7 @@
 
 #include <QPainter>
 
-TBevel::TBevel(TBevelShape shape, QWidget *parent)
-    : QWidget(parent)
-    , FShape(shape)
+TBevel::TBevel(TBevelShape shape, QWidget *parent) : QWidget(parent), FShape(shape)
 {
     setFocusPolicy(Qt::NoFocus);
 }

@@ -31,8 +31,7 @@ QRect ProportionalDestRect(QSize picture, QSize client)
     return QRect(0, 0, w, h);
 }
 
-TImage::TImage(QWidget *parent)
-    : QWidget(parent)
+TImage::TImage(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }

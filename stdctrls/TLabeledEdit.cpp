@@ -2,9 +2,7 @@
 
 #include <QEvent>
 
-TLabeledEdit::TLabeledEdit(QWidget *parent)
-    : TEdit(parent)
-    , FEditLabel(new QLabel(parent))
+TLabeledEdit::TLabeledEdit(QWidget *parent) : TEdit(parent), FEditLabel(new QLabel(parent))
 {
     FEditLabel->setBuddy(this);
     FEditLabel->installEventFilter(this);

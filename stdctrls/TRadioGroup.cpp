@@ -7,9 +7,7 @@
 
 #include "platform/TColor.h"
 
-TRadioGroup::TRadioGroup(QWidget *parent)
-    : QGroupBox(parent)
-    , FGroup(new QButtonGroup(this))
+TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent), FGroup(new QButtonGroup(this))
 {
     FGroup->setExclusive(true);
     connect(FGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {

@@ -13,8 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 
 // Whether the text is a complete number, the beginning of one ("", "-", "-."),
 // or something no further typing can turn into a number.
@@ -66,8 +65,7 @@ TRxSpinEdit::BeepFunction Beep = &QApplication::beep;
 
 } // namespace
 
-TRxSpinEdit::TRxSpinEdit(QWidget *parent)
-    : QAbstractSpinBox(parent)
+TRxSpinEdit::TRxSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     // The wheel must not take the focus: a wheel over an unfocused box
     // scrolls what is around it instead.
@@ -76,8 +74,8 @@ TRxSpinEdit::TRxSpinEdit(QWidget *parent)
     ShowText(FormatValue(Clamp(0)));
 }
 
-TRxSpinEdit *TRxSpinEdit::Create(QWidget *parent, QRect place, TValueType type, int decimals, double min,
-                                 double max, double increment)
+TRxSpinEdit *TRxSpinEdit::Create(QWidget *parent, QRect place, TValueType type, int decimals, double min, double max,
+                                 double increment)
 {
     auto *edit = new TRxSpinEdit(parent);
     edit->setGeometry(place);

@@ -16,8 +16,8 @@ public:
 
     explicit TRxSpinEdit(QWidget *parent = nullptr);
     // A spin edit placed on its parent with its kind, decimals, range and step.
-    static TRxSpinEdit *Create(QWidget *parent, QRect place, TValueType type, int decimals, double min,
-                               double max, double increment);
+    static TRxSpinEdit *Create(QWidget *parent, QRect place, TValueType type, int decimals, double min, double max,
+                               double increment);
 
     // The number as the text shows it; text that is no number reads as MinValue.
     double Value() const;

@@ -1,7 +1,7 @@
 #include "stdctrls/TStringGrid.h"
 
-#include "stdctrls/KeyText.h"
 #include "platform/TColor.h"
+#include "stdctrls/KeyText.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int FixedCount = 1; // one fixed row and one fixed column
-constexpr int TextLeft = 2;    // text margins inside a cell, as the cells are painted
+constexpr int TextLeft = 2;   // text margins inside a cell, as the cells are painted
 constexpr int TextRight = 1;
 constexpr int SmallestPixels = 7;
 
@@ -26,11 +26,7 @@ bool IsFixed(const QModelIndex &index)
 class TStringGrid::Delegate : public QStyledItemDelegate
 {
 public:
-    explicit Delegate(TStringGrid *grid)
-        : QStyledItemDelegate(grid)
-        , FGrid(grid)
-    {
-    }
+    explicit Delegate(TStringGrid *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -74,8 +70,7 @@ private:
     TStringGrid *FGrid;
 };
 
-TStringGrid::TStringGrid(int colCount, int rowCount, QWidget *parent)
-    : QTableWidget(rowCount, colCount, parent)
+TStringGrid::TStringGrid(int colCount, int rowCount, QWidget *parent) : QTableWidget(rowCount, colCount, parent)
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -144,8 +139,8 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
     if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
         return;
     ItemAt(col, row)->setText(text);
-    if (FEditor && FEditorIndex.isValid() && FEditorIndex.row() == row && FEditorIndex.column() == col
-        && FEditor->text() != text)
+    if (FEditor && FEditorIndex.isValid() && FEditorIndex.row() == row && FEditorIndex.column() == col &&
+        FEditor->text() != text)
         FEditor->setText(text);
 }
 
@@ -167,8 +162,8 @@ void TStringGrid::SelectCell(int col, int row)
 void TStringGrid::SetEditing(bool editing)
 {
     FEditing = editing;
-    setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                                  | QAbstractItemView::EditKeyPressed
+    setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                  QAbstractItemView::EditKeyPressed
                             : QAbstractItemView::NoEditTriggers);
 }
 
@@ -273,8 +268,8 @@ void TStringGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
         FEditor = nullptr;
     // The editor's Tab asks for the next cell; without tab navigation the grid
     // hands the focus on instead, as the key does when no editor is open.
-    if (!tabKeyNavigation()
-        && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)) {
+    if (!tabKeyNavigation() &&
+        (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)) {
         QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
         focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
         return;

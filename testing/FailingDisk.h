@@ -12,7 +12,7 @@ class FailingDisk : public FileSystemCalls
 {
 public:
     enum class Step {
-        Open,      // the new file cannot be made
+        Open, // the new file cannot be made
         FirstWrite,
         ShortWrite, // the first write takes half, the next fails
         Sync,
@@ -20,10 +20,7 @@ public:
         Rename
     };
 
-    explicit FailingDisk(Step step, int error = ENOSPC)
-        : step_(step), error_(error), scope_(*this)
-    {
-    }
+    explicit FailingDisk(Step step, int error = ENOSPC) : step_(step), error_(error), scope_(*this) {}
 
     int Open(const char *path, int flags, mode_t mode) override
     {
@@ -53,12 +50,18 @@ public:
     static const char *Name(Step step)
     {
         switch (step) {
-        case Step::Open: return "Open";
-        case Step::FirstWrite: return "FirstWrite";
-        case Step::ShortWrite: return "ShortWrite";
-        case Step::Sync: return "Sync";
-        case Step::Close: return "Close";
-        case Step::Rename: return "Rename";
+        case Step::Open:
+            return "Open";
+        case Step::FirstWrite:
+            return "FirstWrite";
+        case Step::ShortWrite:
+            return "ShortWrite";
+        case Step::Sync:
+            return "Sync";
+        case Step::Close:
+            return "Close";
+        case Step::Rename:
+            return "Rename";
         }
         return "?";
     }
@@ -77,6 +80,6 @@ private:
 };
 
 inline constexpr FailingDisk::Step AllFailingSteps[] = {
-    FailingDisk::Step::Open,  FailingDisk::Step::FirstWrite, FailingDisk::Step::ShortWrite,
-    FailingDisk::Step::Sync,  FailingDisk::Step::Close,      FailingDisk::Step::Rename,
+    FailingDisk::Step::Open, FailingDisk::Step::FirstWrite, FailingDisk::Step::ShortWrite,
+    FailingDisk::Step::Sync, FailingDisk::Step::Close,      FailingDisk::Step::Rename,
 };

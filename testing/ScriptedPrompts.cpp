@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-PromptAnswer ScriptedPrompts::Question(QWidget *, const QString &caption, const QString &text,
-                                       PromptButtons buttons)
+PromptAnswer ScriptedPrompts::Question(QWidget *, const QString &caption, const QString &text, PromptButtons buttons)
 {
     asked.push_back({Asked::Question, caption, text, buttons, {}});
     if (answers.empty())
@@ -23,8 +22,7 @@ void ScriptedPrompts::Error(QWidget *, const QString &caption, const QString &te
     asked.push_back({Asked::Error, caption, text, PromptButtons::Ok, {}});
 }
 
-namespace
-{
+namespace {
 
 std::optional<QString> NextFileName(std::deque<std::optional<QString>> &fileNames, std::deque<int> &filterChoices,
                                     const FileDialogOptions &options)
@@ -59,6 +57,6 @@ std::optional<QString> ScriptedPrompts::OpenFileName(QWidget *, const FileDialog
 
 int ScriptedPrompts::Count(Asked::Kind kind) const
 {
-    return static_cast<int>(std::count_if(asked.begin(), asked.end(),
-                                          [kind](const Asked &a) { return a.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(asked.begin(), asked.end(), [kind](const Asked &a) { return a.kind == kind; }));
 }

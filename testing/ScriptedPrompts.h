@@ -12,19 +12,18 @@ class ScriptedPrompts : public Prompts
 public:
     struct Asked {
         enum Kind { Question, Warning, Error, SaveFile, OpenFile } kind;
-        QString caption;               // the dialog's title for the file dialogs
-        QString text;                  // the filter for the file dialogs
+        QString caption; // the dialog's title for the file dialogs
+        QString text;    // the filter for the file dialogs
         PromptButtons buttons = PromptButtons::Ok;
-        FileDialogOptions options;     // what a file dialog was given
+        FileDialogOptions options; // what a file dialog was given
     };
 
-    std::deque<PromptAnswer> answers;                 // consumed by Question; empty -> Cancel
-    std::deque<std::optional<QString>> fileNames;     // consumed by the file dialogs; empty -> cancelled
-    std::deque<int> filterChoices;                    // filter chosen in each file dialog; empty -> the first
+    std::deque<PromptAnswer> answers;             // consumed by Question; empty -> Cancel
+    std::deque<std::optional<QString>> fileNames; // consumed by the file dialogs; empty -> cancelled
+    std::deque<int> filterChoices;                // filter chosen in each file dialog; empty -> the first
     std::vector<Asked> asked;
 
-    PromptAnswer Question(QWidget *parent, const QString &caption, const QString &text,
-                          PromptButtons buttons) override;
+    PromptAnswer Question(QWidget *parent, const QString &caption, const QString &text, PromptButtons buttons) override;
     void Warning(QWidget *parent, const QString &caption, const QString &text) override;
     void Error(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> SaveFileName(QWidget *parent, const FileDialogOptions &options) override;

@@ -2,12 +2,12 @@
 // two-transmitter worked case, computed, in English and in the shipped Chinese texts.
 // Usage: delaymate_pictures <output folder>
 
-#include "testing/ScriptedPrompts.h"
 #include "calculator/DisplayText.h"
 #include "calculator/TForm_Delaymate.h"
 #include "controls/TButtonComp.h"
 #include "platform/Prompts.h"
 #include "platform/SuiteFonts.h"
+#include "testing/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,8 @@ bool Shoot(const QString &languageName, const QString &output, bool worked = tru
     dir.mkdir(QStringLiteral("Language"));
     if (!languageName.isEmpty()) {
         const QString name = languageName + QStringLiteral(".ini");
-        QFile::copy(QStringLiteral(CALCULATOR_LANGUAGE_DIR "/") + name, dir.filePath(QStringLiteral("Language/") + name));
+        QFile::copy(QStringLiteral(CALCULATOR_LANGUAGE_DIR "/") + name,
+                    dir.filePath(QStringLiteral("Language/") + name));
         QFile config(dir.filePath(QStringLiteral("Config.ini")));
         if (!config.open(QIODevice::WriteOnly))
             return false;

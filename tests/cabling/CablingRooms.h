@@ -48,8 +48,7 @@ struct GridFigures {
 };
 
 // Centres of square cells of `step` metres over the room.
-inline GridFigures BruteForce(const TestRoom &room, const std::vector<double> &offsets, double limitNs,
-                              double step)
+inline GridFigures BruteForce(const TestRoom &room, const std::vector<double> &offsets, double limitNs, double step)
 {
     const std::size_t count = room.radiators.size();
     std::vector<TRadiatorInfo> radiators;
@@ -69,8 +68,7 @@ inline GridFigures BruteForce(const TestRoom &room, const std::vector<double> &o
                 if (!std::isfinite(offsets[n]) || !SpheroidCovers(r, room.channels, x, y))
                     continue;
                 const double dx = x - r.PosX, dy = y - r.PosY;
-                const double t =
-                    offsets[n] + std::sqrt(dx * dx + dy * dy + r.RHeight * r.RHeight) / 0.299792458;
+                const double t = offsets[n] + std::sqrt(dx * dx + dy * dy + r.RHeight * r.RHeight) / 0.299792458;
                 first = std::min(first, t);
                 last = std::max(last, t);
                 ++seen;

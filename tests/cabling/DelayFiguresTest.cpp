@@ -26,8 +26,8 @@ struct FiguresCase {
     double transmitterX, transmitterY;
     double delayPerMetre;
     double limitNs;
-    bool overlap;    // some floor sees two radiators
-    bool someAbove;  // with the rule's settings some floor exceeds the limit
+    bool overlap;   // some floor sees two radiators
+    bool someAbove; // with the rule's settings some floor exceeds the limit
 };
 
 void PrintTo(const FiguresCase &c, std::ostream *os)
@@ -37,26 +37,52 @@ void PrintTo(const FiguresCase &c, std::ostream *os)
 
 const FiguresCase Cases[] = {
     {"Oblique",
-     {20, 15, 4, {{2, 3, 6, 30, 20}, {10, 12, 5, 45, -100}, {18, 2, 7, 25, 150}, {6, 13, 4, 60, -30}, {14, 8, 8, 90, 0}}},
-     0, 0, 5, 20, true, true},
+     {20,
+      15,
+      4,
+      {{2, 3, 6, 30, 20}, {10, 12, 5, 45, -100}, {18, 2, 7, 25, 150}, {6, 13, 4, 60, -30}, {14, 8, 8, 90, 0}}},
+     0,
+     0,
+     5,
+     20,
+     true,
+     true},
     {"OutsideTheRoom",
      {20, 15, 4, {{-3, 7, 6, 20, 0}, {23, 5, 6, 25, 180}, {10, -4, 5, 30, 90}, {10, 19, 7, 35, -90}}},
-     20, 15, 6, 25, true, true},
+     20,
+     15,
+     6,
+     25,
+     true,
+     true},
     {"ThirtyTwoChannels",
      {20, 15, 32, {{5, 5, 4, 60, 0}, {7, 6, 4, 50, 180}, {6, 8, 5, 70, -90}, {12, 7, 3, 45, 45}, {14, 9, 4, 90, 0}}},
-     0, 15, 8, 8, true, true},
+     0,
+     15,
+     8,
+     8,
+     true,
+     true},
     // The steepest path differences lie inside the overlap, not on its edge:
     // radiators straight down at different heights.
     {"StraightDownAtDifferentHeights",
      {20, 15, 4, {{8, 7, 3, 90, 0}, {9, 7.5, 9, 90, 0}, {10, 8, 6, 70, 200}}},
-     10, 0, 3.5, 10, true, true},
+     10,
+     0,
+     3.5,
+     10,
+     true,
+     true},
     // A radiator at the receiver plane itself: its path has a point at zero.
     {"AtPlaneLevel",
      {20, 15, 4, {{0.5, 7, 0, 0, 10}, {8, 9, 5, 40, -60}, {15, 4, 6, 35, 120}}},
-     0, 7, 5, 30, true, true},
-    {"NoOverlap",
-     {20, 15, 32, {{3, 3, 4, 90, 0}, {17, 12, 4, 90, 0}, {10, 7, 4, 90, 0}}},
-     0, 0, 5, 50, false, false},
+     0,
+     7,
+     5,
+     30,
+     true,
+     true},
+    {"NoOverlap", {20, 15, 32, {{3, 3, 4, 90, 0}, {17, 12, 4, 90, 0}, {10, 7, 4, 90, 0}}}, 0, 0, 5, 50, false, false},
 };
 
 struct CaseCabling {
@@ -195,7 +221,9 @@ TEST(DelayDifferenceAt, TheSpreadOfTheRadiatorsCoveringThePoint)
             continue;
         }
         ASSERT_TRUE(spread) << px << ", " << py;
-        EXPECT_NEAR(*spread, *std::max_element(times.begin(), times.end()) - *std::min_element(times.begin(), times.end()), 1e-9);
+        EXPECT_NEAR(*spread,
+                    *std::max_element(times.begin(), times.end()) - *std::min_element(times.begin(), times.end()),
+                    1e-9);
         ++spreads;
     }
     EXPECT_GT(spreads, 100);

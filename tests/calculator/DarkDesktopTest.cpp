@@ -1,13 +1,12 @@
-#include "tests/calculator/WindowFixture.h"
 #include "tests/support/DarkDesktop.h"
+#include "tests/calculator/WindowFixture.h"
 
 #include "platform/SuitePalette.h"
 #include "platform/TColor.h"
 
 #include <QLabel>
 
-namespace
-{
+namespace {
 
 // Whether the edit's grab has a pixel of exactly this colour.
 bool Shows(QWidget *widget, const QColor &colour)

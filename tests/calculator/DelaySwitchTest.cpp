@@ -84,16 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
     Figures, DelaySwitchTable,
     ::testing::Values(
         // 12.5 rounds to the even 12; the empty fourth row gets no setting.
-        DelayCase{"OneTransmitter", OneTransmitter, 5, 0,
+        DelayCase{"OneTransmitter",
+                  OneTransmitter,
+                  5,
+                  0,
                   {{0, 0, 100}, {0, 1, 60}, {0, 2, 37.5L}, {1, 0, 80}},
                   100,
                   {{0, 0, 0}, {0, 1, 8}, {0, 2, 12}, {1, 0, 4}}},
-        DelayCase{"HalfRoundsUpToEven", OneTransmitter, 5, 0,
+        DelayCase{"HalfRoundsUpToEven",
+                  OneTransmitter,
+                  5,
+                  0,
                   {{0, 0, 100}, {0, 1, 60}, {0, 2, 32.5L}, {1, 0, 80}},
                   100,
                   {{0, 0, 0}, {0, 1, 8}, {0, 2, 14}, {1, 0, 4}}},
         // Every path comes to 625 ns: d x L + 25 per step (+ 25 + d x D for a slave).
-        DelayCase{"TwoTransmitters", TwoTransmitters, 5, 50,
+        DelayCase{"TwoTransmitters",
+                  TwoTransmitters,
+                  5,
+                  50,
                   {{1, 0, 100}, {4, 0, 30}, {4, 1, 70}},
                   125,
                   {{1, 0, 5}, {4, 0, 8}, {4, 1, 0}}},
@@ -101,15 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         DelayCase{"NoSlaveRadiators", TwoTransmitters, 5, 200, {{1, 0, 100}}, 205, {{1, 0, 21}}},
         // 399.6 rounds to 400; no limit applies to long cables.
         DelayCase{"NoLimit", OneTransmitter, 10, 0, {{0, 0, 1000}, {3, 9, 1}}, 1000, {{0, 0, 0}, {3, 9, 400}}},
-        DelayCase{"DelayZeroOneTransmitter", OneTransmitter, 0, 0,
-                  {{0, 0, 100}, {2, 4, 30}}, 100, {{0, 0, 0}, {2, 4, 0}}},
+        DelayCase{
+            "DelayZeroOneTransmitter", OneTransmitter, 0, 0, {{0, 0, 100}, {2, 4, 30}}, 100, {{0, 0, 0}, {2, 4, 0}}},
         DelayCase{"AllRowsEmpty", OneTransmitter, 5, 0, {}, 0, {}},
         // Zero and negative lengths hold no radiator, but a longer one still decides M.
-        DelayCase{"ZeroAndNegativeRows", OneTransmitter, 5, 0,
-                  {{0, 0, 0}, {0, 1, -20}, {0, 2, 50}}, 50, {{0, 2, 0}}},
+        DelayCase{"ZeroAndNegativeRows", OneTransmitter, 5, 0, {{0, 0, 0}, {0, 1, -20}, {0, 2, 50}}, 50, {{0, 2, 0}}},
         // A grid-1 length is ignored with two transmitters.
-        DelayCase{"GridOneNotInUse", TwoTransmitters, 5, 50,
-                  {{0, 0, 900}, {1, 0, 100}}, 100, {{1, 0, 0}}}),
+        DelayCase{"GridOneNotInUse", TwoTransmitters, 5, 50, {{0, 0, 900}, {1, 0, 100}}, 100, {{1, 0, 0}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DelaySwitch, GridsInUseByMode)

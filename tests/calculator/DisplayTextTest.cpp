@@ -55,7 +55,7 @@ TEST(TextTable, KeysAndDefaultsInTableOrder)
     EXPECT_EQ(TextDefaults.front().key, "AppTitle");
     EXPECT_EQ(TextDefaults.front().english, "Digital Conference System Delaymate");
     EXPECT_EQ(TextDefaults[29].key, "HALeft");
-    EXPECT_EQ(TextDefaults[29].english, "Align Left "); // the trailing blank belongs to it
+    EXPECT_EQ(TextDefaults[29].english, "Align Left ");            // the trailing blank belongs to it
     EXPECT_EQ(TextDefaults[33].english, TextDefaults[30].english); // VACenter as HACenter
     EXPECT_EQ(TextDefaults[43].key, "Form_Delaymate_Button_CalculateDelaySwitch");
     EXPECT_EQ(TextDefaults[43].english, "Calculate\rDelay\rSwitch");
@@ -82,7 +82,7 @@ TEST(DisplayText, LineBreakCodes)
         const char *text;
     } cases[] = {
         {"Calculate#13Delay#13Switch", "Calculate\rDelay\rSwitch"},
-        {"#130", "\r0"},     // scanned left to right
+        {"#130", "\r0"}, // scanned left to right
         {"##13", "#\r"},
         {"#1#13", "#1\r"},
         {"#13#13", "\r\r"},
@@ -102,10 +102,10 @@ TEST(DisplayText, ReadTextFromTheGivenFile)
         const char *key;
         const char *text;
     } cases[] = {
-        {&file, "title", "A\rB"},       // keys match without case, codes become breaks
-        {&file, "Empty", ""},            // present and empty is not missing
-        {&file, "OnlyHere", "d\rd"},    // another section's key is missing: the default, with its codes
-        {&none, "Title", "d\rd"},       // no file at all: the default
+        {&file, "title", "A\rB"},    // keys match without case, codes become breaks
+        {&file, "Empty", ""},        // present and empty is not missing
+        {&file, "OnlyHere", "d\rd"}, // another section's key is missing: the default, with its codes
+        {&none, "Title", "d\rd"},    // no file at all: the default
     };
     for (const auto &c : cases) {
         EXPECT_EQ(DisplayText::ReadText(*c.file, QString::fromLatin1(c.key), QStringLiteral("d#13d")),
@@ -167,8 +167,10 @@ TEST(DisplayText, SafeLanguageNames)
         const char *name;
         bool safe;
     } cases[] = {
-        {"Deutsch", true}, {"Chinese (Simplified)", true}, {"v1.2", true},
-        {"", false}, {"../secret", false}, {"..", false}, {"a/b", false}, {"a\\b", false},
+        {"Deutsch", true},      {"Chinese (Simplified)", true},
+        {"v1.2", true},         {"", false},
+        {"../secret", false},   {"..", false},
+        {"a/b", false},         {"a\\b", false},
         {"/etc/passwd", false}, {"sub/../x", false},
     };
     for (const auto &c : cases)
@@ -299,13 +301,15 @@ TEST_F(DisplayTextFiles, ShippedLanguageFiles)
         const QByteArray bytes = file.readAll();
         EXPECT_EQ(DecodeText(bytes).encoding, c.encoding) << c.name.toStdString();
         Write(QStringLiteral("Language/") + c.name + QStringLiteral(".ini"), bytes);
-        Write(QStringLiteral("Config.ini"), EncodeText(QStringLiteral("[General Option]\nLanguage=") + c.name, c.encoding));
+        Write(QStringLiteral("Config.ini"),
+              EncodeText(QStringLiteral("[General Option]\nLanguage=") + c.name, c.encoding));
         const DisplayText texts = Loaded();
         EXPECT_EQ(texts.IsChineseLanguage(), c.chinese);
         const TIniFile language = TIniFile::FromText(DecodeText(bytes).text);
         for (const TextDefault &entry : TextDefaults) {
             const QString key = QString::fromLatin1(entry.key.data(), qsizetype(entry.key.size()));
-            EXPECT_TRUE(language.ValueExists(QStringLiteral("Common"), key)) << c.name.toStdString() << " " << entry.key;
+            EXPECT_TRUE(language.ValueExists(QStringLiteral("Common"), key))
+                << c.name.toStdString() << " " << entry.key;
         }
         EXPECT_NE(texts.Text("Form_Delaymate_Label_CableDelayPerMeter"),
                   QStringLiteral("Cable Signal Delay Per Meter:"));
@@ -329,7 +333,7 @@ TEST_F(DisplayTextFiles, FontPassByLanguage)
         int labelPixels;
         const char *family;
     } cases[] = {
-        {"", 15, 17, "Tahoma"},                                  // English: 11 pt stays 11 pt, 14 pt becomes 13
+        {"", 15, 17, "Tahoma"}, // English: 11 pt stays 11 pt, 14 pt becomes 13
         {"[General Option]\nLanguage=Deutsch\n", 15, 17, "Tahoma"},
         {"[General Option]\nLanguage=Chinese\n", 14, 19, "Arial"}, // as laid out
     };
@@ -364,7 +368,6 @@ TEST_F(DisplayTextFiles, FontPassByLanguage)
 }
 
 } // namespace
-
 
 namespace {
 
@@ -401,10 +404,7 @@ protected:
         return QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    DisplayText Installed() const
-    {
-        return DisplayText(program, ConfigPlaceFor(program, {program}, configHome));
-    }
+    DisplayText Installed() const { return DisplayText(program, ConfigPlaceFor(program, {program}, configHome)); }
 
     QTemporaryDir root;
     QString program;
@@ -433,8 +433,8 @@ TEST_F(InstalledConfig, WhereTheSettingsLie)
     EXPECT_TRUE(ConfigPlaceFor(program, {}, configHome).sharedFile.isEmpty());
 
     // The tests run from the build tree, which is no installed suite.
-    const ConfigPlace build = ConfigPlaceFor(QCoreApplication::applicationDirPath(), InstalledProgramFolders(),
-                                             UserConfigHome());
+    const ConfigPlace build =
+        ConfigPlaceFor(QCoreApplication::applicationDirPath(), InstalledProgramFolders(), UserConfigHome());
     EXPECT_TRUE(build.sharedFile.isEmpty());
     EXPECT_EQ(build.ownFile, QCoreApplication::applicationDirPath() + QStringLiteral("/Config.ini"));
     EXPECT_FALSE(InstalledProgramFolders().isEmpty());
@@ -482,8 +482,8 @@ TEST_F(InstalledConfig, SharedDefaultAndTheUsersOwnFile)
         {"shared default only", "[General Option]\nLanguage=Deutsch\n", nullptr, "Deutsch", "<none>"},
         {"user's choice wins", "[General Option]\nLanguage=Deutsch\n", "[General Option]\nLanguage=Chinese\n",
          "Chinese", "[General Option]\nLanguage=Chinese\n"},
-        {"user's empty value is English", "[General Option]\nLanguage=Deutsch\n", "[General Option]\nLanguage=\n",
-         "", "[General Option]\nLanguage=\n"},
+        {"user's empty value is English", "[General Option]\nLanguage=Deutsch\n", "[General Option]\nLanguage=\n", "",
+         "[General Option]\nLanguage=\n"},
         {"user's file without the key", "[General Option]\nLanguage=Deutsch\n", "; mine\n", "Deutsch", "; mine\n"},
         {"shared file without the key", "; nothing\n", nullptr, "", "[General Option]\nLanguage=\n"},
     };

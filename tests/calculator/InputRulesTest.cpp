@@ -28,7 +28,7 @@ TEST(InputRules, TypedCharacters)
         {QLatin1Char(' '), "1", false},
         {QLatin1Char(','), "1", false},
         {QChar(13), "1", false},
-        {QChar(22), "1", false}, // Ctrl+V
+        {QChar(22), "1", false},    // Ctrl+V
         {QChar(0x0663), "", false}, // a digit of another script
     };
     for (const auto &c : cases)
@@ -42,10 +42,10 @@ TEST(InputRules, MaxCableLength)
         long double d;
         std::int64_t length;
     } cases[] = {
-        {10, 247},  // 247.4
+        {10, 247},   // 247.4
         {3.5L, 707}, // 706.86
-        {4, 618},   // 618.5 halves to even
-        {5, 495},   // 494.8
+        {4, 618},    // 618.5 halves to even
+        {5, 495},    // 494.8
         {2474, 1},
     };
     for (const auto &c : cases)
@@ -81,9 +81,9 @@ TEST(InputRules, DelayCorrectionOnExit)
         const char *typed;
         const char *corrected;
     } cases[] = {
-        {"", ""}, {"25", "10"}, {"10", "10"}, {"10.01", "10"}, {"2", "3.5"}, {".", "3.5"},
-        {"0", "3.5"}, {"3.49", "3.5"}, {"3.5", "3.5"}, {"4", "4"}, {"7.25", "7.25"},
-        {"abc", "3.5"}, // pasted text that is no number
+        {"", ""},        {"25", "10"},   {"10", "10"}, {"10.01", "10"},  {"2", "3.5"},   {".", "3.5"}, {"0", "3.5"},
+        {"3.49", "3.5"}, {"3.5", "3.5"}, {"4", "4"},   {"7.25", "7.25"}, {"abc", "3.5"}, // pasted text that is no
+                                                                                         // number
     };
     for (const auto &c : cases)
         EXPECT_EQ(CorrectedDelayText(QString::fromLatin1(c.typed)), QString::fromLatin1(c.corrected)) << c.typed;
@@ -95,8 +95,8 @@ TEST(InputRules, MasterToSlaveBound)
         const char *typed;
         const char *corrected;
     } cases[] = {
-        {"", ""}, {"1000", "1000"}, {"1001", "1000"}, {"999.9", "999.9"}, {"1000.5", "1000"},
-        {"0", "0"}, {"50000", "1000"},
+        {"", ""},           {"1000", "1000"}, {"1001", "1000"},  {"999.9", "999.9"},
+        {"1000.5", "1000"}, {"0", "0"},       {"50000", "1000"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CorrectedMasterToSlaveText(QString::fromLatin1(c.typed)), QString::fromLatin1(c.corrected))

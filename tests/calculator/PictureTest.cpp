@@ -1,6 +1,6 @@
 #include "calculator/JpegDecoder.h"
-#include "stdctrls/TImage.h"
 #include "calculator/TransmitterPicture.h"
+#include "stdctrls/TImage.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ TEST(TransmitterPicture, DamagedBytesGiveANullImage)
     const QByteArray cases[] = {
         QByteArray(),
         QByteArray("not a jpeg at all"),
-        good.left(2),              // the start marker only
-        good.left(good.size() / 3), // cut off in the middle of the scan
+        good.left(2),                                                       // the start marker only
+        good.left(good.size() / 3),                                         // cut off in the middle of the scan
         QByteArray("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03", 12), // 65535 x 65535
     };
     for (const QByteArray &bytes : cases)
@@ -46,10 +46,8 @@ TEST(TransmitterPicture, ProportionalPlacement)
         QRect expected;
     } cases[] = {
         // The window's picture areas: 1626 x 337 into 273 x 57.
-        {{1626, 337}, {273, 57}, {0, 0, 273, 56}},
-        {{100, 50}, {273, 57}, {0, 0, 114, 57}},
-        {{50, 100}, {273, 57}, {0, 0, 28, 57}},
-        {{100, 100}, {40, 80}, {0, 0, 40, 40}},
+        {{1626, 337}, {273, 57}, {0, 0, 273, 56}}, {{100, 50}, {273, 57}, {0, 0, 114, 57}},
+        {{50, 100}, {273, 57}, {0, 0, 28, 57}},    {{100, 100}, {40, 80}, {0, 0, 40, 40}},
         {{0, 0}, {273, 57}, {0, 0, 273, 57}},
     };
     for (const auto &c : cases)

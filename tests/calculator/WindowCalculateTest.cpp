@@ -1,5 +1,5 @@
-#include "testing/ScriptedPrompts.h"
 #include "WindowFixture.h"
+#include "testing/ScriptedPrompts.h"
 
 namespace {
 

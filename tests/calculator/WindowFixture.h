@@ -3,9 +3,9 @@
 // a test clock for the button's press gate, and helpers that type and click
 // as a user does.
 
-#include "testing/ScriptedPrompts.h"
 #include "calculator/DisplayText.h"
 #include "calculator/TForm_Delaymate.h"
+#include "testing/ScriptedPrompts.h"
 
 #include "controls/TButtonComp.h"
 #include "controls/TickCount.h"
@@ -97,10 +97,7 @@ protected:
     }
 
     // Leaves whatever field has the focus by the Tab key.
-    static void PressTab()
-    {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
+    static void PressTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
 
     void ClickCalculate()
     {

@@ -22,8 +22,8 @@ TEST_F(DelaymateWindow, LeavingTheDelayField)
         const char *field;
         const char *label;
     } cases[] = {
-        {"25", "10", "Max Cable Length:247(M)"},  {"2", "3.5", "Max Cable Length:707(M)"},
-        {".", "3.5", "Max Cable Length:707(M)"},  {"4", "4", "Max Cable Length:618(M)"},
+        {"25", "10", "Max Cable Length:247(M)"},   {"2", "3.5", "Max Cable Length:707(M)"},
+        {".", "3.5", "Max Cable Length:707(M)"},   {"4", "4", "Max Cable Length:618(M)"},
         {"7.5", "7.5", "Max Cable Length:330(M)"}, {"0", "3.5", "Max Cable Length:707(M)"},
     };
     Open();
@@ -156,7 +156,7 @@ TEST_F(DelaymateWindow, TabFromAnOpenEditorLeavesTheGrid)
     const Case cases[] = {
         {0, 2, false, "StringGrid3"},
         {0, 2, true, "StringGrid1"},
-        {0, 1, true, "One Transmitter"}, // the selected item stands for the group
+        {0, 1, true, "One Transmitter"},          // the selected item stands for the group
         {0, 4, false, "Edit_CableDelayPerMeter"}, // the slave area is hidden: round to the first
         {1, 4, false, "LabeledEdit_CableLengthFromMasterToSlave"},
         {1, 5, true, "LabeledEdit_CableLengthFromMasterToSlave"},

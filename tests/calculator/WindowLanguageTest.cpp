@@ -55,13 +55,12 @@ TEST_F(DelaymateWindow, ButtonTextWithLineBreakCodesAndEmptyCaption)
 TEST_F(DelaymateWindow, LineBreakCodesBreakLabelsAndRadioItems)
 {
     Write(QStringLiteral("Config.ini"), "[General Option]\nLanguage=Test\n");
-    Write(QStringLiteral("Language/Test.ini"),
-          "[Common]\nForm_Delaymate_Label_Master=Haupt#13sender\n"
-          "Form_Delaymate_Label_Slave=Neben#13sender\n"
-          "Form_Delaymate_Label_CableDelayPerMeter=Kabel#13laufzeit\n"
-          "Form_Delaymate_Label_BetweenTransmitters=Kabel#13zwischen\n"
-          "Form_Delaymate_RadioGroup_OneTransmitter=Ein#13Sender\n"
-          "Form_Delaymate_RadioGroup_TwoTransmitters=Zwei#13Sender\n");
+    Write(QStringLiteral("Language/Test.ini"), "[Common]\nForm_Delaymate_Label_Master=Haupt#13sender\n"
+                                               "Form_Delaymate_Label_Slave=Neben#13sender\n"
+                                               "Form_Delaymate_Label_CableDelayPerMeter=Kabel#13laufzeit\n"
+                                               "Form_Delaymate_Label_BetweenTransmitters=Kabel#13zwischen\n"
+                                               "Form_Delaymate_RadioGroup_OneTransmitter=Ein#13Sender\n"
+                                               "Form_Delaymate_RadioGroup_TwoTransmitters=Zwei#13Sender\n");
     Open();
     const struct {
         const char *name;
@@ -94,11 +93,11 @@ TEST_F(DelaymateWindow, ShippedChineseFileInGbk)
     Write(QStringLiteral("Config.ini"), "[General Option]\r\nLanguage=\xD6\xD0\xCE\xC4\r\n");
     Open();
     EXPECT_TRUE(texts->IsChineseLanguage());
-    EXPECT_EQ(form->Label_Master->text(), QString::fromUtf8("\xE4\xB8\xBB\xE6\x9C\xBA"));             // 主机
-    EXPECT_EQ(form->Label_Slave->text(), QString::fromUtf8("\xE4\xBB\x8E\xE6\x9C\xBA"));              // 从机
-    EXPECT_EQ(form->Button_Calculate->Text1(), QString::fromUtf8("\xE8\xAE\xA1\xE7\xAE\x97\r"          // 计算
-                                                                 "\xE5\xBB\xB6\xE6\x97\xB6\r"          // 延时
-                                                                 "\xE5\xBC\x80\xE5\x85\xB3"));         // 开关
+    EXPECT_EQ(form->Label_Master->text(), QString::fromUtf8("\xE4\xB8\xBB\xE6\x9C\xBA"));                   // 主机
+    EXPECT_EQ(form->Label_Slave->text(), QString::fromUtf8("\xE4\xBB\x8E\xE6\x9C\xBA"));                    // 从机
+    EXPECT_EQ(form->Button_Calculate->Text1(), QString::fromUtf8("\xE8\xAE\xA1\xE7\xAE\x97\r"               // 计算
+                                                                 "\xE5\xBB\xB6\xE6\x97\xB6\r"               // 延时
+                                                                 "\xE5\xBC\x80\xE5\x85\xB3"));              // 开关
     EXPECT_EQ(form->StringGrid2->Cells(1, 0), QString::fromUtf8("\xE9\x95\xBF\xE5\xBA\xA6(\xE7\xB1\xB3)")); // 长度(米)
     // Chinese keeps the fonts as laid out.
     EXPECT_EQ(form->Label_Master->font().pixelSize(), 19);

@@ -107,8 +107,8 @@ TEST_F(DelaymateWindow, ControlsWhereTheLayoutPutsThem)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.control->parentWidget(), c.parent) << c.control->objectName().toStdString();
-        EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->metaObject()->className() << " "
-                                                     << c.control->objectName().toStdString();
+        EXPECT_EQ(c.control->geometry(), c.geometry)
+            << c.control->metaObject()->className() << " " << c.control->objectName().toStdString();
     }
     // The maximum-length label follows its text; the caption sits 3 pixels above its field.
     EXPECT_EQ(form->Label_MaxLength->pos(), QPoint(16, 44));
@@ -249,8 +249,8 @@ TEST_F(DelaymateWindow, TabOrder)
                                  form->Edit_CableDelayPerMeter};
     for (const QWidget *next : expected) {
         PressTab();
-        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className() << " "
-                                                    << next->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), next)
+            << next->metaObject()->className() << " " << next->objectName().toStdString();
     }
     // In one-transmitter mode the first grid follows the checked radio button.
     SelectMode(0);
@@ -306,17 +306,16 @@ TEST_P(DelaymateTextsWhole, HeadingsLabelsAndItemsFitTheirPlaces)
                 << "StringGrid" << g + 1 << " heading " << heading.toStdString();
         }
     }
-    for (QLabel *label : {form->Label_CableDelayPerMeter, form->Label_nsPerMeter, form->Label_Master,
-                          form->Label_Slave, form->Label_MaxLength,
-                          form->LabeledEdit_CableLengthFromMasterToSlave->EditLabel()}) {
+    for (QLabel *label : {form->Label_CableDelayPerMeter, form->Label_nsPerMeter, form->Label_Master, form->Label_Slave,
+                          form->Label_MaxLength, form->LabeledEdit_CableLengthFromMasterToSlave->EditLabel()}) {
         const QString text = label->text();
         const int room = label->contentsRect().width();
         // A wrapping label may break between words, never inside one.
-        const QStringList parts = label->wordWrap() ? text.split(QRegularExpression(QStringLiteral("\\s+")))
-                                                    : text.split(QLatin1Char('\n'));
+        const QStringList parts =
+            label->wordWrap() ? text.split(QRegularExpression(QStringLiteral("\\s+"))) : text.split(QLatin1Char('\n'));
         for (const QString &part : parts)
-            EXPECT_LE(DrawnWidth(label->font(), part), room) << label->objectName().toStdString() << ": "
-                                                             << part.toStdString();
+            EXPECT_LE(DrawnWidth(label->font(), part), room)
+                << label->objectName().toStdString() << ": " << part.toStdString();
         if (label->wordWrap()) {
             EXPECT_LE(label->heightForWidth(room), label->height()) << text.toStdString();
         }

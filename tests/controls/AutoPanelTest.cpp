@@ -31,10 +31,12 @@ public:
 
 TEST(MulDivRound, HalvesRoundAwayFromZero)
 {
-    struct Case { int a, b, c, expected; };
-    for (const Case &k : {Case{320, 1786, 893, 640}, Case{1, 3, 2, 2}, Case{-1, 3, 2, -2}, Case{5, 1, 2, 3},
-                          Case{7, 1, 2, 4}, Case{1, 1, 3, 0}, Case{2, 1, 3, 1}, Case{-2, 1, 3, -1},
-                          Case{2000000000, 2000000000, 1, 2147483647}}) {
+    struct Case {
+        int a, b, c, expected;
+    };
+    for (const Case &k :
+         {Case{320, 1786, 893, 640}, Case{1, 3, 2, 2}, Case{-1, 3, 2, -2}, Case{5, 1, 2, 3}, Case{7, 1, 2, 4},
+          Case{1, 1, 3, 0}, Case{2, 1, 3, 1}, Case{-2, 1, 3, -1}, Case{2000000000, 2000000000, 1, 2147483647}}) {
         EXPECT_EQ(MulDivRound(k.a, k.b, k.c), k.expected) << k.a << "*" << k.b << "/" << k.c;
     }
 }

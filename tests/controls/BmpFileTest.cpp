@@ -48,9 +48,9 @@ QByteArray Le16(std::uint32_t v)
 QByteArray Bmp(std::uint32_t fileSize, std::uint32_t offset, std::int32_t w, std::int32_t h, int bpp,
                std::uint32_t compression, std::uint32_t colorsUsed, const QByteArray &rest)
 {
-    return "BM" + Le32(fileSize) + Le32(0) + Le32(offset) + Le32(40) + Le32(std::uint32_t(w)) + Le32(std::uint32_t(h))
-           + Le16(1) + Le16(std::uint32_t(bpp)) + Le32(compression) + Le32(0) + Le32(0) + Le32(0) + Le32(colorsUsed)
-           + Le32(0) + rest;
+    return "BM" + Le32(fileSize) + Le32(0) + Le32(offset) + Le32(40) + Le32(std::uint32_t(w)) + Le32(std::uint32_t(h)) +
+           Le16(1) + Le16(std::uint32_t(bpp)) + Le32(compression) + Le32(0) + Le32(0) + Le32(0) + Le32(colorsUsed) +
+           Le32(0) + rest;
 }
 
 } // namespace
@@ -78,7 +78,12 @@ TEST(BmpFile, LayoutOfASmallFile)
     image.setPixel(1, 0, qRgb(4, 5, 6));
     image.setPixel(0, 1, qRgb(7, 8, 9));
     image.setPixel(1, 1, qRgb(10, 11, 12));
-    const QByteArray rows = QByteArray::fromHex("090807" "0c0b0a" "0000" "030201" "060504" "0000");
+    const QByteArray rows = QByteArray::fromHex("090807"
+                                                "0c0b0a"
+                                                "0000"
+                                                "030201"
+                                                "060504"
+                                                "0000");
     EXPECT_EQ(EncodeBmp(TBitmap(image, 24)), Bmp(70, 54, 2, 2, 24, 0, 0, rows).replace(34, 4, Le32(16)));
 }
 
@@ -96,7 +101,9 @@ TEST(BmpFile, ReadingTakesExactlyTheAnnouncedBytes)
 TEST(BmpFile, ReadsFilesOfOtherWriters)
 {
     // Top-down rows, 5-5-5 pixels, a short colour table.
-    const QByteArray topDown = Bmp(14 + 40 + 8, 54, 1, -2, 24, 0, 0, QByteArray::fromHex("0000ff00" "00ff0000"));
+    const QByteArray topDown = Bmp(14 + 40 + 8, 54, 1, -2, 24, 0, 0,
+                                   QByteArray::fromHex("0000ff00"
+                                                       "00ff0000"));
     const TBitmap a = DecodeBmp(topDown);
     EXPECT_EQ(a.Image().pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(a.Image().pixel(0, 1), qRgb(0, 255, 0));
@@ -107,7 +114,9 @@ TEST(BmpFile, ReadsFilesOfOtherWriters)
     EXPECT_EQ(b.Image().pixel(0, 0), qRgb(255, 0, 0));
 
     const QByteArray shortTable = Bmp(14 + 40 + 8 + 4, 62, 2, 1, 8, 0, 2,
-                                      QByteArray::fromHex("ff000000" "00ff0000" "01000000"));
+                                      QByteArray::fromHex("ff000000"
+                                                          "00ff0000"
+                                                          "01000000"));
     const TBitmap c = DecodeBmp(shortTable);
     EXPECT_EQ(c.Image().colorTable().size(), 256);
     EXPECT_EQ(c.Image().pixel(0, 0), qRgb(0, 255, 0));
@@ -126,7 +135,10 @@ TEST(BmpFile, ReadsFilesOfOtherWriters)
 TEST(BmpFile, DamagedFilesRaiseTheStreamError)
 {
     const QByteArray good = EncodeBmp(Sample(8));
-    struct Case { const char *name; QByteArray file; };
+    struct Case {
+        const char *name;
+        QByteArray file;
+    };
     QByteArray badSignature = good;
     badSignature[0] = 'X';
     const Case cases[] = {
@@ -173,7 +185,9 @@ TEST(TBitmapPixels, StretchingSamplesTheNearestPixelOfEveryDepth)
 {
     // Source column x * width / w and row y * height / h, in the colours Qt
     // gives the whole picture.
-    struct Size { int w, h; };
+    struct Size {
+        int w, h;
+    };
     for (int bpp : {1, 4, 8, 16, 24, 32}) {
         const TBitmap picture = Sample(bpp, 7, 5);
         const QImage reference = picture.ToRGB32();

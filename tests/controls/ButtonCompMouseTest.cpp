@@ -90,8 +90,7 @@ TEST_F(ButtonMouse, GateBoundaryIsOneHundredMilliseconds)
 
 // The gate alone, from the start of a program: which presses at which ticks
 // are accepted. The tick wraps at 2^32.
-struct GateCase
-{
+struct GateCase {
     const char *Label;
     std::vector<std::pair<std::uint32_t, bool>> Presses; // tick, accepted
 };
@@ -125,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"FirstPressAtTheLastTick", {{Last, true}, {Last, false}, {98, false}, {99, true}}},
         GateCase{"AcrossTheWrap", {{Last - 49, true}, {10, false}, {49, false}, {50, true}, {149, false}, {150, true}}},
         GateCase{"RefusedPressesDoNotMoveTheGate", {{1000, true}, {1050, false}, {1099, false}, {1100, true}}},
-        GateCase{"LongGapsAreAccepted", {{5, true}, {Half + 5, true}, {Half + 6, false}, {Last, true}, {98, false}, {100, true}}}),
+        GateCase{"LongGapsAreAccepted",
+                 {{5, true}, {Half + 5, true}, {Half + 6, false}, {Last, true}, {98, false}, {100, true}}}),
     [](const ::testing::TestParamInfo<GateCase> &info) { return std::string(info.param.Label); });
 
 TEST_F(ButtonMouse, PressesWorkMoreThanHalfTheTickRangeAfterTheLastOne)

@@ -56,14 +56,16 @@ TBitmap HalfRedHalfWhite()
 
 TEST(GradientSteps, Cases)
 {
-    struct Case { int w, h; TButtonShape shape; int xc, yc, steps; };
-    for (const Case &c : {Case{105, 233, TButtonShape::shRoundRect, 30, 30, 30},
-                          Case{20, 20, TButtonShape::shRoundRect, 30, 30, 18},
-                          Case{105, 233, TButtonShape::shRectangle, 30, 30, 80},
-                          Case{105, 233, TButtonShape::shOval, 30, 30, 80},
-                          Case{50, 50, TButtonShape::shOval, 0, 0, 25},
-                          Case{105, 233, TButtonShape::shRoundRect, 0, 1, 2},
-                          Case{105, 233, TButtonShape::shRoundRect, 10, 50, 50}}) {
+    struct Case {
+        int w, h;
+        TButtonShape shape;
+        int xc, yc, steps;
+    };
+    for (const Case &c :
+         {Case{105, 233, TButtonShape::shRoundRect, 30, 30, 30}, Case{20, 20, TButtonShape::shRoundRect, 30, 30, 18},
+          Case{105, 233, TButtonShape::shRectangle, 30, 30, 80}, Case{105, 233, TButtonShape::shOval, 30, 30, 80},
+          Case{50, 50, TButtonShape::shOval, 0, 0, 25}, Case{105, 233, TButtonShape::shRoundRect, 0, 1, 2},
+          Case{105, 233, TButtonShape::shRoundRect, 10, 50, 50}}) {
         EXPECT_EQ(GradientSteps(c.w, c.h, c.shape, c.xc, c.yc), c.steps) << c.w << "x" << c.h;
     }
 }
@@ -250,7 +252,12 @@ TEST(ButtonLook, PicturePlacement)
     in.Height = 40;
     in.PictureWidth = 10;
     in.PictureHeight = 8;
-    struct Case { THAlign h; TVAlign v; int left, top; TRect expected; };
+    struct Case {
+        THAlign h;
+        TVAlign v;
+        int left, top;
+        TRect expected;
+    };
     for (const Case &c : {Case{THAlign::haLeft, TVAlign::vaTop, 0, 0, {6, 6, 16, 14}},
                           Case{THAlign::haRight, TVAlign::vaCenter, 0, 0, {64, 16, 74, 24}},
                           Case{THAlign::haCustom, TVAlign::vaCustom, 3, -2, {9, 6, 19, 12}},
@@ -298,16 +305,24 @@ TEST(ButtonLook, TextLayout)
     TTextInput in;
     in.Width = 80;
     in.Height = 40;
-    struct Case { THAlign h; TVAlign v; bool down, same; TButtonShape shape; float scale; TRect rect; };
+    struct Case {
+        THAlign h;
+        TVAlign v;
+        bool down, same;
+        TButtonShape shape;
+        float scale;
+        TRect rect;
+    };
     // Shaded, frame 1, BorderWidth1 6: the text inset is 1 + 1 + 5 = 7.
-    for (const Case &c : {Case{THAlign::haLeft, TVAlign::vaTop, false, false, TButtonShape::shRectangle, 0, {7, 7, 27, 17}},
-                          Case{THAlign::haCustom, TVAlign::vaCustom, false, false, TButtonShape::shRectangle, 0, {7, 7, 27, 17}},
-                          Case{THAlign::haCenter, TVAlign::vaCenter, false, false, TButtonShape::shRectangle, 0, {30, 15, 50, 25}},
-                          Case{THAlign::haRight, TVAlign::vaBottom, false, false, TButtonShape::shRectangle, 0, {52, 22, 72, 32}},
-                          Case{THAlign::haCenter, TVAlign::vaCenter, true, false, TButtonShape::shRectangle, 0, {30, 17, 50, 27}},
-                          Case{THAlign::haCenter, TVAlign::vaCenter, true, false, TButtonShape::shRectangle, 0.5f, {32, 17, 52, 27}},
-                          Case{THAlign::haCenter, TVAlign::vaCenter, true, true, TButtonShape::shRectangle, 0.5f, {30, 15, 50, 25}},
-                          Case{THAlign::haCenter, TVAlign::vaCenter, true, true, TButtonShape::shOval, 0, {30, 17, 50, 27}}}) {
+    for (const Case &c :
+         {Case{THAlign::haLeft, TVAlign::vaTop, false, false, TButtonShape::shRectangle, 0, {7, 7, 27, 17}},
+          Case{THAlign::haCustom, TVAlign::vaCustom, false, false, TButtonShape::shRectangle, 0, {7, 7, 27, 17}},
+          Case{THAlign::haCenter, TVAlign::vaCenter, false, false, TButtonShape::shRectangle, 0, {30, 15, 50, 25}},
+          Case{THAlign::haRight, TVAlign::vaBottom, false, false, TButtonShape::shRectangle, 0, {52, 22, 72, 32}},
+          Case{THAlign::haCenter, TVAlign::vaCenter, true, false, TButtonShape::shRectangle, 0, {30, 17, 50, 27}},
+          Case{THAlign::haCenter, TVAlign::vaCenter, true, false, TButtonShape::shRectangle, 0.5f, {32, 17, 52, 27}},
+          Case{THAlign::haCenter, TVAlign::vaCenter, true, true, TButtonShape::shRectangle, 0.5f, {30, 15, 50, 25}},
+          Case{THAlign::haCenter, TVAlign::vaCenter, true, true, TButtonShape::shOval, 0, {30, 17, 50, 27}}}) {
         in.Horz = c.h;
         in.Vert = c.v;
         in.IsDown = c.down;
@@ -469,7 +484,14 @@ TEST(ButtonLook, LinkedPagesShowTheNumbersRaisedByTheirOffset)
 {
     // Each page gets the numbers at the button's place, raised by its offset
     // unless the number is 0.
-    struct Case { const char *label; int control; int feedback; int offset; int shownControl; int shownFeedback; };
+    struct Case {
+        const char *label;
+        int control;
+        int feedback;
+        int offset;
+        int shownControl;
+        int shownFeedback;
+    };
     const Case cases[] = {
         {"both raised", 42, 7, 100, 142, 107},
         {"zero stays zero", 0, 7, 100, 0, 107},

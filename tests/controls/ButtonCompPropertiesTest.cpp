@@ -78,7 +78,9 @@ TEST(ButtonCompProperties, NewButton)
 
 TEST(ButtonCompProperties, BorderWidthsClampAndDeriveTheDownWidth)
 {
-    struct Case { int set, width1, width2; };
+    struct Case {
+        int set, width1, width2;
+    };
     for (const Case &c : {Case{7, 7, 4}, Case{10, 10, 5}, Case{60, 50, 25}, Case{-3, 0, 0}, Case{1, 1, 1},
                           Case{0, 0, 0}, Case{50, 50, 25}}) {
         TButtonComp b;
@@ -92,7 +94,13 @@ TEST(ButtonCompProperties, ClampedSetters)
 {
     TButtonComp b;
     b.resize(105, 233);
-    struct Case { const char *name; int set; std::function<void(int)> apply; std::function<int()> read; int expected; };
+    struct Case {
+        const char *name;
+        int set;
+        std::function<void(int)> apply;
+        std::function<int()> read;
+        int expected;
+    };
     const Case cases[] = {
         {"XCorner above the width", 500, [&](int v) { b.SetXCorner(v); }, [&] { return b.XCorner(); }, 105},
         {"XCorner negative", -4, [&](int v) { b.SetXCorner(v); }, [&] { return b.XCorner(); }, 0},
@@ -112,10 +120,12 @@ TEST(ButtonCompProperties, ClampedSetters)
 
 TEST(ButtonCompProperties, BorderScaleLimits)
 {
-    struct Case { float set, expected; };
-    for (const Case &c : {Case{12, 10}, Case{-1, 0}, Case{0.5f, 0.5f}, Case{10, 10},
-                          Case{std::numeric_limits<float>::quiet_NaN(), 0},
-                          Case{std::numeric_limits<float>::infinity(), 10}}) {
+    struct Case {
+        float set, expected;
+    };
+    for (const Case &c :
+         {Case{12, 10}, Case{-1, 0}, Case{0.5f, 0.5f}, Case{10, 10}, Case{std::numeric_limits<float>::quiet_NaN(), 0},
+          Case{std::numeric_limits<float>::infinity(), 10}}) {
         TButtonComp b;
         b.SetBorderScale(c.set);
         EXPECT_EQ(b.BorderScale(), c.expected) << c.set;
@@ -320,7 +330,10 @@ TEST(ButtonCompProperties, SharedAcceleratorGoesToTheFirstButtonInTheParentsOrde
     auto *inner = new QWidget(&window);
     inner->setGeometry(0, 50, 300, 50);
     // Caption, parent; created in this order.
-    struct Made { const char *caption; QWidget *parent; };
+    struct Made {
+        const char *caption;
+        QWidget *parent;
+    };
     const Made made[] = {{"&Go", inner}, {"&Get", &window}, {"&Give", &window}, {"&Hold", &window}};
     QList<TButtonComp *> buttons;
     QList<int> clicks(4, 0);

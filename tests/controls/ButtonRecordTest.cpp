@@ -57,28 +57,71 @@ void SetUpGolden(TButtonComp &b)
 }
 
 // Written by hand from the record's field tables.
-const QByteArray Golden = QByteArray::fromHex(
-    "05000000" "09000000"                 // base: control number, feedback address
-    // up block
-    "0f0000ff"                            // background: the button-face code, not RGB
-    "01000000" "02000000" "3c000000" "00000000" // 3D, width 2, contrast 60, reserved
-    "0200476f00"                          // "Go"
-    "ff000000" "00" "00"                  // red, left, top
-    "01"                                  // no picture
-    "00000000" "00000000" "00000000" "00000000" "01" "02" "01" "00"
-    // down block
-    "01020300"
-    "01000000" "01000000" "3c000000" "00000000"
-    "000000"                              // empty text
-    "0000ff00" "00" "00" "01"
-    "00000000" "00000000" "00000000" "00000000" "01" "02" "01" "00"
-    // button fields
-    "00" "1e000000" "1e000000"            // rectangle, corners 30
-    "0600" "5461686f6d61" "00" "09000000" "0000" "ff000000" "0100" // Tahoma 9, red, default charset
-    "05000000" "00000000" "00" "01"       // control number again, group, lock, device option
-    "0100" "50" "00"                      // sub-page link "P"
-    "00" "00000000" "02" "00000000"       // same setup, reserved, frame 2, black
-    "01020000" "00" "0000003f");          // device number 513, not transparent, scale 0.5
+const QByteArray Golden = QByteArray::fromHex("05000000"
+                                              "09000000" // base: control number, feedback address
+                                              // up block
+                                              "0f0000ff" // background: the button-face code, not RGB
+                                              "01000000"
+                                              "02000000"
+                                              "3c000000"
+                                              "00000000"   // 3D, width 2, contrast 60, reserved
+                                              "0200476f00" // "Go"
+                                              "ff000000"
+                                              "00"
+                                              "00" // red, left, top
+                                              "01" // no picture
+                                              "00000000"
+                                              "00000000"
+                                              "00000000"
+                                              "00000000"
+                                              "01"
+                                              "02"
+                                              "01"
+                                              "00"
+                                              // down block
+                                              "01020300"
+                                              "01000000"
+                                              "01000000"
+                                              "3c000000"
+                                              "00000000"
+                                              "000000" // empty text
+                                              "0000ff00"
+                                              "00"
+                                              "00"
+                                              "01"
+                                              "00000000"
+                                              "00000000"
+                                              "00000000"
+                                              "00000000"
+                                              "01"
+                                              "02"
+                                              "01"
+                                              "00"
+                                              // button fields
+                                              "00"
+                                              "1e000000"
+                                              "1e000000" // rectangle, corners 30
+                                              "0600"
+                                              "5461686f6d61"
+                                              "00"
+                                              "09000000"
+                                              "0000"
+                                              "ff000000"
+                                              "0100" // Tahoma 9, red, default charset
+                                              "05000000"
+                                              "00000000"
+                                              "00"
+                                              "01" // control number again, group, lock, device option
+                                              "0100"
+                                              "50"
+                                              "00" // sub-page link "P"
+                                              "00"
+                                              "00000000"
+                                              "02"
+                                              "00000000" // same setup, reserved, frame 2, black
+                                              "01020000"
+                                              "00"
+                                              "0000003f"); // device number 513, not transparent, scale 0.5
 
 TBitmap Picture(int w, int h, QRgb color, int bpp)
 {
@@ -211,18 +254,28 @@ QByteArray NewButtonRecord()
 TEST(ButtonRecord, ReadingRulesOfSingleFields)
 {
     const QByteArray plain = NewButtonRecord();
-    struct Case { const char *name; int at; QByteArray bytes; std::function<void(TButtonComp &)> check; };
+    struct Case {
+        const char *name;
+        int at;
+        QByteArray bytes;
+        std::function<void(TButtonComp &)> check;
+    };
     const Case cases[] = {
         {"the second block's alignment remains", DownBlock + 29, QByteArray(1, char(2)),
          [](TButtonComp &b) { EXPECT_EQ(b.TextHorz(), THAlign::haRight); }},
         {"border width clamped, no derived down width", UpBlock + 8, Le32(70),
-         [](TButtonComp &b) { EXPECT_EQ(b.BorderWidth1(), 50); EXPECT_EQ(b.BorderWidth2(), 3); }},
+         [](TButtonComp &b) {
+             EXPECT_EQ(b.BorderWidth1(), 50);
+             EXPECT_EQ(b.BorderWidth2(), 3);
+         }},
         {"contrast through its setter", DownBlock + 12, Le32(150),
          [](TButtonComp &b) { EXPECT_EQ(b.BorderContrast(), 100); }},
-        {"corner stored without clamping", Tail + 1, Le32(500),
-         [](TButtonComp &b) { EXPECT_EQ(b.XCorner(), 500); }},
+        {"corner stored without clamping", Tail + 1, Le32(500), [](TButtonComp &b) { EXPECT_EQ(b.XCorner(), 500); }},
         {"group stored without clamping, lock untouched", Tail + 9 + 21 + 4, Le32(300),
-         [](TButtonComp &b) { EXPECT_EQ(b.Group(), 300); EXPECT_FALSE(b.Lock()); }},
+         [](TButtonComp &b) {
+             EXPECT_EQ(b.Group(), 300);
+             EXPECT_FALSE(b.Lock());
+         }},
         {"frame width through its setter", Tail + 9 + 21 + 4 + 4 + 1 + 1 + 3 + 1 + 4, QByteArray(1, char(25)),
          [](TButtonComp &b) { EXPECT_EQ(b.FrameWidth(), 20); }},
     };
@@ -253,13 +306,24 @@ TEST(ButtonRecord, ValuesBeyondTheNamesAreKeptDrawnAsANewButtonAndWrittenBack)
     const QImage newLook = reference.grab().toImage();
 
     // Fields that exist once are in both state blocks; the record holds them alike.
-    struct Case { const char *name; int at; QByteArray bytes; std::function<void(TButtonComp &)> check; };
+    struct Case {
+        const char *name;
+        int at;
+        QByteArray bytes;
+        std::function<void(TButtonComp &)> check;
+    };
     const Case cases[] = {
         {"border style 3", 4, Le32(3), [](TButtonComp &b) { EXPECT_EQ(int(b.BorderStyle()), 3); }},
         {"text alignments 4 and 200", 29, QByteArray("\x04\xc8", 2),
-         [](TButtonComp &b) { EXPECT_EQ(int(b.TextHorz()), 4); EXPECT_EQ(int(b.TextVert()), 200); }},
+         [](TButtonComp &b) {
+             EXPECT_EQ(int(b.TextHorz()), 4);
+             EXPECT_EQ(int(b.TextVert()), 200);
+         }},
         {"picture alignments 9 and 255", 48, QByteArray("\x09\xff", 2),
-         [](TButtonComp &b) { EXPECT_EQ(int(b.BitmapHAlign()), 9); EXPECT_EQ(int(b.BitmapVAlign()), 255); }},
+         [](TButtonComp &b) {
+             EXPECT_EQ(int(b.BitmapHAlign()), 9);
+             EXPECT_EQ(int(b.BitmapVAlign()), 255);
+         }},
         {"shape 3", -1, QByteArray(1, char(3)), [](TButtonComp &b) { EXPECT_EQ(int(b.Shape()), 3); }},
     };
     for (const Case &c : cases) {
@@ -290,16 +354,15 @@ TEST(ButtonRecord, FontSizesOutsideThePointRangeAreKeptAndDrawnWithinLimits)
         Load(b, bytes);
         EXPECT_EQ(Record(b).toHex(), bytes.toHex());
         const QFont drawn = b.font();
-        EXPECT_TRUE((drawn.pointSize() >= 1 && drawn.pointSize() <= MaxDrawnFontPoints)
-                    || (drawn.pixelSize() >= 1 && drawn.pixelSize() <= MaxDrawnFontPixels));
+        EXPECT_TRUE((drawn.pointSize() >= 1 && drawn.pointSize() <= MaxDrawnFontPoints) ||
+                    (drawn.pixelSize() >= 1 && drawn.pixelSize() <= MaxDrawnFontPixels));
         EXPECT_EQ(b.grab().size(), QSize(80, 40));
         EXPECT_FALSE(b.TextRect().Right - b.TextRect().Left <= 0) << "the text is laid out";
     }
 }
 
 // A record whose texts hold bytes of any code page, as another writer left them.
-struct EightBitCase
-{
+struct EightBitCase {
     const char *Label;
     const char *Caption;  // hex bytes of the up text
     const char *Down;     // of the down text
@@ -345,13 +408,14 @@ TEST_P(EightBitTexts, ComeBackByteForByteInEitherCodePage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, EightBitTexts,
-    ::testing::Values(EightBitCase{"Gbk", "b0b4c5a5", "bbf9b1be", "d2b3", "cbcecce5"},
-                      EightBitCase{"Latin1", "436166e9", "4e61ef7665", "50e2", "41726961ec"},
-                      EightBitCase{"NoValidGbk", "ff80", "a1", "81", "b0"},
-                      EightBitCase{"Empty", "", "", "", ""}),
-    [](const ::testing::TestParamInfo<EightBitCase> &info) { return std::string(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Records, EightBitTexts,
+                         ::testing::Values(EightBitCase{"Gbk", "b0b4c5a5", "bbf9b1be", "d2b3", "cbcecce5"},
+                                           EightBitCase{"Latin1", "436166e9", "4e61ef7665", "50e2", "41726961ec"},
+                                           EightBitCase{"NoValidGbk", "ff80", "a1", "81", "b0"},
+                                           EightBitCase{"Empty", "", "", "", ""}),
+                         [](const ::testing::TestParamInfo<EightBitCase> &info) {
+                             return std::string(info.param.Label);
+                         });
 
 TEST(ButtonRecord, TextsAreShownAndWrittenInTheLibrarysCodePage)
 {
@@ -367,13 +431,20 @@ TEST(ButtonRecord, TextsAreShownAndWrittenInTheLibrarysCodePage)
         EXPECT_EQ(b.Caption(), QStringLiteral("按钮"));
         // A text the program sets is stored in the code page.
         b.SetText2(QStringLiteral("计算"));
-        EXPECT_TRUE(Record(b).contains(QByteArray::fromHex("04" "00" "bcc6cbe3" "00")));
+        EXPECT_TRUE(Record(b).contains(QByteArray::fromHex("04"
+                                                           "00"
+                                                           "bcc6cbe3"
+                                                           "00")));
     }
     TButtonComp latin;
     Load(latin, bytes.replace(UpBlock + 20, 2 + 4, QByteArray("\x04\x00", 2) + cafe));
     EXPECT_EQ(latin.Text1(), QStringLiteral("Café")) << "Windows-1252 by default";
     latin.SetText1(QStringLiteral("Go"));
-    EXPECT_TRUE(Record(latin).contains(QByteArray::fromHex("02" "00" "476f" "00"))) << "ASCII stays ASCII";
+    EXPECT_TRUE(Record(latin).contains(QByteArray::fromHex("02"
+                                                           "00"
+                                                           "476f"
+                                                           "00")))
+        << "ASCII stays ASCII";
 }
 
 TEST(ButtonRecord, SameSetupIsStoredAndCopiesNothing)

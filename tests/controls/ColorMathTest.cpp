@@ -31,15 +31,20 @@ TEST(SplitRGB, TakesTheBytesAsHeld)
 TEST(EdgeColor, ContrastCases)
 {
     const TColorParts grey{225, 225, 225};
-    struct Case { TColorParts base; int contrast; bool lighten; TColorParts expected; };
-    for (const Case &c : {Case{grey, 75, true, {246, 246, 246}}, Case{grey, 75, false, {77, 77, 77}},
-                          Case{grey, 0, true, grey}, Case{grey, 0, false, grey},
-                          Case{grey, 100, true, {251, 251, 251}}, Case{grey, 100, false, {0, 0, 0}},
-                          // Dark channels darken more, bright ones lighten more than the percentage.
-                          Case{{20, 128, 240}, 50, true, {86, 189, 247}},
-                          Case{{20, 128, 240}, 50, false, {6, 64, 171}}}) {
+    struct Case {
+        TColorParts base;
+        int contrast;
+        bool lighten;
+        TColorParts expected;
+    };
+    for (const Case &c :
+         {Case{grey, 75, true, {246, 246, 246}}, Case{grey, 75, false, {77, 77, 77}}, Case{grey, 0, true, grey},
+          Case{grey, 0, false, grey}, Case{grey, 100, true, {251, 251, 251}}, Case{grey, 100, false, {0, 0, 0}},
+          // Dark channels darken more, bright ones lighten more than the percentage.
+          Case{{20, 128, 240}, 50, true, {86, 189, 247}}, Case{{20, 128, 240}, 50, false, {6, 64, 171}}}) {
         EXPECT_EQ(EdgeColor(c.base, c.lighten, c.contrast), c.expected)
-            << c.base.R << "," << c.base.G << "," << c.base.B << " at " << c.contrast << (c.lighten ? " light" : " dark");
+            << c.base.R << "," << c.base.G << "," << c.base.B << " at " << c.contrast
+            << (c.lighten ? " light" : " dark");
     }
 }
 

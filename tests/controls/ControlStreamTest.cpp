@@ -35,7 +35,11 @@ QByteArray Hex(const char *hex)
 
 TEST(StreamPrimitives, LittleEndianLayout)
 {
-    struct Case { const char *name; std::function<void(QIODevice &)> write; const char *hex; };
+    struct Case {
+        const char *name;
+        std::function<void(QIODevice &)> write;
+        const char *hex;
+    };
     const Case cases[] = {
         {"bool false", [](QIODevice &s) { WriteBool(s, false); }, "00"},
         {"bool true", [](QIODevice &s) { WriteBool(s, true); }, "01"},
@@ -94,7 +98,11 @@ TEST(StreamPrimitives, ReaderSkipsWhateverTheTerminatorHolds)
 
 TEST(StreamPrimitives, ShortStreamsRaiseTheStreamError)
 {
-    struct Case { const char *name; const char *hex; std::function<void(QIODevice &)> read; };
+    struct Case {
+        const char *name;
+        const char *hex;
+        std::function<void(QIODevice &)> read;
+    };
     const Case cases[] = {
         {"bool from nothing", "", [](QIODevice &s) { ReadBool(s); }},
         {"smallint from one byte", "01", [](QIODevice &s) { ReadSmallint(s); }},
@@ -102,7 +110,11 @@ TEST(StreamPrimitives, ShortStreamsRaiseTheStreamError)
         {"single from two bytes", "0102", [](QIODevice &s) { ReadSingle(s); }},
         {"string shorter than its length", "ffff4142", [](QIODevice &s) { ReadStr(s); }},
         {"string without its terminator", "02004142", [](QIODevice &s) { ReadStr(s); }},
-        {"font cut inside the size", "00000009", [](QIODevice &s) { TFont f; ReadFont(s, f); }},
+        {"font cut inside the size", "00000009",
+         [](QIODevice &s) {
+             TFont f;
+             ReadFont(s, f);
+         }},
     };
     for (const Case &c : cases) {
         QBuffer buffer;
@@ -127,7 +139,12 @@ TEST(StreamPrimitives, HostileLengthsCostOnlyWhatTheStreamHolds)
 TEST(StreamPrimitives, OverlongTextIsCutAtACharacterBoundary)
 {
     // One character more than the 16-bit length holds, in one- and two-byte code pages.
-    struct Case { const char *label; TCodePage codePage; QChar c; int bytesPerChar; };
+    struct Case {
+        const char *label;
+        TCodePage codePage;
+        QChar c;
+        int bytesPerChar;
+    };
     for (const Case &c : {Case{"Windows-1252", TCodePage::Windows1252, QChar(0x00E9), 1},
                           Case{"GBK", TCodePage::GBK, QChar(0x6309), 2}}) {
         SCOPED_TRACE(c.label);
@@ -144,8 +161,7 @@ TEST(StreamPrimitives, OverlongTextIsCutAtACharacterBoundary)
     }
 }
 
-struct CodePageCase
-{
+struct CodePageCase {
     const char *Label;
     TCodePage CodePage;
     const char *Hex;
@@ -226,8 +242,8 @@ TEST(FontRecord, BoldWithoutItalicKeepsItsBitsAndItsColourCode)
     font.Charset = 134;
     const QByteArray bytes = Written([&](QIODevice &s) { WriteFont(s, font); });
     // name, size 14, style: bold (bit 1) and underline (bit 2), the colour code, charset.
-    EXPECT_EQ(bytes.toHex(), QByteArray("0600") + QByteArray("Tahoma").toHex() + "00" + "0e000000" + "0600"
-                                 + "0f0000ff" + "8600");
+    EXPECT_EQ(bytes.toHex(),
+              QByteArray("0600") + QByteArray("Tahoma").toHex() + "00" + "0e000000" + "0600" + "0f0000ff" + "8600");
 
     QBuffer buffer;
     buffer.setData(bytes);
@@ -259,7 +275,11 @@ TEST(FontRecord, ItalicIsBitZero)
 TEST(FontRecord, ReaderUsesTheLowByteOfTheCharset)
 {
     QBuffer buffer;
-    buffer.setData(Hex("01004100" "09000000" "0000" "ff000000" "cc12"));
+    buffer.setData(Hex("01004100"
+                       "09000000"
+                       "0000"
+                       "ff000000"
+                       "cc12"));
     buffer.open(QIODevice::ReadOnly);
     TFont font;
     ReadFont(buffer, font);
@@ -269,7 +289,12 @@ TEST(FontRecord, ReaderUsesTheLowByteOfTheCharset)
 
 TEST(FontRecord, EveryStoredSizeIsReadDrawnWithinLimitsAndWrittenBack)
 {
-    struct Case { const char *label; std::int32_t size; int points; int pixels; };
+    struct Case {
+        const char *label;
+        std::int32_t size;
+        int points;
+        int pixels;
+    };
     const Case cases[] = {
         {"ordinary points", 9, 9, -1},
         {"largest drawn points", 1000, 1000, -1},
@@ -285,7 +310,10 @@ TEST(FontRecord, EveryStoredSizeIsReadDrawnWithinLimitsAndWrittenBack)
         QByteArray size(4, '\0');
         for (int i = 0; i < 4; ++i)
             size[i] = char((std::uint32_t(c.size) >> (8 * i)) & 0xFF);
-        const QByteArray record = Hex("01004100") + size + Hex("0200" "ff000000" "0100");
+        const QByteArray record = Hex("01004100") + size +
+                                  Hex("0200"
+                                      "ff000000"
+                                      "0100");
         QBuffer buffer;
         buffer.setData(record);
         buffer.open(QIODevice::ReadOnly);
@@ -310,8 +338,12 @@ TEST(FontRecord, NameKeepsItsBytesInEitherCodePage)
         for (TCodePage page : {TCodePage::Windows1252, TCodePage::GBK}) {
             CodePageScope codePage(page);
             const QByteArray bytes = Hex(name);
-            const QByteArray record = Hex("0" + QByteArray::number(bytes.size()) + "00") + bytes
-                                      + Hex("00" "09000000" "0000" "00000000" "8600");
+            const QByteArray record = Hex("0" + QByteArray::number(bytes.size()) + "00") + bytes +
+                                      Hex("00"
+                                          "09000000"
+                                          "0000"
+                                          "00000000"
+                                          "8600");
             QBuffer buffer;
             buffer.setData(record);
             buffer.open(QIODevice::ReadOnly);
@@ -323,7 +355,11 @@ TEST(FontRecord, NameKeepsItsBytesInEitherCodePage)
     }
     CodePageScope codePage(TCodePage::GBK);
     QBuffer buffer;
-    buffer.setData(Hex("0400cbcecce500" "09000000" "0000" "00000000" "8600"));
+    buffer.setData(Hex("0400cbcecce500"
+                       "09000000"
+                       "0000"
+                       "00000000"
+                       "8600"));
     buffer.open(QIODevice::ReadOnly);
     TFont font;
     ReadFont(buffer, font);

@@ -18,11 +18,13 @@
 namespace testing_controls {
 
 inline std::uint32_t FakeNow = 0;
-inline std::uint32_t FakeTicks() { return FakeNow; }
+inline std::uint32_t FakeTicks()
+{
+    return FakeNow;
+}
 
 // Replaces the tick clock for one test; starts far past any earlier press.
-struct FakeClock
-{
+struct FakeClock {
     FakeClock()
     {
         FakeNow += 1000000;
@@ -33,8 +35,7 @@ struct FakeClock
 };
 
 // Sets the reported system code and the project mode for one test.
-struct SystemScope
-{
+struct SystemScope {
     explicit SystemScope(TOSVersion version, std::uint8_t projectMode = 0)
     {
         SetReportedOSVersion(version);
@@ -49,8 +50,7 @@ struct SystemScope
 };
 
 // Sets the library's code page for one test.
-struct CodePageScope
-{
+struct CodePageScope {
     explicit CodePageScope(TCodePage codePage) { SetTextCodePage(codePage); }
     ~CodePageScope() { SetTextCodePage(TCodePage::Windows1252); }
 };

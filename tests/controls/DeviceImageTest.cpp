@@ -16,8 +16,7 @@ using namespace testing_controls;
 namespace {
 
 // The device image read back field by field, following the layout tables.
-struct Look
-{
+struct Look {
     std::uint32_t Back = 0;
     bool NoPicture = true;
     int PlaceLeft = 0, PlaceTop = 0, PlaceWidth = 0, PlaceHeight = 0;
@@ -30,8 +29,7 @@ struct Look
     QByteArray Mask;
 };
 
-struct Image
-{
+struct Image {
     int Left = 0, Top = 0, Width = 0, Height = 0, Kind = 0, DeviceNumber = 0, Reserved = 0, Group = 0, SubPage = 0;
     bool Shaped = false;
     int FrameWidth = 0;
@@ -46,9 +44,24 @@ class Reader
 {
 public:
     explicit Reader(const QByteArray &bytes) : FStream(bytes) { FStream.setByteOrder(QDataStream::LittleEndian); }
-    int U8() { quint8 v = 0; FStream >> v; return v; }
-    int U16() { quint16 v = 0; FStream >> v; return v; }
-    std::uint32_t U32() { quint32 v = 0; FStream >> v; return v; }
+    int U8()
+    {
+        quint8 v = 0;
+        FStream >> v;
+        return v;
+    }
+    int U16()
+    {
+        quint16 v = 0;
+        FStream >> v;
+        return v;
+    }
+    std::uint32_t U32()
+    {
+        quint32 v = 0;
+        FStream >> v;
+        return v;
+    }
     QByteArray Bytes(qint64 n)
     {
         QByteArray b(qsizetype(std::max<qint64>(n, 0)), '\0');
@@ -142,8 +155,7 @@ std::uint32_t RgbOf(TColor c)
 }
 
 // Restores the host hook after a test.
-struct HookScope
-{
+struct HookScope {
     ~HookScope() { ResolveSubPage = nullptr; }
 };
 
@@ -160,16 +172,31 @@ TEST(DeviceImage, GoldenBytesOfARectangularButton)
     b.SetText2(QString());
     b.DeviceNumber = 513;
     b.ControlNumber = 5;
-    const QByteArray expected = QByteArray::fromHex(
-        "0a00" "2c" "1400" "0a"   // left 10, top 300 mod 256, width 20, height 10
-        "03"                      // 3D rectangle, not latching
-        "0102" "00" "00" "00"     // device number 513, reserved, group, sub-page
-        "00" "01" "00000000"      // not shaped, frame 1, black
-        "02" "f6f6f600f6f6f600" "4d4d4d004d4d4d00" // up: 2 rings, light then dark ramp
-        "01" "4d4d4d00" "f6f6f600" // down: 1 ring, dark then light
-        "00"                      // two looks
-        "e1e1e100" "01" "01"      // up: grey, no picture, no text
-        "e1e1e100" "01" "01");    // down
+    const QByteArray expected = QByteArray::fromHex("0a00"
+                                                    "2c"
+                                                    "1400"
+                                                    "0a" // left 10, top 300 mod 256, width 20, height 10
+                                                    "03" // 3D rectangle, not latching
+                                                    "0102"
+                                                    "00"
+                                                    "00"
+                                                    "00" // device number 513, reserved, group, sub-page
+                                                    "00"
+                                                    "01"
+                                                    "00000000" // not shaped, frame 1, black
+                                                    "02"
+                                                    "f6f6f600f6f6f600"
+                                                    "4d4d4d004d4d4d00" // up: 2 rings, light then dark ramp
+                                                    "01"
+                                                    "4d4d4d00"
+                                                    "f6f6f600" // down: 1 ring, dark then light
+                                                    "00"       // two looks
+                                                    "e1e1e100"
+                                                    "01"
+                                                    "01" // up: grey, no picture, no text
+                                                    "e1e1e100"
+                                                    "01"
+                                                    "01"); // down
     EXPECT_EQ(Export(b).toHex(), expected.toHex());
 }
 
@@ -306,7 +333,11 @@ TEST(DeviceImage, ShapedSnapshotsShowEachStatesFaceOverThePage)
 
 TEST(DeviceImage, SameSetupLooks)
 {
-    struct Case { TButtonShape shape; TButtonBorderStyle style; int looks; };
+    struct Case {
+        TButtonShape shape;
+        TButtonBorderStyle style;
+        int looks;
+    };
     for (const Case &c : {Case{TButtonShape::shRectangle, TButtonBorderStyle::bsShaded, 1},
                           Case{TButtonShape::shRoundRect, TButtonBorderStyle::bsShaded, 2},
                           Case{TButtonShape::shOval, TButtonBorderStyle::bs3D, 2},
@@ -397,7 +428,9 @@ TEST(DeviceImage, PictureLooks)
     EXPECT_EQ(up.PlaceTop, 40 - 2 - 6);
     EXPECT_EQ(up.Bpp, 4);
     EXPECT_EQ(up.RowBytes, 4);
-    EXPECT_EQ(up.Rows.toHex(), QByteArray("01230000" "32100000")) << "top row first, high nibble first";
+    EXPECT_EQ(up.Rows.toHex(), QByteArray("01230000"
+                                          "32100000"))
+        << "top row first, high nibble first";
     EXPECT_TRUE(image.Looks[1].NoPicture);
 }
 
@@ -428,13 +461,23 @@ TEST(EncodePicture, StretchesToTheTargetKeepingIndexedDepths)
     mono.scanLine(0)[1] = 0;
     const QByteArray bytes = Encoded([&](QIODevice &s) { EncodePicture(s, TBitmap(mono, 1), 4, 2, false); });
     // Row bytes 4, 1 bit, table of two, then two rows: 1100 in the top bits.
-    EXPECT_EQ(bytes.toHex(), QByteArray("0400" "01" "00000000" "ffffff00" "c0000000" "c0000000"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("0400"
+                                        "01"
+                                        "00000000"
+                                        "ffffff00"
+                                        "c0000000"
+                                        "c0000000"));
 
     QImage rgb(2, 1, QImage::Format_RGB32);
     rgb.setPixel(0, 0, qRgb(255, 0, 0));
     rgb.setPixel(1, 0, qRgb(0, 0, 255));
     const QByteArray wide = Encoded([&](QIODevice &s) { EncodePicture(s, TBitmap(rgb), 3, 1, false); });
-    EXPECT_EQ(wide.toHex(), QByteArray("0800" "10" "00f8" "00f8" "1f00" "0000"));
+    EXPECT_EQ(wide.toHex(), QByteArray("0800"
+                                       "10"
+                                       "00f8"
+                                       "00f8"
+                                       "1f00"
+                                       "0000"));
 }
 
 TEST(EncodeTextMask, OneBitRowsWithTheLeftmostPixelHighest)
@@ -442,11 +485,15 @@ TEST(EncodeTextMask, OneBitRowsWithTheLeftmostPixelHighest)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(20);
     const int flags = TextFormatFor(THAlign::haLeft);
-    const QByteArray empty = Encoded([&](QIODevice &s) { EncodeTextMask(s, QString(), font, flags, 3, 40, {0, 0, 40, 3}); });
+    const QByteArray empty = Encoded([&](QIODevice &s) {
+        EncodeTextMask(s, QString(), font, flags, 3, 40, {0, 0, 40, 3});
+    });
     EXPECT_EQ(empty.toHex(), QByteArray("0800") + QByteArray(48, '0'));
 
     const auto mask = [&](int shift) {
-        return Encoded([&](QIODevice &s) { EncodeTextMask(s, QStringLiteral("I"), font, flags, 24, 40, {shift, 0, 40 + shift, 24}); });
+        return Encoded([&](QIODevice &s) {
+            EncodeTextMask(s, QStringLiteral("I"), font, flags, 24, 40, {shift, 0, 40 + shift, 24});
+        });
     };
     const QByteArray at0 = mask(0);
     const QByteArray at8 = mask(8);

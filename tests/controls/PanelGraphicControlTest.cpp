@@ -91,7 +91,10 @@ TEST(PanelGraphicControl, WithoutCanSetFocusAPressChangesNoMarks)
 
 TEST(PanelGraphicControl, BaseRecordAndItsVersionRule)
 {
-    struct Case { const char *version; bool reads; };
+    struct Case {
+        const char *version;
+        bool reads;
+    };
     for (const Case &c : {Case{"", true}, Case{"1.0.1.0", true}, Case{"2.0.0.0", true}, Case{"1.0.0.9", false},
                           Case{"0.9.0.0", false}, Case{"garbage", true}, Case{"1.0.1", true}}) {
         PlainControl control;

@@ -53,18 +53,17 @@ TEST(ShapeRaster, FilledRectangleCoversUpToRightMinusOne)
 
 TEST(ShapeRaster, PenlessShapesTouchEverySideOfTheBoxLessOne)
 {
-    struct Case { TShapeKind kind; TRect box; int cw, ch; };
+    struct Case {
+        TShapeKind kind;
+        TRect box;
+        int cw, ch;
+    };
     const Case cases[] = {
-        {TShapeKind::Rectangle, {2, 3, 10, 8}, 0, 0},
-        {TShapeKind::Ellipse, {0, 0, 81, 41}, 0, 0},
-        {TShapeKind::Ellipse, {1, 1, 80, 40}, 0, 0},
-        {TShapeKind::Ellipse, {3, 2, 24, 9}, 0, 0},
-        {TShapeKind::Ellipse, {0, 0, 2, 2}, 0, 0},
-        {TShapeKind::Ellipse, {0, 0, 4, 4}, 0, 0},
-        {TShapeKind::Ellipse, {0, 0, 81, 3}, 0, 0},
-        {TShapeKind::RoundRect, {0, 0, 106, 234}, 30, 30},
-        {TShapeKind::RoundRect, {10, 10, 96, 224}, 20, 20},
-        {TShapeKind::RoundRect, {0, 0, 21, 21}, 30, 30},
+        {TShapeKind::Rectangle, {2, 3, 10, 8}, 0, 0},       {TShapeKind::Ellipse, {0, 0, 81, 41}, 0, 0},
+        {TShapeKind::Ellipse, {1, 1, 80, 40}, 0, 0},        {TShapeKind::Ellipse, {3, 2, 24, 9}, 0, 0},
+        {TShapeKind::Ellipse, {0, 0, 2, 2}, 0, 0},          {TShapeKind::Ellipse, {0, 0, 4, 4}, 0, 0},
+        {TShapeKind::Ellipse, {0, 0, 81, 3}, 0, 0},         {TShapeKind::RoundRect, {0, 0, 106, 234}, 30, 30},
+        {TShapeKind::RoundRect, {10, 10, 96, 224}, 20, 20}, {TShapeKind::RoundRect, {0, 0, 21, 21}, 30, 30},
         {TShapeKind::RoundRect, {0, 0, 30, 20}, 0, 0},
     };
     for (const Case &c : cases) {
@@ -92,7 +91,7 @@ TEST(ShapeRaster, ShapesAreSymmetricAndRoundedCornersAreCut)
     FillShape(rounded, TShapeKind::RoundRect, {0, 0, 41, 41}, 20, 20, {Ink});
     EXPECT_EQ(rounded.pixel(0, 0), White);
     EXPECT_EQ(rounded.pixel(39, 39), White);
-    EXPECT_EQ(rounded.pixel(0, 20), Ink);  // straight side
+    EXPECT_EQ(rounded.pixel(0, 20), Ink); // straight side
     EXPECT_EQ(rounded.pixel(20, 0), Ink);
     EXPECT_EQ(rounded.pixel(3, 3), Ink);   // well inside the corner arc
     EXPECT_EQ(rounded.pixel(1, 1), White); // outside it

@@ -4,12 +4,15 @@
 
 TEST(TryParseInt, DecimalTextOnly)
 {
-    struct Case { const char *text; bool ok; std::int32_t value; };
+    struct Case {
+        const char *text;
+        bool ok;
+        std::int32_t value;
+    };
     for (const Case &c : {Case{"0", true, 0}, Case{"42", true, 42}, Case{"-7", true, -7}, Case{"+7", true, 7},
                           Case{"007", true, 7}, Case{"2147483647", true, 2147483647},
-                          Case{"-2147483648", true, -2147483647 - 1}, Case{"2147483648", false, 0},
-                          Case{"", false, 0}, Case{"-", false, 0}, Case{"1a", false, 0}, Case{" 1", false, 0},
-                          Case{"1.0", false, 0}}) {
+                          Case{"-2147483648", true, -2147483647 - 1}, Case{"2147483648", false, 0}, Case{"", false, 0},
+                          Case{"-", false, 0}, Case{"1a", false, 0}, Case{" 1", false, 0}, Case{"1.0", false, 0}}) {
         std::int32_t value = 99;
         EXPECT_EQ(TryParseInt(QString::fromLatin1(c.text), value), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
@@ -18,12 +21,16 @@ TEST(TryParseInt, DecimalTextOnly)
 
 TEST(ParseVersion, PartsAreAddedByteByByte)
 {
-    struct Case { const char *text; bool ok; std::int32_t value; };
-    for (const Case &c : {Case{"1.0.1.0", true, 0x01000100}, Case{"1.2.3.4", true, 0x01020304},
-                          Case{"1.0.256.0", true, 0x01010000}, Case{"1.1.0.0", true, 0x01010000},
-                          Case{"0.0.0.300", true, 300}, Case{"255.0.0.0", true, std::int32_t(0xFF000000u)},
-                          Case{"1.0.1", false, 0}, Case{"1.0.1.0a", false, 0}, Case{"", false, 0},
-                          Case{"1.0.1.0.0", false, 0}, Case{"-1.0.1.0", false, 0}}) {
+    struct Case {
+        const char *text;
+        bool ok;
+        std::int32_t value;
+    };
+    for (const Case &c :
+         {Case{"1.0.1.0", true, 0x01000100}, Case{"1.2.3.4", true, 0x01020304}, Case{"1.0.256.0", true, 0x01010000},
+          Case{"1.1.0.0", true, 0x01010000}, Case{"0.0.0.300", true, 300},
+          Case{"255.0.0.0", true, std::int32_t(0xFF000000u)}, Case{"1.0.1", false, 0}, Case{"1.0.1.0a", false, 0},
+          Case{"", false, 0}, Case{"1.0.1.0.0", false, 0}, Case{"-1.0.1.0", false, 0}}) {
         std::int32_t value = 99;
         EXPECT_EQ(ParseVersion(QString::fromLatin1(c.text), value), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
@@ -41,7 +48,11 @@ TEST(ParseVersion, AnEmptyPartStopsWithWhatWasAddedSoFar)
 
 TEST(CompareVersions, Cases)
 {
-    struct Case { const char *a; const char *b; std::uint8_t result; };
+    struct Case {
+        const char *a;
+        const char *b;
+        std::uint8_t result;
+    };
     for (const Case &c : {Case{"1.0.0.9", "1.0.1.0", VersionOlder}, Case{"1.0.1.0", "1.0.1.0", VersionEqual},
                           Case{"1.0.1.1", "1.0.1.0", VersionNewer}, Case{"1.0.256.0", "1.1.0.0", VersionEqual},
                           Case{"1.0.1", "1.0.1.0", VersionUnparsable}, Case{"1.0.1.0a", "1.0.1.0", VersionUnparsable},

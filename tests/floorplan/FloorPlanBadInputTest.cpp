@@ -133,12 +133,20 @@ TEST(FloorPlanBadInput, SvgExternalReferencesAreNotFollowed)
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(outside));
     const QByteArray svg = "<?xml version=\"1.0\"?>\n"
-                           "<!DOCTYPE svg [<!ENTITY secret SYSTEM \"" + fifo.toUtf8() + "\">]>\n"
+                           "<!DOCTYPE svg [<!ENTITY secret SYSTEM \"" +
+                           fifo.toUtf8() +
+                           "\">]>\n"
                            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                            "viewBox=\"0 0 40 20\">"
-                           "<image x=\"0\" y=\"0\" width=\"20\" height=\"20\" xlink:href=\"" + fifo.toUtf8() + "\"/>"
-                           "<image x=\"20\" y=\"0\" width=\"20\" height=\"20\" href=\"file://" + outside.toUtf8() + "\"/>"
-                           "<image x=\"20\" y=\"0\" width=\"20\" height=\"20\" xlink:href=\"" + outside.toUtf8() + "\"/>"
+                           "<image x=\"0\" y=\"0\" width=\"20\" height=\"20\" xlink:href=\"" +
+                           fifo.toUtf8() +
+                           "\"/>"
+                           "<image x=\"20\" y=\"0\" width=\"20\" height=\"20\" href=\"file://" +
+                           outside.toUtf8() +
+                           "\"/>"
+                           "<image x=\"20\" y=\"0\" width=\"20\" height=\"20\" xlink:href=\"" +
+                           outside.toUtf8() +
+                           "\"/>"
                            "<text x=\"1\" y=\"10\">&secret;</text>"
                            "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"blue\"/>"
                            "</svg>\n";
@@ -158,9 +166,11 @@ TEST(FloorPlanBadInput, SvgExternalReferencesAreNotFollowed)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
-    const QByteArray embedded = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                                "viewBox=\"0 0 40 20\"><image x=\"20\" y=\"0\" width=\"20\" height=\"20\" "
-                                "xlink:href=\"data:image/png;base64," + png.toBase64() + "\"/></svg>";
+    const QByteArray embedded =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "viewBox=\"0 0 40 20\"><image x=\"20\" y=\"0\" width=\"20\" height=\"20\" "
+        "xlink:href=\"data:image/png;base64," +
+        png.toBase64() + "\"/></svg>";
     const auto inside = Load(WriteBytes(dir.filePath(QStringLiteral("embedded.svg")), embedded));
     ASSERT_TRUE(inside.Plan) << inside.Error.toStdString();
     EXPECT_TRUE(inside.Plan->Note.isEmpty());
@@ -232,7 +242,9 @@ struct TruncatedCase {
     QByteArray (*make)();
 };
 
-class Truncated : public ::testing::TestWithParam<TruncatedCase> {};
+class Truncated : public ::testing::TestWithParam<TruncatedCase>
+{
+};
 
 // Cut anywhere, a plan opens with what it holds or says in one line why not.
 TEST_P(Truncated, OpensPartlyOrSaysWhy)
@@ -326,7 +338,9 @@ QByteArray Blocks(const std::function<void(DxfText &)> &blocks, const std::funct
     return dxf.Bytes();
 }
 
-class BlockInsert : public ::testing::TestWithParam<BlockCase> {};
+class BlockInsert : public ::testing::TestWithParam<BlockCase>
+{
+};
 
 TEST_P(BlockInsert, EndsAndSaysWhatWasLeftOut)
 {
@@ -375,12 +389,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [](DxfText &d) { d.Insert("0", "L20", 0, 0); }),
                   "deeper than 16"},
         // An array of an empty block, 32767 x 32767 copies.
-        BlockCase{"array_of_empty_block",
-                  Blocks([](DxfText &d) { d.Block("E").EndBlock(); },
-                         [](DxfText &d) {
-                             d.Insert("0", "E", 0, 0).Group(70, "32767").Group(71, "32767").Group(44, 1.0).Group(45, 1.0);
-                         }),
-                  "only part"}),
+        BlockCase{
+            "array_of_empty_block",
+            Blocks([](DxfText &d) { d.Block("E").EndBlock(); },
+                   [](DxfText &d) {
+                       d.Insert("0", "E", 0, 0).Group(70, "32767").Group(71, "32767").Group(44, 1.0).Group(45, 1.0);
+                   }),
+            "only part"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct HostileDxfCase {
@@ -388,7 +403,9 @@ struct HostileDxfCase {
     QByteArray dxf;
 };
 
-class HostileDxf : public ::testing::TestWithParam<HostileDxfCase> {};
+class HostileDxf : public ::testing::TestWithParam<HostileDxfCase>
+{
+};
 
 // Input that makes dxflib itself misbehave when handed over as it is: the
 // sanitizer builds catch any write out of bounds, the others a crash or hang.
@@ -410,25 +427,35 @@ const QByteArray Finish = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEO
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileDxf,
     ::testing::Values(
-        HostileDxfCase{"vertex_count_huge", Start + "0\nLWPOLYLINE\n90\n2147483647\n10\n0\n20\n0\n10\n5\n20\n5\n" + Finish},
+        HostileDxfCase{"vertex_count_huge",
+                       Start + "0\nLWPOLYLINE\n90\n2147483647\n10\n0\n20\n0\n10\n5\n20\n5\n" + Finish},
         HostileDxfCase{"vertex_count_overflows", Start + "0\nLWPOLYLINE\n90\n1073741825\n10\n0\n20\n0\n" + Finish},
-        HostileDxfCase{"bulge_before_vertex", Start + "0\nLWPOLYLINE\n90\n2\n42\n1\n42\n1\n10\n0\n20\n0\n10\n1\n20\n1\n" + Finish},
+        HostileDxfCase{"bulge_before_vertex",
+                       Start + "0\nLWPOLYLINE\n90\n2\n42\n1\n42\n1\n10\n0\n20\n0\n10\n1\n20\n1\n" + Finish},
         HostileDxfCase{"bulge_without_count", Start + "0\nLWPOLYLINE\n90\n0\n42\n1\n" + Finish},
-        HostileDxfCase{"spline_counts", Start + "0\nSPLINE\n72\n2000000000\n73\n2000000000\n74\n2000000000\n40\n1\n" + Finish},
+        HostileDxfCase{"spline_counts",
+                       Start + "0\nSPLINE\n72\n2000000000\n73\n2000000000\n74\n2000000000\n40\n1\n" + Finish},
         HostileDxfCase{"leader_count", Start + "0\nLEADER\n76\n2000000000\n10\n1\n" + Finish},
-        HostileDxfCase{"line_longer_than_dxflib_reads", Start + "0\nTEXT\n1\n" + QByteArray(100000, 'x') + "\n10\n0\n20\n0\n40\n1\n" + Finish},
+        HostileDxfCase{"line_longer_than_dxflib_reads",
+                       Start + "0\nTEXT\n1\n" + QByteArray(100000, 'x') + "\n10\n0\n20\n0\n40\n1\n" + Finish},
         HostileDxfCase{"group_code_not_a_number", Start + "0\nLINE\nten\n0\n" + Finish},
         HostileDxfCase{"group_code_huge", Start + "0\nLINE\n99999999\n1\n1071\n5\n" + Finish},
-        HostileDxfCase{"numbers_not_numbers", Start + "0\nCIRCLE\n10\nnan\n20\ninf\n40\n1e400\n0\nARC\n10\n0\n20\n0\n40\n-5\n50\nx\n" + Finish},
+        HostileDxfCase{"numbers_not_numbers",
+                       Start + "0\nCIRCLE\n10\nnan\n20\ninf\n40\n1e400\n0\nARC\n10\n0\n20\n0\n40\n-5\n50\nx\n" +
+                           Finish},
         HostileDxfCase{"insert_unknown_block_and_zero_scale",
                        Start + "0\nINSERT\n2\nNOPE\n10\n0\n20\n0\n0\nINSERT\n2\n*Model_Space\n41\n0\n" + Finish},
-        HostileDxfCase{"mtext_chunks", Start + "0\nMTEXT\n10\n0\n20\n0\n40\n1\n" + [] {
-                           QByteArray chunks;
-                           for (int i = 0; i < 5000; ++i)
-                               chunks += "3\n" + QByteArray(250, 'a') + "\n";
-                           return chunks;
-                       }() + "1\n{\\fArial;\\P\\S1^2;\\U+00B0}\n" + Finish},
-        HostileDxfCase{"polyline_without_seqend", Start + "0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1e308\n0\nVERTEX\n10\n1\n20\n1\n" + Finish},
+        HostileDxfCase{"mtext_chunks", Start + "0\nMTEXT\n10\n0\n20\n0\n40\n1\n" +
+                                           [] {
+                                               QByteArray chunks;
+                                               for (int i = 0; i < 5000; ++i)
+                                                   chunks += "3\n" + QByteArray(250, 'a') + "\n";
+                                               return chunks;
+                                           }() +
+                                           "1\n{\\fArial;\\P\\S1^2;\\U+00B0}\n" + Finish},
+        HostileDxfCase{"polyline_without_seqend",
+                       Start + "0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1e308\n0\nVERTEX\n10\n1\n20\n1\n" +
+                           Finish},
         HostileDxfCase{"only_header", "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n99\n0\nENDSEC\n0\nEOF\n"},
         HostileDxfCase{"crlf_and_blanks", QByteArray(Start + Finish).replace("\n", "  \r\n")}),
     [](const auto &info) { return std::string(info.param.name); });

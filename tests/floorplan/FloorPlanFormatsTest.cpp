@@ -54,9 +54,18 @@ QByteArray InflatedStreams(const QByteArray &pdf)
     return all;
 }
 
-bool Reddish(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
-bool Whitish(QRgb p) { return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230; }
-bool Dark(QRgb p) { return qGray(p) < 200; }
+bool Reddish(QRgb p)
+{
+    return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+bool Whitish(QRgb p)
+{
+    return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230;
+}
+bool Dark(QRgb p)
+{
+    return qGray(p) < 200;
+}
 
 // A 40 x 30 white picture with a red block over x 10..19, y 5..14.
 QImage Picture()
@@ -70,7 +79,9 @@ struct RasterCase {
     const char *format;
 };
 
-class RasterFormat : public ::testing::TestWithParam<RasterCase> {};
+class RasterFormat : public ::testing::TestWithParam<RasterCase>
+{
+};
 
 TEST_P(RasterFormat, LoadsInImagePixelsWithYDown)
 {
@@ -186,14 +197,17 @@ TEST(FloorPlanFormats, DxfEntitiesLayersAndUnits)
     DxfText dxf;
     dxf.Units(4)
         .Section("TABLES")
-        .Group(0, "TABLE").Group(2, "LAYER")
+        .Group(0, "TABLE")
+        .Group(2, "LAYER")
         .Layer("Walls", 1)
         .Layer("Seats", 5)
         .Layer("Hidden", 3, 1)
         .Group(0, "ENDTAB")
         .EndSection()
         .Section("BLOCKS")
-        .Block("Chair").Line("0", 0, 0, 10, 0).EndBlock()
+        .Block("Chair")
+        .Line("0", 0, 0, 10, 0)
+        .EndBlock()
         .EndSection()
         .Section("ENTITIES")
         .Line("Walls", 0, 0, 100, 0)

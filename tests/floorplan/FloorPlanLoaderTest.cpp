@@ -107,9 +107,9 @@ TEST(FloorPlanCache, UnchangedViewIsCopiedChangedViewIsDrawn)
     EXPECT_EQ(cache.Draws(), 1u) << "an unchanged view is a copy";
     EXPECT_EQ(again, fresh);
 
-    for (auto change : {+[](FloorPlanView &v) { v.Opacity = 0.8; },
-                        +[](FloorPlanView &v) { v.PlanToDevice.translate(10, 0); },
-                        +[](FloorPlanView &v) { v.Layers = {QStringLiteral("Walls")}; }}) {
+    for (auto change :
+         {+[](FloorPlanView &v) { v.Opacity = 0.8; }, +[](FloorPlanView &v) { v.PlanToDevice.translate(10, 0); },
+          +[](FloorPlanView &v) { v.Layers = {QStringLiteral("Walls")}; }}) {
         const auto before = cache.Draws();
         change(view);
         cache.Paint(again, &plan, view, background);

@@ -24,7 +24,9 @@ const FileKeyCase FileKeys[] = {
     {"name_starting_like_folder", "jobs/hall.ini", "jobs2/plan.png", ""},
 };
 
-class FileKey : public ::testing::TestWithParam<FileKeyCase> {};
+class FileKey : public ::testing::TestWithParam<FileKeyCase>
+{
+};
 
 TEST_P(FileKey, RelativeBelowTheProjectElseAbsoluteAndReadsBack)
 {
@@ -60,9 +62,9 @@ TEST(FloorPlanSettings, EveryKeyRoundTrips)
     TIniFile ini;
     ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, QStringLiteral("/p/hall.ini")));
     const QString text = ini.ToText();
-    for (const char *line : {"File=plans/hall.pdf", "Page=3", "ImageX1=120.5", "ImageY1=80", "RoomX1=0",
-                             "RoomY1=30", "ImageX2=1800", "ImageY2=80.25", "RoomX2=40", "RoomY2=30", "Opacity=60",
-                             "Visible=0", "Layers=Walls,Seats"})
+    for (const char *line :
+         {"File=plans/hall.pdf", "Page=3", "ImageX1=120.5", "ImageY1=80", "RoomX1=0", "RoomY1=30", "ImageX2=1800",
+          "ImageY2=80.25", "RoomX2=40", "RoomY2=30", "Opacity=60", "Visible=0", "Layers=Walls,Seats"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
     EXPECT_EQ(ReadFloorPlanSettings(TIniFile::FromText(text), QStringLiteral("/p/hall.ini")), settings);
 }
@@ -136,7 +138,8 @@ TEST(FloorPlanSettings, QuotesAroundNamesSurviveASave)
     EXPECT_EQ(settings.Layers, QStringList({QStringLiteral("\"A"), QStringLiteral("B\"")}));
     settings.File = QStringLiteral("/p/'plan'");
     ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, QStringLiteral("/p/hall.ini")));
-    const FloorPlanSettings back = ReadFloorPlanSettings(TIniFile::FromText(ini.ToText()), QStringLiteral("/p/hall.ini"));
+    const FloorPlanSettings back =
+        ReadFloorPlanSettings(TIniFile::FromText(ini.ToText()), QStringLiteral("/p/hall.ini"));
     EXPECT_EQ(back.Layers, settings.Layers);
     EXPECT_EQ(back.File, settings.File);
 }

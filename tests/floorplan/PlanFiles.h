@@ -35,7 +35,10 @@ public:
     }
     DxfText &Layer(const char *name, int colour, int flags = 0)
     {
-        return Group(0, "LAYER").Group(2, name).Group(70, QByteArray::number(flags)).Group(62, QByteArray::number(colour));
+        return Group(0, "LAYER")
+            .Group(2, name)
+            .Group(70, QByteArray::number(flags))
+            .Group(62, QByteArray::number(colour));
     }
     DxfText &Line(const char *layer, double x1, double y1, double x2, double y2)
     {
@@ -66,12 +69,21 @@ public:
     {
         return Group(0, "TEXT").Group(8, layer).Group(10, x).Group(20, y).Group(40, height).Group(1, text);
     }
-    DxfText &Block(const char *name) { return Group(0, "BLOCK").Group(2, name).Group(8, "0").Group(10, 0.0).Group(20, 0.0).Group(70, "0"); }
+    DxfText &Block(const char *name)
+    {
+        return Group(0, "BLOCK").Group(2, name).Group(8, "0").Group(10, 0.0).Group(20, 0.0).Group(70, "0");
+    }
     DxfText &EndBlock() { return Group(0, "ENDBLK").Group(8, "0"); }
     DxfText &Insert(const char *layer, const char *block, double x, double y, double scale = 1, double degrees = 0)
     {
-        return Group(0, "INSERT").Group(8, layer).Group(2, block).Group(10, x).Group(20, y).Group(41, scale)
-            .Group(42, scale).Group(50, degrees);
+        return Group(0, "INSERT")
+            .Group(8, layer)
+            .Group(2, block)
+            .Group(10, x)
+            .Group(20, y)
+            .Group(41, scale)
+            .Group(42, scale)
+            .Group(50, degrees);
     }
     DxfText &End() { return Group(0, "EOF"); }
     const QByteArray &Bytes() const { return FText; }
@@ -106,7 +118,7 @@ inline QByteArray ZeroPng(std::uint32_t width, std::uint32_t height, std::uint32
         header[i] = char(width >> (24 - 8 * i));
         header[4 + i] = char(height >> (24 - 8 * i));
     }
-    header[8] = 8; // bit depth
+    header[8] = 8;                     // bit depth
     header[9] = channels == 3 ? 2 : 0; // colour or grey
     z_stream z{};
     EXPECT_EQ(deflateInit(&z, 9), Z_OK);
@@ -125,8 +137,8 @@ inline QByteArray ZeroPng(std::uint32_t width, std::uint32_t height, std::uint32
         } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
     }
     deflateEnd(&z);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", idat)
-           + PngChunk("IEND", QByteArray());
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", idat) +
+           PngChunk("IEND", QByteArray());
 }
 
 inline QString WriteBytes(const QString &path, const QByteArray &bytes)

@@ -32,13 +32,23 @@ const CalibrationCase Calibrations[] = {
     // so its downward axis points along room +X.
     {"image_quarter_turn", PlanAxis::YDown, {0, 0}, {0, 0}, {100, 0}, {0, 10}, 0.1, 90, {0, 100}, {10, 0}},
     {"image_half_turn", PlanAxis::YDown, {0, 0}, {10, 10}, {10, 0}, {0, 10}, 1, 180, {0, 10}, {10, 20}},
-    {"dxf_turned_scaled", PlanAxis::YUp, {0, 0}, {5, 5}, {10, 0}, {5 + 10 * R2, 5 + 10 * R2}, 2, 45,
-     {0, 10}, {5 - 10 * R2, 5 + 10 * R2}},
+    {"dxf_turned_scaled",
+     PlanAxis::YUp,
+     {0, 0},
+     {5, 5},
+     {10, 0},
+     {5 + 10 * R2, 5 + 10 * R2},
+     2,
+     45,
+     {0, 10},
+     {5 - 10 * R2, 5 + 10 * R2}},
     {"dxf_clockwise", PlanAxis::YUp, {1, 1}, {0, 0}, {1, 3}, {2, 0}, 1, -90, {2, 1}, {0, -1}},
     {"tiny_scale", PlanAxis::YDown, {0, 0}, {0, 0}, {1e6, 0}, {1e-3, 0}, 1e-9, 0, {0, 1e6}, {0, -1e-3}},
 };
 
-class Calibration : public ::testing::TestWithParam<CalibrationCase> {};
+class Calibration : public ::testing::TestWithParam<CalibrationCase>
+{
+};
 
 TEST_P(Calibration, MapsBothPointsAndKeepsShape)
 {
@@ -71,15 +81,14 @@ struct DegenerateCase {
 };
 
 const DegenerateCase Degenerates[] = {
-    {"same_plan_points", {5, 5}, {0, 0}, {5, 5}, {1, 1}},
-    {"same_room_points", {0, 0}, {3, 3}, {10, 0}, {3, 3}},
-    {"all_equal", {1, 1}, {1, 1}, {1, 1}, {1, 1}},
-    {"nan_plan", {NaN, 0}, {0, 0}, {1, 0}, {1, 0}},
-    {"infinite_room", {0, 0}, {0, 0}, {1, 0}, {Inf, 0}},
-    {"scale_overflows", {0, 0}, {0, 0}, {1e-300, 0}, {1e300, 0}},
+    {"same_plan_points", {5, 5}, {0, 0}, {5, 5}, {1, 1}}, {"same_room_points", {0, 0}, {3, 3}, {10, 0}, {3, 3}},
+    {"all_equal", {1, 1}, {1, 1}, {1, 1}, {1, 1}},        {"nan_plan", {NaN, 0}, {0, 0}, {1, 0}, {1, 0}},
+    {"infinite_room", {0, 0}, {0, 0}, {1, 0}, {Inf, 0}},  {"scale_overflows", {0, 0}, {0, 0}, {1e-300, 0}, {1e300, 0}},
 };
 
-class DegenerateCalibration : public ::testing::TestWithParam<DegenerateCase> {};
+class DegenerateCalibration : public ::testing::TestWithParam<DegenerateCase>
+{
+};
 
 TEST_P(DegenerateCalibration, IsRefused)
 {

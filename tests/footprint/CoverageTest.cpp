@@ -77,7 +77,10 @@ struct ClosedFormCase {
     double expectedArea; // m²
 };
 
-std::string CaseName(const testing::TestParamInfo<ClosedFormCase> &info) { return info.param.label; }
+std::string CaseName(const testing::TestParamInfo<ClosedFormCase> &info)
+{
+    return info.param.label;
+}
 
 class CoverageClosedForm : public testing::TestWithParam<ClosedFormCase>
 {
@@ -89,19 +92,17 @@ const double R8 = DownRadius(6, 8);
 INSTANTIATE_TEST_SUITE_P(
     Circles, CoverageClosedForm,
     testing::Values(
-        ClosedFormCase{"OneCircleInside", {{20, 15}}, 4, 40, 30, Pi * R4 * R4},
-        ClosedFormCase{"FewerChannelGroupsSmallerCircle", {{20, 15}}, 8, 40, 30, Pi * R8 * R8},
-        ClosedFormCase{"TwoOverlappingCountOnce", {{15, 15}, {22, 15}}, 4, 40, 30, 2 * Pi * R4 * R4 - Lens(R4, 7)},
-        ClosedFormCase{"TwoOnTheSameSpot", {{20, 15}, {20, 15}}, 4, 40, 30, Pi * R4 * R4},
-        ClosedFormCase{"ThreeApartAddUp", {{8, 8}, {20, 8}, {32, 20}}, 4, 40, 30, 3 * Pi * R4 * R4},
-        ClosedFormCase{"CentredOnTheLeftWallHalf", {{0, 15}}, 4, 40, 30, 0.5 * Pi * R4 * R4},
-        ClosedFormCase{"CentredOnTheTopWallHalf", {{20, 30}}, 4, 40, 30, 0.5 * Pi * R4 * R4},
-        ClosedFormCase{"CentredOnACornerQuarter", {{40, 0}}, 4, 40, 30, 0.25 * Pi * R4 * R4},
+        ClosedFormCase{"OneCircleInside", {{20, 15}}, 4, 40, 30, Pi *R4 *R4},
+        ClosedFormCase{"FewerChannelGroupsSmallerCircle", {{20, 15}}, 8, 40, 30, Pi *R8 *R8},
+        ClosedFormCase{"TwoOverlappingCountOnce", {{15, 15}, {22, 15}}, 4, 40, 30, 2 * Pi *R4 *R4 - Lens(R4, 7)},
+        ClosedFormCase{"TwoOnTheSameSpot", {{20, 15}, {20, 15}}, 4, 40, 30, Pi *R4 *R4},
+        ClosedFormCase{"ThreeApartAddUp", {{8, 8}, {20, 8}, {32, 20}}, 4, 40, 30, 3 * Pi *R4 *R4},
+        ClosedFormCase{"CentredOnTheLeftWallHalf", {{0, 15}}, 4, 40, 30, 0.5 * Pi *R4 *R4},
+        ClosedFormCase{"CentredOnTheTopWallHalf", {{20, 30}}, 4, 40, 30, 0.5 * Pi *R4 *R4},
+        ClosedFormCase{"CentredOnACornerQuarter", {{40, 0}}, 4, 40, 30, 0.25 * Pi *R4 *R4},
         ClosedFormCase{"WhollyOutside", {{-10, 15}, {20, 40}}, 4, 40, 30, 0},
-        ClosedFormCase{"NoRadiators", {}, 4, 40, 30, 0},
-        ClosedFormCase{"RoomCoveredWhole", {{2, 2}}, 4, 4, 4, 16},
-        ClosedFormCase{"LargeRoomSmallCircle", {{100, 100}}, 32, 200, 200,
-                       Pi * DownRadius(6, 32) * DownRadius(6, 32)}),
+        ClosedFormCase{"NoRadiators", {}, 4, 40, 30, 0}, ClosedFormCase{"RoomCoveredWhole", {{2, 2}}, 4, 4, 4, 16},
+        ClosedFormCase{"LargeRoomSmallCircle", {{100, 100}}, 32, 200, 200, Pi *DownRadius(6, 32) * DownRadius(6, 32)}),
     CaseName);
 
 TEST_P(CoverageClosedForm, MatchesTheArea)
@@ -213,17 +214,18 @@ struct RandomRoomCase {
     double length, width;
 };
 
-std::string RandomName(const testing::TestParamInfo<RandomRoomCase> &info) { return info.param.label; }
+std::string RandomName(const testing::TestParamInfo<RandomRoomCase> &info)
+{
+    return info.param.label;
+}
 
 class CoverageRandomRoom : public testing::TestWithParam<RandomRoomCase>
 {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rooms, CoverageRandomRoom,
-                         testing::Values(RandomRoomCase{"Sparse", 1, 3, 12, 9},
-                                         RandomRoomCase{"Crowded", 2, 12, 12, 9},
-                                         RandomRoomCase{"Narrow", 3, 6, 16, 4},
-                                         RandomRoomCase{"Square", 4, 8, 10, 10},
+                         testing::Values(RandomRoomCase{"Sparse", 1, 3, 12, 9}, RandomRoomCase{"Crowded", 2, 12, 12, 9},
+                                         RandomRoomCase{"Narrow", 3, 6, 16, 4}, RandomRoomCase{"Square", 4, 8, 10, 10},
                                          RandomRoomCase{"ManyOutside", 5, 10, 8, 6}),
                          RandomName);
 
@@ -234,8 +236,8 @@ TEST_P(CoverageRandomRoom, AgreesWithAFineGridOfTheCoverageTest)
     std::uniform_real_distribution<double> unit(0, 1);
     TRadiatorList list;
     for (int i = 0; i < c.radiators; ++i) {
-        list.push_back(Radiator(-3 + unit(rng) * (c.length + 6), -3 + unit(rng) * (c.width + 6),
-                                2 + unit(rng) * 10, 10 + unit(rng) * 80, unit(rng) * 360));
+        list.push_back(Radiator(-3 + unit(rng) * (c.length + 6), -3 + unit(rng) * (c.width + 6), 2 + unit(rng) * 10,
+                                10 + unit(rng) * 80, unit(rng) * 360));
     }
     const int channels = 1 + int(unit(rng) * 32) % 32;
     const double expected = GridPercent(list, channels, c.length, c.width, 0.01);
@@ -272,10 +274,8 @@ TEST(Coverage, ExtremeValuesGiveAFigureQuickly)
         double x, y, height, length, width;
     };
     const Case cases[] = {
-        {"FarAway", 1e308, -1e308, 6, 40, 30},
-        {"BarelyTouching", 20, 15, 39.99999999, 40, 30},
-        {"HugeRoom", 20, 15, 6, 1e150, 1e150},
-        {"ThinRoom", 20, 15, 6, 40, 1e-9},
+        {"FarAway", 1e308, -1e308, 6, 40, 30}, {"BarelyTouching", 20, 15, 39.99999999, 40, 30},
+        {"HugeRoom", 20, 15, 6, 1e150, 1e150}, {"ThinRoom", 20, 15, 6, 40, 1e-9},
         {"Underground", 20, 15, -3, 40, 30},
     };
     for (const Case &c : cases) {

@@ -23,10 +23,8 @@ const struct {
     TRadiatorInfo radiator;
     int channels;
 } Footprints[] = {
-    {"Oblique", Radiator(3, 4, 6, 30, 20), 4},
-    {"ObliqueBackwards", Radiator(-2, 7, 5, 45, -135), 8},
-    {"StraightDown", Radiator(10, 10, 6, 90, 0), 4},
-    {"ThirtyTwoChannels", Radiator(5, -1, 4, 60, 75), 32},
+    {"Oblique", Radiator(3, 4, 6, 30, 20), 4},       {"ObliqueBackwards", Radiator(-2, 7, 5, 45, -135), 8},
+    {"StraightDown", Radiator(10, 10, 6, 90, 0), 4}, {"ThirtyTwoChannels", Radiator(5, -1, 4, 60, 75), 32},
     {"AtPlaneLevel", Radiator(0, 0, 0, 0, 10), 1},
 };
 
@@ -80,8 +78,8 @@ TEST(FootprintEllipse, ColumnsAreThoseOfTheRoomCoverage)
 TEST(FootprintEllipse, NoneWhereNoOutlineIsDrawn)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_FALSE(FootprintEllipse({5, 6, 0, 0, 0, 1}, 4));   // a type without a model
-    EXPECT_FALSE(FootprintEllipse({1, nan, 0, 0, 0, 1}, 4)); // a height that is no number
+    EXPECT_FALSE(FootprintEllipse({5, 6, 0, 0, 0, 1}, 4));                     // a type without a model
+    EXPECT_FALSE(FootprintEllipse({1, nan, 0, 0, 0, 1}, 4));                   // a height that is no number
     EXPECT_FALSE(FootprintEllipse({1, 41, 0, 0, 0, std::numbers::pi / 2}, 4)); // above the spheroid's reach
 }
 

@@ -12,8 +12,8 @@
 #include <numbers>
 #include <ostream>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotFrame.h"
@@ -205,7 +205,11 @@ TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
         {"background white again", [](Scene &s) { s.striped = false; }},
         {"box resized", [](Scene &s) { s.size = QSize(1888, 1000); }},
         {"box made smaller than the room", [](Scene &s) { s.size = QSize(300, 200); }},
-        {"room made larger", [](Scene &s) { s.length = 120; s.width = 90; }},
+        {"room made larger",
+         [](Scene &s) {
+             s.length = 120;
+             s.width = 90;
+         }},
         {"channels changed", [](Scene &s) { s.channels = 16; }},
         {"all deleted", [](Scene &s) { s.list.clear(); }},
         {"one added to the empty room", [](Scene &s) { s.list.push_back(Radiator(10, 12, 6, 0, 30)); }},

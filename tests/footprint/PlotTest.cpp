@@ -26,7 +26,10 @@ QImage WhiteImage(int w, int h)
     return image;
 }
 
-QColor At(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+QColor At(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
 
 QFont LabelFont()
 {
@@ -117,7 +120,10 @@ TEST(GridStep, Table)
 TEST(MapPoint, NearestWithHalvesToEven)
 {
     const PlotFrame f{200, 384, 18};
-    struct Case { double x, y; int px, py; };
+    struct Case {
+        double x, y;
+        int px, py;
+    };
     for (auto c : {Case{5, 3, 290, 330}, Case{0.25, 0.25, 204, 380}, Case{1.0 / 36, -1.0 / 36, 200, 384},
                    Case{3.0 / 36, 3.0 / 36, 201, 383} /* 1.4999.. in extended precision */, Case{-5, -3, 110, 438}}) {
         EXPECT_EQ(MapX(f, c.x), c.px) << c.x;
@@ -164,7 +170,10 @@ TEST(DrawRadiatorMarker, DotOfNinePixelsCentredOnThePoint)
 
 TEST(DrawRadiatorMarker, NumberInTheRadiatorsColourOnLightGrey)
 {
-    struct Case { int number; QColor colour; };
+    struct Case {
+        int number;
+        QColor colour;
+    };
     for (auto c : {Case{1, QColor(255, 0, 0)}, Case{7, QColor(68, 204, 204)}, Case{12, QColor(255, 136, 0)}}) {
         QImage image = WhiteImage(400, 400);
         {
@@ -177,8 +186,7 @@ TEST(DrawRadiatorMarker, NumberInTheRadiatorsColourOnLightGrey)
         }
         // The dot centred on (290, 330), the number's box at (292, 332).
         EXPECT_EQ(At(image, 290, 330), c.colour) << c.number;
-        EXPECT_TRUE(ShowsText(image, 292, 332, QString::number(c.number), c.colour, QColor(224, 224, 224)))
-            << c.number;
+        EXPECT_TRUE(ShowsText(image, 292, 332, QString::number(c.number), c.colour, QColor(224, 224, 224))) << c.number;
     }
 }
 
@@ -187,14 +195,16 @@ TEST(DrawGrid, LabelsSayTheMetresFromTheOriginWhereTheLinesAre)
     // 18 px per metre, a line every 2 m (36 px): labels 1 px below a row's
     // line at the left edge, 1 px right of a column's line in the bottom strip.
     const QImage image = GridImage(1001, 677, PlotFrame{200, 384, 18}, GridOutline{});
-    struct Case { int x, y; const char *text; };
+    struct Case {
+        int x, y;
+        const char *text;
+    };
     const Case shown[] = {
-        {0, 657, "m"},
-        {0, 385, "0"}, {0, 421, "2"}, {0, 349, "2"}, {0, 565, "10"}, {0, 205, "10"},
-        {0, 25, "20"},   // the top row: line at 24 > 0
-        {0, 637, "14"},  // the lowest row: line at 636 < 657
-        {201, 657, "0"}, {237, 657, "2"}, {165, 657, "2"}, {381, 657, "10"}, {993, 657, "44"},
-        {57, 657, "8"},  // the last column left of the origin: line at 56 > 20
+        {0, 657, "m"},    {0, 385, "0"},   {0, 421, "2"},   {0, 349, "2"},
+        {0, 565, "10"},   {0, 205, "10"},  {0, 25, "20"}, // the top row: line at 24 > 0
+        {0, 637, "14"},                                   // the lowest row: line at 636 < 657
+        {201, 657, "0"},  {237, 657, "2"}, {165, 657, "2"}, {381, 657, "10"},
+        {993, 657, "44"}, {57, 657, "8"}, // the last column left of the origin: line at 56 > 20
     };
     for (const Case &c : shown)
         EXPECT_TRUE(ShowsText(image, c.x, c.y, c.text, Qt::black, Qt::white)) << c.text << " at " << c.x << "," << c.y;
@@ -244,11 +254,11 @@ TEST(DrawGrid, RoomRectangleAndNoLinesInTheMargins)
     const PlotFrame f = ComputePlotFrame(1001, 677, 40, 30, RoomLayout);
     const QImage image = GridImage(1001, 677, f, GridOutline{GridOutline::Room, 40, 30});
     const QColor blue(0, 0, 255);
-    EXPECT_EQ(At(image, 400, 637), blue);  // bottom edge
-    EXPECT_EQ(At(image, 400, 67), blue);   // top edge
-    EXPECT_EQ(At(image, 40, 300), blue);   // left edge
-    EXPECT_EQ(At(image, 800, 300), blue);  // right edge
-    EXPECT_NE(At(image, 900, 637), blue);  // no axis beyond the room
+    EXPECT_EQ(At(image, 400, 637), blue); // bottom edge
+    EXPECT_EQ(At(image, 400, 67), blue);  // top edge
+    EXPECT_EQ(At(image, 40, 300), blue);  // left edge
+    EXPECT_EQ(At(image, 800, 300), blue); // right edge
+    EXPECT_NE(At(image, 900, 637), blue); // no axis beyond the room
     EXPECT_NE(At(image, 40, 20), blue);
     // Left of the origin only x <= 20 would remain, and nothing below it.
     for (int x = 0; x < 38; ++x)
@@ -374,7 +384,11 @@ TEST(PaintPlot, HostileRecordsDrawNoOutlineAndLeaveTheGrid)
 
 TEST(DrawGrid, RasterLinesMatchThePaintersPixelForPixel)
 {
-    struct Case { int w, h; PlotFrame frame; GridOutline outline; };
+    struct Case {
+        int w, h;
+        PlotFrame frame;
+        GridOutline outline;
+    };
     const Case cases[] = {
         {1001, 677, {200, 384, 18}, GridOutline{}},
         {1001, 677, {40, 637, 19}, GridOutline{GridOutline::Room, 40, 30}},

@@ -42,8 +42,8 @@ public:
     {
         View = FitVectorPlot(Area(), length, width, Style, &Image);
         QPainter painter(&Image);
-        return PaintVectorPlot(painter, View, GridOutline{GridOutline::Room, length, width}, Style, radiators,
-                               channels, &Texts);
+        return PaintVectorPlot(painter, View, GridOutline{GridOutline::Room, length, width}, Style, radiators, channels,
+                               &Texts);
     }
 
     QImage Image;
@@ -79,14 +79,13 @@ TEST(PlotVector, ScaleIsTheLargestUsualOneAtWhichTheRoomFits)
         double length, width, widthMm, heightMm, denominator;
     };
     const Case cases[] = {
-        {50, 35, 262, 150, 250},        // the hall: 1:233 would fit, 1:250 is the next usual
-        {50, 35, 200, 140, 250},        // exactly
-        {2000, 60, 262, 150, 10000},    // 1:7634 would fit
-        {1000, 500, 262, 150, 4000},    // 1:3816
-        {40, 30, 262, 150, 200},
-        {12, 8, 262, 150, 75},          // 1:53.3: 1:50 is too large
-        {0.1, 0.1, 262, 150, 1},        // never an enlargement
-        {NAN, INFINITY, 262, 150, 7.5}, // as a 1 m room
+        {50, 35, 262, 150, 250},                               // the hall: 1:233 would fit, 1:250 is the next usual
+        {50, 35, 200, 140, 250},                               // exactly
+        {2000, 60, 262, 150, 10000},                           // 1:7634 would fit
+        {1000, 500, 262, 150, 4000},                           // 1:3816
+        {40, 30, 262, 150, 200},        {12, 8, 262, 150, 75}, // 1:53.3: 1:50 is too large
+        {0.1, 0.1, 262, 150, 1},                               // never an enlargement
+        {NAN, INFINITY, 262, 150, 7.5},                        // as a 1 m room
         {1e5, 10, 262, 150, 400000},
     };
     for (const Case &c : cases) {
@@ -157,8 +156,8 @@ TEST(PlotVector, NumbersAndLabelsKeepClearOfEachOther)
         bool everyNumber;
     };
     Case cases[] = {
-        {"two on the walls",
-         Radiators({{1, 6, 0, 10, 0, 45 * Deg}, {1, 6, 50, 10, 180 * Deg, 45 * Deg}}), 50, 35, true},
+        {"two on the walls", Radiators({{1, 6, 0, 10, 0, 45 * Deg}, {1, 6, 50, 10, 180 * Deg, 45 * Deg}}), 50, 35,
+         true},
         {"a corner", Radiators({{1, 6, 50, 0, 135 * Deg, 45 * Deg}}), 50, 35, true},
         {"straight down", Radiators({{1, 6, 25, 17, 0, 90 * Deg}}), 50, 35, true},
         {"crowd", Crowd(40, 20, 5), 200, 100, false},

@@ -61,7 +61,10 @@ constexpr double Sample = 0.002;
 
 TEST(CoverageAxes, ShrinkWithEveryStartedGroupOfFourChannels)
 {
-    struct Case { int rType, channels; double a, b; };
+    struct Case {
+        int rType, channels;
+        double a, b;
+    };
     for (auto c : {Case{1, 1, 8, 20}, Case{1, 4, 8, 20}, Case{1, 5, 8 / std::sqrt(2.0), 20 / std::sqrt(2.0)},
                    Case{1, 29, 2.8284, 7.0711}, Case{1, 32, 2.8284, 7.0711}, Case{0, 1, 15.52, 38.4},
                    Case{2, 1, 4.8, 12}, Case{1, 40, 2.8284, 7.0711}, Case{1, -3, 8, 20}}) {
@@ -141,7 +144,9 @@ TEST(TraceFootprint, TouchingHeightGivesAStrokeAndAboveItNothing)
 TEST(TraceFootprint, ChannelCountsOfOneGroupGiveTheSameOutline)
 {
     const PlotFrame frame{200, 384, 18};
-    auto segments = [&](int channels) { return OutlineSegments(TraceFootprintRuns(Radiator(6, 30), channels, frame, 1001)); };
+    auto segments = [&](int channels) {
+        return OutlineSegments(TraceFootprintRuns(Radiator(6, 30), channels, frame, 1001));
+    };
     auto same = [](const auto &a, const auto &b) {
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](const OutlineSegment &s, const OutlineSegment &t) {

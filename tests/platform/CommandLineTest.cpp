@@ -34,8 +34,8 @@ TEST_P(Parsing, StopsWithTheRightStatusAndMessage)
     QTextStream out(&outText), err(&errText);
     CommandLine commandLine(QStringLiteral("roomspan"), QStringLiteral("Plans rooms."));
     commandLine.SetStreams(out, err);
-    commandLine.AddOption(QCommandLineOption(QStringLiteral("coverage"), QStringLiteral("Print coverage."),
-                                             QStringLiteral("FILE")));
+    commandLine.AddOption(
+        QCommandLineOption(QStringLiteral("coverage"), QStringLiteral("Print coverage."), QStringLiteral("FILE")));
     commandLine.AddPositional(QStringLiteral("FILE"), QStringLiteral("Project to open."), QStringLiteral("[FILE]"));
 
     QStringList arguments{QStringLiteral("/usr/bin/roomspan")};
@@ -60,8 +60,7 @@ const std::string Version = "roomspan " + CommandLine::Version().toStdString() +
 INSTANTIATE_TEST_SUITE_P(
     Table, Parsing,
     ::testing::Values(
-        ParseCase{"nothing", {}, std::nullopt, "", ""},
-        ParseCase{"file", {"room.ini"}, std::nullopt, "", ""},
+        ParseCase{"nothing", {}, std::nullopt, "", ""}, ParseCase{"file", {"room.ini"}, std::nullopt, "", ""},
         ParseCase{"long_help", {"--help"}, 0, "Usage: roomspan [options] [FILE]", ""},
         ParseCase{"short_help", {"-h"}, 0, "--coverage <FILE>", ""},
         ParseCase{"help_wins_over_file", {"room.ini", "--help"}, 0, "Plans rooms.", ""},
@@ -102,7 +101,8 @@ TEST(CommandLine, ProgramWithoutArgumentsRefusesAFile)
     commandLine.SetStreams(out, err);
     EXPECT_EQ(commandLine.Parse({QStringLiteral("beamspot"), QStringLiteral("room.ini")}), CommandLine::UsageError);
     err.flush();
-    EXPECT_TRUE(errText.startsWith(QStringLiteral("beamspot: Unexpected argument 'room.ini'."))) << errText.toStdString();
+    EXPECT_TRUE(errText.startsWith(QStringLiteral("beamspot: Unexpected argument 'room.ini'.")))
+        << errText.toStdString();
 }
 
 struct DisplayCase {
@@ -152,13 +152,11 @@ TEST_P(Display, IsJudgedFromTheEnvironment)
 INSTANTIATE_TEST_SUITE_P(
     Table, Display,
     ::testing::Values(
-        DisplayCase{"nothing", {}, false},
-        DisplayCase{"x11_server_gone", {{"DISPLAY", ":9"}}, false},
+        DisplayCase{"nothing", {}, false}, DisplayCase{"x11_server_gone", {{"DISPLAY", ":9"}}, false},
         DisplayCase{"xcb_server_gone", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":9.0"}}, false},
         DisplayCase{"wayland_beside_gone_x11", {{"DISPLAY", ":9"}, {"WAYLAND_DISPLAY", "wayland-0"}}, true},
         DisplayCase{"empty_display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
-        DisplayCase{"x11", {{"DISPLAY", ":0"}}, true},
-        DisplayCase{"wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        DisplayCase{"x11", {{"DISPLAY", ":0"}}, true}, DisplayCase{"wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
         DisplayCase{"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, true},
         DisplayCase{"minimal", {{"QT_QPA_PLATFORM", "minimal"}}, true},
         DisplayCase{"offscreen_with_options", {{"QT_QPA_PLATFORM", "offscreen:size=800x600"}}, true},

@@ -14,8 +14,7 @@
 
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 
 class FileAccessTest : public testing::Test
 {
@@ -136,8 +135,7 @@ TEST_F(FileAccessTest, ReadsRegularFilesWithinTheLimit)
     EXPECT_EQ(ReadRegularFile(path, 999, &bytes, &error), FileReadStatus::Failed);
     EXPECT_FALSE(error.isEmpty());
 
-    EXPECT_EQ(ReadRegularFile(dir.filePath(QStringLiteral("none.ini")), 1000, &bytes, &error),
-              FileReadStatus::Missing);
+    EXPECT_EQ(ReadRegularFile(dir.filePath(QStringLiteral("none.ini")), 1000, &bytes, &error), FileReadStatus::Missing);
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
@@ -154,7 +152,8 @@ TEST_F(FileAccessTest, RefusesWhatWouldBlockOrNeverEnd)
     for (const QString &path : {fifo, zero, folder}) {
         QByteArray bytes;
         QString error;
-        EXPECT_EQ(ReadRegularFile(path, qint64(64) << 20, &bytes, &error), FileReadStatus::Failed) << path.toStdString();
+        EXPECT_EQ(ReadRegularFile(path, qint64(64) << 20, &bytes, &error), FileReadStatus::Failed)
+            << path.toStdString();
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(bytes.isEmpty());
     }

@@ -1,6 +1,6 @@
+#include "platform/FileName.h"
 #include "platform/CommandLine.h"
 #include "platform/UserSettings.h"
-#include "platform/FileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 struct NameCase {
     const char *name;
@@ -37,26 +36,26 @@ TEST_P(FileNameCoding, BytesComeBackUnchanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileNameCoding,
-    testing::Values(NameCase{"Ascii", "room.ini", u"room.ini"},
-                    NameCase{"Utf8", "caf\xC3\xA9.ini", u"café.ini"},
-                    NameCase{"FourByteUtf8", "\xF0\x9F\x93\x90.ini", u"\U0001F4D0.ini"},
-                    NameCase{"Latin1", "caf\xE9.ini", u"caf\xDCE9.ini"},
-                    NameCase{"Latin1BeforeUtf8", "\xE9\xC3\xA9", u"\xDCE9\x00E9"},
-                    NameCase{"LoneContinuation", "a\x80z", u"a\xDC80z"},
-                    NameCase{"Overlong", "\xC0\xAF", u"\xDCC0\xDCAF"},
-                    NameCase{"EncodedSurrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
-                    NameCase{"CutSequence", "x\xE2\x82", u"x\xDCE2\xDC82"},
-                    NameCase{"BeyondUnicode", "\xF4\x90\x80\x80", nullptr},
-                    NameCase{"AllHighBytes", QByteArray("\xFF\xFE\xFD\xA0\x85"), nullptr}),
-    [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FileNameCoding,
+                         testing::Values(NameCase{"Ascii", "room.ini", u"room.ini"},
+                                         NameCase{"Utf8", "caf\xC3\xA9.ini", u"café.ini"},
+                                         NameCase{"FourByteUtf8", "\xF0\x9F\x93\x90.ini", u"\U0001F4D0.ini"},
+                                         NameCase{"Latin1", "caf\xE9.ini", u"caf\xDCE9.ini"},
+                                         NameCase{"Latin1BeforeUtf8", "\xE9\xC3\xA9", u"\xDCE9\x00E9"},
+                                         NameCase{"LoneContinuation", "a\x80z", u"a\xDC80z"},
+                                         NameCase{"Overlong", "\xC0\xAF", u"\xDCC0\xDCAF"},
+                                         NameCase{"EncodedSurrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+                                         NameCase{"CutSequence", "x\xE2\x82", u"x\xDCE2\xDC82"},
+                                         NameCase{"BeyondUnicode", "\xF4\x90\x80\x80", nullptr},
+                                         NameCase{"AllHighBytes", QByteArray("\xFF\xFE\xFD\xA0\x85"), nullptr}),
+                         [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
 TEST(FileName, Latin1NameFromTheCommandLineOpensItsFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray path = QFile::encodeName(dir.path()) + "/Saal \xDC" "ber.ini";
+    const QByteArray path = QFile::encodeName(dir.path()) + "/Saal \xDC"
+                                                            "ber.ini";
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
@@ -78,7 +77,7 @@ TEST(FileName, Latin1NameFromTheCommandLineOpensItsFile)
 
 struct ConfigHomeCase {
     const char *name;
-    const char *xdg; // nullptr: unset
+    const char *xdg;      // nullptr: unset
     const char *expected; // nullptr: ~/.config
 };
 
@@ -105,15 +104,12 @@ TEST_P(ConfigHomeRule, IgnoresWhatIsNotAnAbsolutePath)
     EXPECT_EQ(folder, home + QStringLiteral("/ir-planning-suite")) << "the settings follow the same rule";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConfigHomeRule,
-                         testing::Values(ConfigHomeCase{"Unset", nullptr, nullptr},
-                                         ConfigHomeCase{"Empty", "", nullptr},
-                                         ConfigHomeCase{"Relative", "relative/config", nullptr},
-                                         ConfigHomeCase{"Dot", ".", nullptr},
-                                         ConfigHomeCase{"Absolute", "/srv/config", "/srv/config"}),
-                         [](const testing::TestParamInfo<ConfigHomeCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigHomeRule,
+    testing::Values(ConfigHomeCase{"Unset", nullptr, nullptr}, ConfigHomeCase{"Empty", "", nullptr},
+                    ConfigHomeCase{"Relative", "relative/config", nullptr}, ConfigHomeCase{"Dot", ".", nullptr},
+                    ConfigHomeCase{"Absolute", "/srv/config", "/srv/config"}),
+    [](const testing::TestParamInfo<ConfigHomeCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -132,7 +128,8 @@ TEST(FileName, NameFromTheFileDialogFindsItsFile)
         ASSERT_GE(fd, 0);
         ::close(fd);
     };
-    const QByteArray file = folder + "/Saal \xDC" "ber.ini";
+    const QByteArray file = folder + "/Saal \xDC"
+                                     "ber.ini";
     touch(file);
     touch(folder + "/a\xE8.ini");
     touch(folder + "/a\xE9.ini");

@@ -1,6 +1,6 @@
+#include "platform/FormPrinter.h"
 #include "testing/PdfFormPrinter.h"
 #include "testing/ScriptedPrompts.h"
-#include "platform/FormPrinter.h"
 
 #include "platform/Prompts.h"
 
@@ -21,8 +21,7 @@
 #include <memory>
 #include <utility>
 
-namespace
-{
+namespace {
 
 struct PlacementCase {
     const char *name;
@@ -52,18 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1200 / 96 = 12.5 printer pixels for every screen pixel.
         PlacementCase{"ProportionalFits", {300, 200}, {0, 0, 4000, 6000}, 1200, 96, Proportional, {0, 0, 3750, 2500}},
-        PlacementCase{"ProportionalHighDpiScreen", {300, 200}, {0, 0, 4000, 6000}, 1200, 192, Proportional,
-                      {0, 0, 1875, 1250}},
-        PlacementCase{"ProportionalUnknownScreenIs96", {300, 200}, {0, 0, 4000, 6000}, 1200, 0, Proportional,
-                      {0, 0, 3750, 2500}},
-        PlacementCase{"ProportionalRoundsHalfToEven", {3, 1}, {0, 0, 100, 100}, 150, 100, Proportional,
-                      {0, 0, 4, 2}},
+        PlacementCase{
+            "ProportionalHighDpiScreen", {300, 200}, {0, 0, 4000, 6000}, 1200, 192, Proportional, {0, 0, 1875, 1250}},
+        PlacementCase{
+            "ProportionalUnknownScreenIs96", {300, 200}, {0, 0, 4000, 6000}, 1200, 0, Proportional, {0, 0, 3750, 2500}},
+        PlacementCase{"ProportionalRoundsHalfToEven", {3, 1}, {0, 0, 100, 100}, 150, 100, Proportional, {0, 0, 4, 2}},
         // Too wide at 12.5: shrunk until the width fits.
-        PlacementCase{"ProportionalTooWideShrinks", {1000, 500}, {0, 0, 4000, 10000}, 1200, 96, Proportional,
-                      {0, 0, 4000, 2000}},
-        PlacementCase{"ProportionalTooHighShrinks", {200, 1000}, {0, 0, 10000, 4000}, 1200, 96, Proportional,
-                      {0, 0, 800, 4000}},
-        PlacementCase{"ProportionalKeepsThePageOrigin", {300, 200}, {50, 60, 4000, 6000}, 1200, 96, Proportional,
+        PlacementCase{
+            "ProportionalTooWideShrinks", {1000, 500}, {0, 0, 4000, 10000}, 1200, 96, Proportional, {0, 0, 4000, 2000}},
+        PlacementCase{
+            "ProportionalTooHighShrinks", {200, 1000}, {0, 0, 10000, 4000}, 1200, 96, Proportional, {0, 0, 800, 4000}},
+        PlacementCase{"ProportionalKeepsThePageOrigin",
+                      {300, 200},
+                      {50, 60, 4000, 6000},
+                      1200,
+                      96,
+                      Proportional,
                       {50, 60, 3750, 2500}},
         PlacementCase{"FitGrowsToTheWidth", {100, 50}, {0, 0, 4000, 4000}, 1200, 96, Fit, {0, 0, 4000, 2000}},
         PlacementCase{"FitGrowsToTheHeight", {50, 100}, {0, 0, 4000, 4000}, 1200, 96, Fit, {0, 0, 2000, 4000}},
@@ -306,7 +309,7 @@ TEST_F(PdfPrintTest, CancellingThePdfDialogDoesNothing)
 
 struct PdfFailureCase {
     const char *name;
-    const char *target;                                // file name inside the test folder
+    const char *target;                               // file name inside the test folder
     std::function<void(const QTemporaryDir &)> setUp; // what stands in the way
 };
 

@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +14,7 @@
 
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 
 QByteArray ReadBytes(const QString &path)
 {
@@ -54,51 +53,53 @@ TEST_P(IniRead, FindsValue)
 {
     const ReadCase &c = GetParam();
     const TIniFile ini = TIniFile::FromText(QString::fromUtf8(c.text));
-    const QString got = ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>"));
+    const QString got =
+        ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>"));
     EXPECT_EQ(got, c.expected ? QString::fromUtf8(c.expected) : QStringLiteral("<default>"));
     EXPECT_EQ(ini.ValueExists(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), c.expected != nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniRead,
-    testing::Values(
-        ReadCase{"Plain", "[Room]\nRoomLength=40\n", "Room", "RoomLength", "40"},
-        ReadCase{"SectionCase", "[Room]\nRoomLength=40\n", "ROOM", "RoomLength", "40"},
-        ReadCase{"KeyCase", "[Room]\nRoomLength=40\n", "Room", "roomlength", "40"},
-        ReadCase{"NonAsciiCase", "[Größe]\nÄrger=1\n", "GRÖSSE", "ärger", nullptr},
-        ReadCase{"NonAsciiFold", "[Größe]\nÄrger=1\n", "gRÖße", "äRGER", "1"},
-        ReadCase{"BlanksAroundNames", "  [  Room  ]  \n\t RoomLength \t= 40 \n", "Room", "RoomLength", "40"},
-        ReadCase{"BlanksInQuery", "[Room]\nRoomLength=40\n", " Room ", " RoomLength ", "40"},
-        ReadCase{"BlanksInsideValueKept", "[A]\nk=  a  b  \n", "A", "k", "a  b"},
-        ReadCase{"EqualsInValue", "[A]\nk=a=b\n", "A", "k", "a=b"},
-        ReadCase{"EmptyValueIsNotDefault", "[A]\nk=\n", "A", "k", ""},
-        ReadCase{"BlankValueIsEmpty", "[A]\nk=   \n", "A", "k", ""},
-        ReadCase{"CrLf", "[A]\r\nk=v\r\n", "A", "k", "v"},
-        ReadCase{"NoFinalLineEnd", "[A]\nk=v", "A", "k", "v"},
-        ReadCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
-        ReadCase{"FirstSectionWins", "[A]\nk=1\n[B]\n[a]\nk=2\nx=3\n", "A", "k", "1"},
-        ReadCase{"LaterDuplicateSectionUnread", "[A]\nk=1\n[a]\nx=3\n", "A", "x", nullptr},
-        ReadCase{"KeyInOtherSection", "[A]\nk=1\n[B]\n", "B", "k", nullptr},
-        ReadCase{"MissingSection", "[A]\nk=1\n", "C", "k", nullptr},
-        ReadCase{"KeyBeforeAnySection", "k=1\n[A]\n", "A", "k", nullptr},
-        ReadCase{"CommentIsNotKey", "[A]\n;k=1\n", "A", ";k", nullptr},
-        ReadCase{"LineWithoutEquals", "[A]\nk\n", "A", "k", nullptr},
-        ReadCase{"EmptyKeyName", "[A]\n=v\n", "A", "", nullptr},
-        ReadCase{"UnclosedHeaderKeepsSection", "[A]\n[B\nk=1\n", "A", "k", "1"},
-        ReadCase{"LastBracketCloses", "[a]b]\nk=1\n", "a]b", "k", "1"},
-        ReadCase{"TextAfterHeader", "[A] trailing\nk=1\n", "A", "k", "1"},
-        ReadCase{"EmptySectionName", "[]\nk=1\n", "", "k", "1"},
-        ReadCase{"LoneCrInsideLine", "[A]\nk=a\rb=c\n", "A", "k", "a\rb=c"},
-        ReadCase{"LoneCrAtEndTrimmed", "[A]\nk=v\r\r\n", "A", "k", "v"},
-        ReadCase{"DoubleQuotesDropped", "[General Option]\nLanguage=\"Deutsch\"\n", "General Option", "Language", "Deutsch"},
-        ReadCase{"SingleQuotesDropped", "[A]\nk='a b'\n", "A", "k", "a b"},
-        ReadCase{"BlanksInsideQuotesKept", "[A]\nk = \"  a  \" \n", "A", "k", "  a  "},
-        ReadCase{"OnlyOnePairDropped", "[A]\nk=\"\"x\"\"\n", "A", "k", "\"x\""},
-        ReadCase{"EmptyQuotes", "[A]\nk=\"\"\n", "A", "k", ""},
-        ReadCase{"MismatchedQuotesKept", "[A]\nk=\"x'\n", "A", "k", "\"x'"},
-        ReadCase{"LoneQuoteKept", "[A]\nk=\"\n", "A", "k", "\""},
-        ReadCase{"QuoteOnOneSideKept", "[A]\nk=\"x\n", "A", "k", "\"x"},
-        ReadCase{"InnerQuotesKept", "[A]\nk=a \"b\" c\n", "A", "k", "a \"b\" c"}),
+    testing::Values(ReadCase{"Plain", "[Room]\nRoomLength=40\n", "Room", "RoomLength", "40"},
+                    ReadCase{"SectionCase", "[Room]\nRoomLength=40\n", "ROOM", "RoomLength", "40"},
+                    ReadCase{"KeyCase", "[Room]\nRoomLength=40\n", "Room", "roomlength", "40"},
+                    ReadCase{"NonAsciiCase", "[Größe]\nÄrger=1\n", "GRÖSSE", "ärger", nullptr},
+                    ReadCase{"NonAsciiFold", "[Größe]\nÄrger=1\n", "gRÖße", "äRGER", "1"},
+                    ReadCase{"BlanksAroundNames", "  [  Room  ]  \n\t RoomLength \t= 40 \n", "Room", "RoomLength",
+                             "40"},
+                    ReadCase{"BlanksInQuery", "[Room]\nRoomLength=40\n", " Room ", " RoomLength ", "40"},
+                    ReadCase{"BlanksInsideValueKept", "[A]\nk=  a  b  \n", "A", "k", "a  b"},
+                    ReadCase{"EqualsInValue", "[A]\nk=a=b\n", "A", "k", "a=b"},
+                    ReadCase{"EmptyValueIsNotDefault", "[A]\nk=\n", "A", "k", ""},
+                    ReadCase{"BlankValueIsEmpty", "[A]\nk=   \n", "A", "k", ""},
+                    ReadCase{"CrLf", "[A]\r\nk=v\r\n", "A", "k", "v"},
+                    ReadCase{"NoFinalLineEnd", "[A]\nk=v", "A", "k", "v"},
+                    ReadCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
+                    ReadCase{"FirstSectionWins", "[A]\nk=1\n[B]\n[a]\nk=2\nx=3\n", "A", "k", "1"},
+                    ReadCase{"LaterDuplicateSectionUnread", "[A]\nk=1\n[a]\nx=3\n", "A", "x", nullptr},
+                    ReadCase{"KeyInOtherSection", "[A]\nk=1\n[B]\n", "B", "k", nullptr},
+                    ReadCase{"MissingSection", "[A]\nk=1\n", "C", "k", nullptr},
+                    ReadCase{"KeyBeforeAnySection", "k=1\n[A]\n", "A", "k", nullptr},
+                    ReadCase{"CommentIsNotKey", "[A]\n;k=1\n", "A", ";k", nullptr},
+                    ReadCase{"LineWithoutEquals", "[A]\nk\n", "A", "k", nullptr},
+                    ReadCase{"EmptyKeyName", "[A]\n=v\n", "A", "", nullptr},
+                    ReadCase{"UnclosedHeaderKeepsSection", "[A]\n[B\nk=1\n", "A", "k", "1"},
+                    ReadCase{"LastBracketCloses", "[a]b]\nk=1\n", "a]b", "k", "1"},
+                    ReadCase{"TextAfterHeader", "[A] trailing\nk=1\n", "A", "k", "1"},
+                    ReadCase{"EmptySectionName", "[]\nk=1\n", "", "k", "1"},
+                    ReadCase{"LoneCrInsideLine", "[A]\nk=a\rb=c\n", "A", "k", "a\rb=c"},
+                    ReadCase{"LoneCrAtEndTrimmed", "[A]\nk=v\r\r\n", "A", "k", "v"},
+                    ReadCase{"DoubleQuotesDropped", "[General Option]\nLanguage=\"Deutsch\"\n", "General Option",
+                             "Language", "Deutsch"},
+                    ReadCase{"SingleQuotesDropped", "[A]\nk='a b'\n", "A", "k", "a b"},
+                    ReadCase{"BlanksInsideQuotesKept", "[A]\nk = \"  a  \" \n", "A", "k", "  a  "},
+                    ReadCase{"OnlyOnePairDropped", "[A]\nk=\"\"x\"\"\n", "A", "k", "\"x\""},
+                    ReadCase{"EmptyQuotes", "[A]\nk=\"\"\n", "A", "k", ""},
+                    ReadCase{"MismatchedQuotesKept", "[A]\nk=\"x'\n", "A", "k", "\"x'"},
+                    ReadCase{"LoneQuoteKept", "[A]\nk=\"\n", "A", "k", "\""},
+                    ReadCase{"QuoteOnOneSideKept", "[A]\nk=\"x\n", "A", "k", "\"x"},
+                    ReadCase{"InnerQuotesKept", "[A]\nk=a \"b\" c\n", "A", "k", "a \"b\" c"}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 TEST(IniFile, ListsSectionsAndKeysOnceInFileOrder)
@@ -119,8 +120,14 @@ TEST(IniFile, ListsSectionsAndKeysOnceInFileOrder)
 TEST(IniFile, NamesBeginningWithByteOrderMarkKeepIt)
 {
     // U+FEFF inside the text is content, also at the start of a name.
-    for (const QByteArray &bytes : {QByteArray("[\xEF\xBB\xBF" "A]\n\xEF\xBB\xBF" "k=\xEF\xBB\xBF" "1\n"),
-                                    QByteArray("\xFF\xFE[\0\xFF\xFE" "A\0]\0\n\0\xFF\xFEk\0=\0\xFF\xFE" "1\0", 22)}) {
+    for (const QByteArray &bytes : {QByteArray("[\xEF\xBB\xBF"
+                                               "A]\n\xEF\xBB\xBF"
+                                               "k=\xEF\xBB\xBF"
+                                               "1\n"),
+                                    QByteArray("\xFF\xFE[\0\xFF\xFE"
+                                               "A\0]\0\n\0\xFF\xFEk\0=\0\xFF\xFE"
+                                               "1\0",
+                                               22)}) {
         SCOPED_TRACE(bytes.toHex().toStdString());
         const TIniFile ini = TIniFile::FromBytes(bytes);
         const QString section = QChar(0xFEFF) + QStringLiteral("A");
@@ -158,28 +165,22 @@ TEST_P(IniInteger, Parses)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), -77), c.expected.value_or(-77));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniInteger,
-                         testing::Values(IntegerCase{"0", 0}, IntegerCase{"16", 16}, IntegerCase{"-5", -5},
-                                         IntegerCase{"+7", 7}, IntegerCase{"007", 7}, IntegerCase{" 42 ", 42},
-                                         IntegerCase{"$10", 16}, IntegerCase{"0x10", 16},
-                                         IntegerCase{"0X1f", 31}, IntegerCase{"$aBc", 0xABC},
-                                         IntegerCase{"-$10", -16}, IntegerCase{"$7FFFFFFF", 2147483647},
-                                         IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"0x80000000", INT32_MIN},
-                                         IntegerCase{"$000000000010", 16}, IntegerCase{"2147483647", 2147483647},
-                                         IntegerCase{"-2147483648", INT32_MIN},
-                                         IntegerCase{"2147483648", std::nullopt},
-                                         IntegerCase{"-2147483649", std::nullopt},
-                                         IntegerCase{"$100000000", std::nullopt},
-                                         IntegerCase{"99999999999999999999999", std::nullopt},
-                                         IntegerCase{"", std::nullopt}, IntegerCase{"-", std::nullopt},
-                                         IntegerCase{"$", std::nullopt}, IntegerCase{"0x", std::nullopt},
-                                         IntegerCase{"12a", std::nullopt}, IntegerCase{"1.5", std::nullopt},
-                                         IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1g", std::nullopt},
-                                         IntegerCase{"1 2", std::nullopt}, IntegerCase{"--1", std::nullopt},
-                                         IntegerCase{"x10", std::nullopt}, IntegerCase{"١٢", std::nullopt}),
-                         [](const testing::TestParamInfo<IntegerCase> &info) {
-                             return CaseName(info.index, info.param.text);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniInteger,
+    testing::Values(IntegerCase{"0", 0}, IntegerCase{"16", 16}, IntegerCase{"-5", -5}, IntegerCase{"+7", 7},
+                    IntegerCase{"007", 7}, IntegerCase{" 42 ", 42}, IntegerCase{"$10", 16}, IntegerCase{"0x10", 16},
+                    IntegerCase{"0X1f", 31}, IntegerCase{"$aBc", 0xABC}, IntegerCase{"-$10", -16},
+                    IntegerCase{"$7FFFFFFF", 2147483647}, IntegerCase{"$FFFFFFFF", -1},
+                    IntegerCase{"0x80000000", INT32_MIN}, IntegerCase{"$000000000010", 16},
+                    IntegerCase{"2147483647", 2147483647}, IntegerCase{"-2147483648", INT32_MIN},
+                    IntegerCase{"2147483648", std::nullopt}, IntegerCase{"-2147483649", std::nullopt},
+                    IntegerCase{"$100000000", std::nullopt}, IntegerCase{"99999999999999999999999", std::nullopt},
+                    IntegerCase{"", std::nullopt}, IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt},
+                    IntegerCase{"0x", std::nullopt}, IntegerCase{"12a", std::nullopt}, IntegerCase{"1.5", std::nullopt},
+                    IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1g", std::nullopt},
+                    IntegerCase{"1 2", std::nullopt}, IntegerCase{"--1", std::nullopt},
+                    IntegerCase{"x10", std::nullopt}, IntegerCase{"١٢", std::nullopt}),
+    [](const testing::TestParamInfo<IntegerCase> &info) { return CaseName(info.index, info.param.text); });
 
 TEST(IniFile, QuotedIntegerReads)
 {
@@ -218,7 +219,8 @@ TEST_P(IniWrite, UpdatesText)
     const WriteCase &c = GetParam();
     TIniFile ini = TIniFile::FromText(QString::fromUtf8(c.before));
     for (const Write &w : c.writes)
-        ASSERT_TRUE(ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
+        ASSERT_TRUE(
+            ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
     EXPECT_EQ(ini.ToText().toStdString(), std::string(c.after));
 
     // Whatever was written reads back, from memory and from the text.
@@ -226,8 +228,11 @@ TEST_P(IniWrite, UpdatesText)
     for (std::size_t i = 0; i < c.writes.size(); ++i) {
         const Write &w = c.writes[i];
         const auto sameKey = [&](const Write &later) {
-            return QString::fromUtf8(later.section).trimmed().compare(QString::fromUtf8(w.section).trimmed(), Qt::CaseInsensitive) == 0
-                   && QString::fromUtf8(later.key).trimmed().compare(QString::fromUtf8(w.key).trimmed(), Qt::CaseInsensitive) == 0;
+            return QString::fromUtf8(later.section)
+                           .trimmed()
+                           .compare(QString::fromUtf8(w.section).trimmed(), Qt::CaseInsensitive) == 0 &&
+                   QString::fromUtf8(later.key).trimmed().compare(QString::fromUtf8(w.key).trimmed(),
+                                                                  Qt::CaseInsensitive) == 0;
         };
         if (std::any_of(c.writes.begin() + std::ptrdiff_t(i) + 1, c.writes.end(), sameKey))
             continue; // overwritten later
@@ -240,35 +245,54 @@ TEST_P(IniWrite, UpdatesText)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniWrite,
     testing::Values(
-        WriteCase{"NewFile", "", {{"Room", "RoomLength", "40"}, {"Room", "RoomWidth", "30"}, {"Radiators", "RType1", "1"}},
+        WriteCase{"NewFile",
+                  "",
+                  {{"Room", "RoomLength", "40"}, {"Room", "RoomWidth", "30"}, {"Radiators", "RType1", "1"}},
                   "[Room]\nRoomLength=40\nRoomWidth=30\n[Radiators]\nRType1=1\n"},
         WriteCase{"UpdateWhereItStands", "[A]\na=1\nb=2\nc=3\n", {{"A", "b", "20"}}, "[A]\na=1\nb=20\nc=3\n"},
-        WriteCase{"UpdateKeepsSpellingAndSpacing", "[Room]\n  RoomLength = 1 ; x  \n", {{"ROOM", "roomlength", "2"}},
+        WriteCase{"UpdateKeepsSpellingAndSpacing",
+                  "[Room]\n  RoomLength = 1 ; x  \n",
+                  {{"ROOM", "roomlength", "2"}},
                   "[Room]\n  RoomLength = 2  \n"},
         WriteCase{"UpdateEmptyValue", "[A]\nk=\nj=   \n", {{"A", "k", "v"}, {"A", "j", "w"}}, "[A]\nk=v\nj=w   \n"},
         WriteCase{"UpdateToEmpty", "[A]\nk=v\n", {{"A", "k", ""}}, "[A]\nk=\n"},
         WriteCase{"UpdateFirstOfDuplicates", "[A]\nk=1\nk=2\n", {{"A", "k", "3"}}, "[A]\nk=3\nk=2\n"},
         WriteCase{"UpdateTwice", "[A]\nk=1\n", {{"A", "k", "2"}, {"A", "k", "3"}}, "[A]\nk=3\n"},
         WriteCase{"SameValueLeavesText", "[A]\nk = 1\n", {{"A", "k", "1"}}, "[A]\nk = 1\n"},
-        WriteCase{"AppendAfterLastKeyBeforeBlankLines", "[A]\na=1\n\n; note\n\n[B]\nb=1\n", {{"A", "c", "3"}},
+        WriteCase{"AppendAfterLastKeyBeforeBlankLines",
+                  "[A]\na=1\n\n; note\n\n[B]\nb=1\n",
+                  {{"A", "c", "3"}},
                   "[A]\na=1\nc=3\n\n; note\n\n[B]\nb=1\n"},
-        WriteCase{"AppendKeepsOrderOfNewKeys", "[A]\na=1\n[B]\n", {{"A", "x", "1"}, {"A", "y", "2"}, {"a", "z", "3"}},
+        WriteCase{"AppendKeepsOrderOfNewKeys",
+                  "[A]\na=1\n[B]\n",
+                  {{"A", "x", "1"}, {"A", "y", "2"}, {"a", "z", "3"}},
                   "[A]\na=1\nx=1\ny=2\nz=3\n[B]\n"},
-        WriteCase{"AppendAfterLastKeyNotAfterGarbage", "[A]\na=1\nnot a key\n[B]\n", {{"A", "c", "3"}},
+        WriteCase{"AppendAfterLastKeyNotAfterGarbage",
+                  "[A]\na=1\nnot a key\n[B]\n",
+                  {{"A", "c", "3"}},
                   "[A]\na=1\nc=3\nnot a key\n[B]\n"},
-        WriteCase{"AppendToSectionWithoutKeys", "; head\n[A]\n\n[B]\nb=1\n", {{"A", "k", "1"}},
+        WriteCase{"AppendToSectionWithoutKeys",
+                  "; head\n[A]\n\n[B]\nb=1\n",
+                  {{"A", "k", "1"}},
                   "; head\n[A]\nk=1\n\n[B]\nb=1\n"},
-        WriteCase{"AppendToFirstOfDuplicateSections", "[A]\na=1\n[B]\n[a]\nx=1\n", {{"A", "x", "2"}},
+        WriteCase{"AppendToFirstOfDuplicateSections",
+                  "[A]\na=1\n[B]\n[a]\nx=1\n",
+                  {{"A", "x", "2"}},
                   "[A]\na=1\nx=2\n[B]\n[a]\nx=1\n"},
         WriteCase{"NewSectionAtEnd", "[A]\na=1\n\n; end\n", {{"B", "b", "2"}}, "[A]\na=1\n\n; end\n[B]\nb=2\n"},
         WriteCase{"NewSectionAfterLineWithoutEnd", "[A]\na=1", {{"B", "b", "2"}}, "[A]\na=1\n[B]\nb=2\n"},
         WriteCase{"NewKeyAfterLineWithoutEnd", "[A]\na=1", {{"A", "b", "2"}}, "[A]\na=1\nb=2\n"},
-        WriteCase{"UpdatedLastLineThenNewSection", "[A]\na=1", {{"A", "a", "5"}, {"B", "b", "2"}}, "[A]\na=5\n[B]\nb=2\n"},
+        WriteCase{
+            "UpdatedLastLineThenNewSection", "[A]\na=1", {{"A", "a", "5"}, {"B", "b", "2"}}, "[A]\na=5\n[B]\nb=2\n"},
         WriteCase{"EmptyLastValueThenNewKey", "[A]\na=", {{"A", "b", "2"}, {"A", "a", "5"}}, "[A]\na=5\nb=2\n"},
-        WriteCase{"CrLfFileGetsCrLfLines", "[A]\r\na=1\r\n", {{"A", "b", "2"}, {"C", "c", "3"}, {"A", "a", "9"}},
+        WriteCase{"CrLfFileGetsCrLfLines",
+                  "[A]\r\na=1\r\n",
+                  {{"A", "b", "2"}, {"C", "c", "3"}, {"A", "a", "9"}},
                   "[A]\r\na=9\r\nb=2\r\n[C]\r\nc=3\r\n"},
         WriteCase{"MixedLineEndsKept", "[A]\r\na=1\nb=2\r\n", {{"A", "c", "3"}}, "[A]\r\na=1\nb=2\r\nc=3\r\n"},
-        WriteCase{"NothingDeleted", "k=0\n[A]\n=x\ngarbage\n[broken\n;c=1\na=1\n", {{"A", "k", "1"}, {"A", "c", "2"}},
+        WriteCase{"NothingDeleted",
+                  "k=0\n[A]\n=x\ngarbage\n[broken\n;c=1\na=1\n",
+                  {{"A", "k", "1"}, {"A", "c", "2"}},
                   "k=0\n[A]\n=x\ngarbage\n[broken\n;c=1\na=1\nk=1\nc=2\n"},
         WriteCase{"TrimmedNames", "[A]\nk=1\n", {{" A ", " k ", "2"}, {" B ", " n ", "3"}}, "[A]\nk=2\n[B]\nn=3\n"},
         WriteCase{"BracketInSectionName", "", {{"a]b", "k", "1"}}, "[a]b]\nk=1\n"}),
@@ -278,14 +302,15 @@ TEST(IniFile, RefusesWhatCannotStandOnOneLine)
 {
     const QString before = QStringLiteral("[A]\nk=1\n");
     const std::vector<Write> refused = {
-        {"", "k", "v"},    {"  ", "k", "v"},   {"A\nB", "k", "v"}, {"A", "", "v"},     {"A", " ", "v"},
-        {"A", "a=b", "v"}, {"A", ";k", "v"},   {"A", "[k", "v"},   {"A", "k\rx", "v"}, {"A", "k", "line\nbreak"},
-        {"A", "k", "cr\r"}, {"New", "k", "a\nb"},
+        {"", "k", "v"},     {"  ", "k", "v"},          {"A\nB", "k", "v"}, {"A", "", "v"},
+        {"A", " ", "v"},    {"A", "a=b", "v"},         {"A", ";k", "v"},   {"A", "[k", "v"},
+        {"A", "k\rx", "v"}, {"A", "k", "line\nbreak"}, {"A", "k", "cr\r"}, {"New", "k", "a\nb"},
     };
     for (const Write &w : refused) {
         SCOPED_TRACE(std::string(w.section) + "/" + w.key + "/" + w.value);
         TIniFile ini = TIniFile::FromText(before);
-        EXPECT_FALSE(ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
+        EXPECT_FALSE(
+            ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
         EXPECT_EQ(ini.ToText(), before);
         EXPECT_EQ(ini.ReadSections(), QStringList{"A"});
     }
@@ -319,11 +344,15 @@ TEST(IniFile, ByteOrderMarkReadAndKept)
 TEST(IniFile, BytesSurviveAnUpdateUnchanged)
 {
     // Not UTF-8 (a Latin-1 comment from an 8-bit code page): kept byte for byte.
-    const QByteArray latin1("; Gr\xF6\xDF" "e\r\n[Room]\r\nName=K\xFC" "che\r\n");
+    const QByteArray latin1("; Gr\xF6\xDF"
+                            "e\r\n[Room]\r\nName=K\xFC"
+                            "che\r\n");
     TIniFile ini = TIniFile::FromBytes(latin1);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Room"), QStringLiteral("Name"), QString()), QStringLiteral("Küche"));
     ASSERT_TRUE(ini.WriteInteger(QStringLiteral("Room"), QStringLiteral("Channels"), 4));
-    EXPECT_EQ(ini.ToBytes(), QByteArray("; Gr\xF6\xDF" "e\r\n[Room]\r\nName=K\xFC" "che\r\nChannels=4\r\n"));
+    EXPECT_EQ(ini.ToBytes(), QByteArray("; Gr\xF6\xDF"
+                                        "e\r\n[Room]\r\nName=K\xFC"
+                                        "che\r\nChannels=4\r\n"));
 
     // A sequence cut off at the end of the file is no UTF-8 either.
     for (const QByteArray &cut : {QByteArray("[A]\nk=1\xD0"), QByteArray("[A]\nk=\xE2\x82"), QByteArray("\xEF\xBB")}) {
@@ -373,7 +402,8 @@ TEST(IniFile, FileRoundTripAndMissingFile)
     TIniFile existing(path);
     EXPECT_EQ(existing.Status(), TIniFile::LoadStatus::Loaded);
     EXPECT_EQ(existing.LineEnd(), QStringLiteral("\r\n"));
-    ASSERT_TRUE(existing.WriteString(QStringLiteral("general option"), QStringLiteral("language"), QStringLiteral("Deutsch")));
+    ASSERT_TRUE(
+        existing.WriteString(QStringLiteral("general option"), QStringLiteral("language"), QStringLiteral("Deutsch")));
     ASSERT_TRUE(existing.UpdateFile(&error)) << error.toStdString();
     EXPECT_EQ(ReadBytes(path), QByteArray("; mine\r\n[General Option]\r\nLanguage=Deutsch\r\n[Other]\r\nx=1\r\n"));
 }
@@ -424,7 +454,8 @@ TEST_P(IniUtf16, ReadAndUpdatedInItsOwnEncoding)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("room.ini"));
-    ASSERT_TRUE(WriteBytes(path, encode(QStringLiteral("; Küche\r\n[Room]\r\nRoomLength=40,5\r\nName=\"Saal 1\"\r\n"))));
+    ASSERT_TRUE(
+        WriteBytes(path, encode(QStringLiteral("; Küche\r\n[Room]\r\nRoomLength=40,5\r\nName=\"Saal 1\"\r\n"))));
 
     TIniFile ini(path);
     ASSERT_EQ(ini.Status(), TIniFile::LoadStatus::Loaded);
@@ -436,8 +467,9 @@ TEST_P(IniUtf16, ReadAndUpdatedInItsOwnEncoding)
     ASSERT_TRUE(ini.WriteString(QStringLiteral("Radiators"), QStringLiteral("RType1"), QStringLiteral("2")));
     QString error;
     ASSERT_TRUE(ini.UpdateFile(&error)) << error.toStdString();
-    EXPECT_EQ(ReadBytes(path),
-              encode(QStringLiteral("; Küche\r\n[Room]\r\nRoomLength=12\r\nName=\"Saal 1\"\r\n[Radiators]\r\nRType1=2\r\n")));
+    EXPECT_EQ(
+        ReadBytes(path),
+        encode(QStringLiteral("; Küche\r\n[Room]\r\nRoomLength=12\r\nName=\"Saal 1\"\r\n[Radiators]\r\nRType1=2\r\n")));
 
     EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("Radiators"), QStringLiteral("RType1"), 0), 2);
 }
@@ -485,7 +517,8 @@ TEST_P(IniReread, WrittenTextReadsBackAsItWasRead)
             before.emplace_back(section, key);
     }
     for (const Write &w : c.writes)
-        ASSERT_TRUE(ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
+        ASSERT_TRUE(
+            ini.WriteString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString::fromUtf8(w.value)));
 
     const QByteArray written = ini.ToBytes();
     EXPECT_EQ(written.startsWith(c.bytes), c.keepsBytes) << written.toHex().toStdString();
@@ -493,7 +526,8 @@ TEST_P(IniReread, WrittenTextReadsBackAsItWasRead)
     EXPECT_EQ(reread.ToText(), ini.ToText());
     EXPECT_EQ(reread.ReadSections(), ini.ReadSections());
     for (const auto &[section, key] : before)
-        EXPECT_EQ(reread.ReadString(section, key, QStringLiteral("<missing>")), ini.ReadString(section, key, QString()));
+        EXPECT_EQ(reread.ReadString(section, key, QStringLiteral("<missing>")),
+                  ini.ReadString(section, key, QString()));
     for (const Write &w : c.writes)
         EXPECT_EQ(reread.ReadString(QString::fromUtf8(w.section), QString::fromUtf8(w.key), QString()),
                   QString::fromUtf8(w.value));
@@ -511,8 +545,10 @@ INSTANTIATE_TEST_SUITE_P(
         RereadCase{"Latin1StaysLatin1", QByteArray("[A]\nx=\xE9\nk=\xFF\n"), {{"A", "n", "1"}}, true},
         RereadCase{"Latin1BecomesAscii", QByteArray("[A]\nx=1\nk=\xFF\n"), {{"A", "k", "1"}}, false},
         RereadCase{"NotInLatin1", QByteArray("[A]\nx=\xE9\n"), {{"A", "k", "\xE2\x82\xAC"}}, false},
-        RereadCase{"FuzzFinding", FuzzSeed("project/save-reread-differs.bin"),
-                   {{"Room", "RoomLength", "40.5"}, {"Room", "RadiatorCnt", "2"}, {"Radiators", "PosX2", "1"}}, false}),
+        RereadCase{"FuzzFinding",
+                   FuzzSeed("project/save-reread-differs.bin"),
+                   {{"Room", "RoomLength", "40.5"}, {"Room", "RadiatorCnt", "2"}, {"Radiators", "PosX2", "1"}},
+                   false}),
     [](const testing::TestParamInfo<RereadCase> &info) { return std::string(info.param.name); });
 
 class IniFailedUpdate : public testing::TestWithParam<FailingDisk::Step>
@@ -528,7 +564,8 @@ TEST_P(IniFailedUpdate, KeepsTheOldFile)
     ASSERT_TRUE(WriteBytes(path, old));
 
     TIniFile ini(path);
-    ASSERT_TRUE(ini.WriteString(QStringLiteral("General Option"), QStringLiteral("Language"), QStringLiteral("Deutsch")));
+    ASSERT_TRUE(
+        ini.WriteString(QStringLiteral("General Option"), QStringLiteral("Language"), QStringLiteral("Deutsch")));
     FailingDisk disk(GetParam());
     QString error;
     EXPECT_FALSE(ini.UpdateFile(&error));
@@ -625,7 +662,8 @@ TEST(IniFile, HostileShapesStayLinear)
     for (int i = 0; i < n; ++i)
         keys.WriteInteger(QStringLiteral("S"), QStringLiteral("new%1").arg(i), i);
     EXPECT_EQ(keys.ReadSection(QStringLiteral("S")).size(), 2 * n);
-    EXPECT_EQ(TIniFile::FromText(keys.ToText()).ReadInteger(QStringLiteral("S"), QStringLiteral("new199999"), -1), 199999);
+    EXPECT_EQ(TIniFile::FromText(keys.ToText()).ReadInteger(QStringLiteral("S"), QStringLiteral("new199999"), -1),
+              199999);
 
     TIniFile sections = TIniFile::FromText(manySections);
     EXPECT_TRUE(sections.SectionExists(QStringLiteral("S123456")));

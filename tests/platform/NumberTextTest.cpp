@@ -36,12 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{" 12 ", 12.0L}, NumberCase{"-4", -4.0L}, NumberCase{"+4", 4.0L},
                       NumberCase{"1e3", 1000.0L}, NumberCase{"2.5E-1", 0.25L},
                       // Extended precision: this value is no double.
-                      NumberCase{"0.1", 0.1L},
-                      NumberCase{"", std::nullopt}, NumberCase{".", std::nullopt},
+                      NumberCase{"0.1", 0.1L}, NumberCase{"", std::nullopt}, NumberCase{".", std::nullopt},
                       NumberCase{"3,5", std::nullopt}, NumberCase{"3.5.1", std::nullopt},
-                      NumberCase{"abc", std::nullopt}, NumberCase{"12a", std::nullopt},
-                      NumberCase{"- 4", std::nullopt}, NumberCase{"1e", std::nullopt},
-                      NumberCase{"inf", std::nullopt}, NumberCase{"nan", std::nullopt},
+                      NumberCase{"abc", std::nullopt}, NumberCase{"12a", std::nullopt}, NumberCase{"- 4", std::nullopt},
+                      NumberCase{"1e", std::nullopt}, NumberCase{"inf", std::nullopt}, NumberCase{"nan", std::nullopt},
                       NumberCase{"0x10", std::nullopt}, NumberCase{"1e99999", std::nullopt},
                       NumberCase{"\xd9\xa3", std::nullopt} /* Arabic-Indic three */),
     [](const testing::TestParamInfo<NumberCase> &info) { return CaseName(info.index, info.param.text); });

@@ -10,8 +10,7 @@
 #include <numbers>
 #include <random>
 
-namespace
-{
+namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
@@ -37,19 +36,18 @@ TEST_P(ProjectRealFormat, GeneralFormatFifteenDigits)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProjectRealFormat,
-    testing::Values(FormatCase{40, "40"}, FormatCase{12.5, "12.5"}, FormatCase{-45, "-45"}, FormatCase{0, "0"},
-                    FormatCase{-0.0, "0"}, FormatCase{0.1, "0.1"}, FormatCase{0.1 + 0.2, "0.3"},
-                    FormatCase{1.0 / 3, "0.333333333333333"}, FormatCase{2.0 / 3, "0.666666666666667"},
-                    FormatCase{0.0001, "0.0001"}, FormatCase{0.00012345, "0.00012345"},
-                    FormatCase{0.00009999, "9.999E-5"}, FormatCase{1e-5, "1E-5"}, FormatCase{-2.5e-7, "-2.5E-7"},
-                    FormatCase{999999999999999.0, "999999999999999"}, FormatCase{1e15, "1E15"},
-                    FormatCase{1.5e15, "1.5E15"}, FormatCase{9999999999999999.0, "1E16"},
-                    FormatCase{123456789012345678.0, "1.23456789012346E17"}, FormatCase{1e308, "1E308"},
-                    FormatCase{-1.7976931348623157e308, "-1.79769313486232E308"},
-                    FormatCase{5e-324, "4.94065645841247E-324"}, FormatCase{1e100, "1E100"},
-                    FormatCase{29.999999999999996, "30"}, FormatCase{30 * std::numbers::pi / 180 * 180 / std::numbers::pi, "30"},
-                    FormatCase{std::numeric_limits<double>::quiet_NaN(), "NAN"}, FormatCase{Inf, "INF"},
-                    FormatCase{-Inf, "-INF"}),
+    testing::Values(
+        FormatCase{40, "40"}, FormatCase{12.5, "12.5"}, FormatCase{-45, "-45"}, FormatCase{0, "0"},
+        FormatCase{-0.0, "0"}, FormatCase{0.1, "0.1"}, FormatCase{0.1 + 0.2, "0.3"},
+        FormatCase{1.0 / 3, "0.333333333333333"}, FormatCase{2.0 / 3, "0.666666666666667"},
+        FormatCase{0.0001, "0.0001"}, FormatCase{0.00012345, "0.00012345"}, FormatCase{0.00009999, "9.999E-5"},
+        FormatCase{1e-5, "1E-5"}, FormatCase{-2.5e-7, "-2.5E-7"}, FormatCase{999999999999999.0, "999999999999999"},
+        FormatCase{1e15, "1E15"}, FormatCase{1.5e15, "1.5E15"}, FormatCase{9999999999999999.0, "1E16"},
+        FormatCase{123456789012345678.0, "1.23456789012346E17"}, FormatCase{1e308, "1E308"},
+        FormatCase{-1.7976931348623157e308, "-1.79769313486232E308"}, FormatCase{5e-324, "4.94065645841247E-324"},
+        FormatCase{1e100, "1E100"}, FormatCase{29.999999999999996, "30"},
+        FormatCase{30 * std::numbers::pi / 180 * 180 / std::numbers::pi, "30"},
+        FormatCase{std::numeric_limits<double>::quiet_NaN(), "NAN"}, FormatCase{Inf, "INF"}, FormatCase{-Inf, "-INF"}),
     [](const testing::TestParamInfo<FormatCase> &info) { return CaseName(info.index, info.param.expected); });
 
 struct ParseCase {
@@ -78,17 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"+7", 7}, ParseCase{" 3.25 ", 3.25}, ParseCase{".5", 0.5}, ParseCase{",5", 0.5},
                     ParseCase{"5.", 5}, ParseCase{"1E-5", 1e-5}, ParseCase{"1e-5", 1e-5}, ParseCase{"1,5E15", 1.5e15},
                     ParseCase{"2e+3", 2000}, ParseCase{"1E308", 1e308}, ParseCase{"-0", 0},
-                    ParseCase{"0.333333333333333", 0.333333333333333},
-                    ParseCase{"1E309", std::nullopt}, ParseCase{"1E-400", std::nullopt},
-                    ParseCase{"", std::nullopt}, ParseCase{" ", std::nullopt}, ParseCase{"-", std::nullopt},
-                    ParseCase{".", std::nullopt}, ParseCase{",", std::nullopt}, ParseCase{"e5", std::nullopt},
-                    ParseCase{"1e", std::nullopt}, ParseCase{"1e+", std::nullopt}, ParseCase{"1.2.3", std::nullopt},
-                    ParseCase{"1,2,3", std::nullopt}, ParseCase{"1,000.5", std::nullopt},
-                    ParseCase{"1 000", std::nullopt}, ParseCase{"12abc", std::nullopt},
-                    ParseCase{"0x10", std::nullopt}, ParseCase{"$10", std::nullopt}, ParseCase{"--1", std::nullopt},
-                    ParseCase{"1_0", std::nullopt}, ParseCase{"١٢", std::nullopt}, ParseCase{"infinite", std::nullopt},
-                    ParseCase{"INF", Inf}, ParseCase{"-INF", -Inf}, ParseCase{"+inf", Inf},
-                    ParseCase{"Infinity", Inf}, ParseCase{"-infinity", -Inf}),
+                    ParseCase{"0.333333333333333", 0.333333333333333}, ParseCase{"1E309", std::nullopt},
+                    ParseCase{"1E-400", std::nullopt}, ParseCase{"", std::nullopt}, ParseCase{" ", std::nullopt},
+                    ParseCase{"-", std::nullopt}, ParseCase{".", std::nullopt}, ParseCase{",", std::nullopt},
+                    ParseCase{"e5", std::nullopt}, ParseCase{"1e", std::nullopt}, ParseCase{"1e+", std::nullopt},
+                    ParseCase{"1.2.3", std::nullopt}, ParseCase{"1,2,3", std::nullopt},
+                    ParseCase{"1,000.5", std::nullopt}, ParseCase{"1 000", std::nullopt},
+                    ParseCase{"12abc", std::nullopt}, ParseCase{"0x10", std::nullopt}, ParseCase{"$10", std::nullopt},
+                    ParseCase{"--1", std::nullopt}, ParseCase{"1_0", std::nullopt}, ParseCase{"١٢", std::nullopt},
+                    ParseCase{"infinite", std::nullopt}, ParseCase{"INF", Inf}, ParseCase{"-INF", -Inf},
+                    ParseCase{"+inf", Inf}, ParseCase{"Infinity", Inf}, ParseCase{"-infinity", -Inf}),
     [](const testing::TestParamInfo<ParseCase> &info) { return CaseName(info.index, info.param.text); });
 
 TEST(ProjectReal, NotANumberReadsAsNaN)

@@ -1,33 +1,32 @@
-#include "testing/ScriptedPrompts.h"
 #include "platform/Prompts.h"
+#include "testing/ScriptedPrompts.h"
 
 #include "platform/UserSettings.h"
 
+#include "platform/FileName.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include "platform/FileName.h"
-#include <cstdio>
-#include <unistd.h>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace
-{
+namespace {
 
 struct FilterCase {
     const char *name;
@@ -52,9 +51,11 @@ TEST_P(DialogFilter, ConvertsDescriptionPatternPairs)
 INSTANTIATE_TEST_SUITE_P(
     Table, DialogFilter,
     ::testing::Values(FilterCase{"Bitmap", "Bitmap|*.bmp", {"Bitmap (*.bmp)"}},
-                      FilterCase{"BitmapOrPng", "Bitmap|*.bmp|PNG image|*.png", {"Bitmap (*.bmp)", "PNG image (*.png)"}},
+                      FilterCase{
+                          "BitmapOrPng", "Bitmap|*.bmp|PNG image|*.png", {"Bitmap (*.bmp)", "PNG image (*.png)"}},
                       FilterCase{"IniFile", "Ini File|*.Ini", {"Ini File (*.Ini)"}},
-                      FilterCase{"NamedPatternsAndAllFiles", "Coverplot files (*.ini)|*.ini|All files|*.*",
+                      FilterCase{"NamedPatternsAndAllFiles",
+                                 "Coverplot files (*.ini)|*.ini|All files|*.*",
                                  {"Coverplot files (*.ini)", "All files (*)"}},
                       FilterCase{"SeveralPatterns", "Pictures|*.bmp;*.jpg; *.png", {"Pictures (*.bmp *.jpg *.png)"}},
                       FilterCase{"DanglingDescription", "Bitmap|*.bmp|Dangling", {"Bitmap (*.bmp)"}},
@@ -85,16 +86,15 @@ TEST_P(DefaultSuffix, IsAddedToANameWithoutOne)
               QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DefaultSuffix,
-                         ::testing::Values(SuffixCase{"Added", "/tmp/plot", "bmp", "/tmp/plot.bmp"},
-                                           SuffixCase{"LeadingDotDropped", "/tmp/plot", ".bmp", "/tmp/plot.bmp"},
-                                           SuffixCase{"OtherSuffixKept", "/tmp/plot.png", "bmp", "/tmp/plot.png"},
-                                           SuffixCase{"CaseKept", "/tmp/plot.BMP", "bmp", "/tmp/plot.BMP"},
-                                           SuffixCase{"DotInFolderOnly", "/tmp/a.dir/plot", "bmp",
-                                                      "/tmp/a.dir/plot.bmp"},
-                                           SuffixCase{"NoSuffix", "/tmp/plot", "", "/tmp/plot"},
-                                           SuffixCase{"EmptyName", "", "bmp", ""}),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefaultSuffix,
+    ::testing::Values(SuffixCase{"Added", "/tmp/plot", "bmp", "/tmp/plot.bmp"},
+                      SuffixCase{"LeadingDotDropped", "/tmp/plot", ".bmp", "/tmp/plot.bmp"},
+                      SuffixCase{"OtherSuffixKept", "/tmp/plot.png", "bmp", "/tmp/plot.png"},
+                      SuffixCase{"CaseKept", "/tmp/plot.BMP", "bmp", "/tmp/plot.BMP"},
+                      SuffixCase{"DotInFolderOnly", "/tmp/a.dir/plot", "bmp", "/tmp/a.dir/plot.bmp"},
+                      SuffixCase{"NoSuffix", "/tmp/plot", "", "/tmp/plot"}, SuffixCase{"EmptyName", "", "bmp", ""}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 struct FilterSuffixCase {
     const char *name;
@@ -124,16 +124,16 @@ TEST_P(FilterSuffix, FollowsTheChosenFilter)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterSuffix,
-    ::testing::Values(
-        FilterSuffixCase{"FirstKeepsTheDefault", "Bitmap|*.bmp|PNG image|*.png", "bmp", 0, "bmp"},
-        FilterSuffixCase{"SecondGivesItsOwn", "Bitmap|*.bmp|PNG image|*.png", "bmp", 1, "png"},
-        FilterSuffixCase{"FirstKeepsTheDefaultsCase", "Ini File|*.ini", "Ini", 0, "Ini"},
-        FilterSuffixCase{"PastTheEnd", "Bitmap|*.bmp|PNG image|*.png", "bmp", 2, "bmp"},
-        FilterSuffixCase{"Negative", "Bitmap|*.bmp|PNG image|*.png", "bmp", -1, "bmp"},
-        FilterSuffixCase{"AllFilesKeepsTheDefault", "Ini File|*.Ini|All files|*.*", "Ini", 1, "Ini"},
-        FilterSuffixCase{"SeveralPatternsKeepTheDefault", "Bitmap|*.bmp|Pictures|*.png;*.jpg", "bmp", 1, "bmp"},
-        FilterSuffixCase{"WildcardSuffixKeepsTheDefault", "Bitmap|*.bmp|Numbered|*.b?p", "bmp", 1, "bmp"},
-        FilterSuffixCase{"BlanksAroundThePattern", "Bitmap|*.bmp|PNG image| *.png ", "bmp", 1, "png"}),
+    ::testing::Values(FilterSuffixCase{"FirstKeepsTheDefault", "Bitmap|*.bmp|PNG image|*.png", "bmp", 0, "bmp"},
+                      FilterSuffixCase{"SecondGivesItsOwn", "Bitmap|*.bmp|PNG image|*.png", "bmp", 1, "png"},
+                      FilterSuffixCase{"FirstKeepsTheDefaultsCase", "Ini File|*.ini", "Ini", 0, "Ini"},
+                      FilterSuffixCase{"PastTheEnd", "Bitmap|*.bmp|PNG image|*.png", "bmp", 2, "bmp"},
+                      FilterSuffixCase{"Negative", "Bitmap|*.bmp|PNG image|*.png", "bmp", -1, "bmp"},
+                      FilterSuffixCase{"AllFilesKeepsTheDefault", "Ini File|*.Ini|All files|*.*", "Ini", 1, "Ini"},
+                      FilterSuffixCase{"SeveralPatternsKeepTheDefault", "Bitmap|*.bmp|Pictures|*.png;*.jpg", "bmp", 1,
+                                       "bmp"},
+                      FilterSuffixCase{"WildcardSuffixKeepsTheDefault", "Bitmap|*.bmp|Numbered|*.b?p", "bmp", 1, "bmp"},
+                      FilterSuffixCase{"BlanksAroundThePattern", "Bitmap|*.bmp|PNG image| *.png ", "bmp", 1, "png"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ScriptedPrompts, AnswersFromItsQueuesAndRecordsEveryCall)
@@ -362,14 +362,13 @@ const QMessageBox::StandardButtons YesNoCancel = QMessageBox::Yes | QMessageBox:
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QtQuestion,
-    ::testing::Values(QuestionCase{"Yes", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::Yes, PromptAnswer::Yes},
-                      QuestionCase{"No", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::No, PromptAnswer::No},
-                      QuestionCase{"Cancel", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::Cancel,
-                                   PromptAnswer::Cancel},
-                      QuestionCase{"EscapeIsCancel", PromptButtons::YesNoCancel, YesNoCancel, 0, PromptAnswer::Cancel},
-                      QuestionCase{"YesNoEscapeIsNo", PromptButtons::YesNo, QMessageBox::Yes | QMessageBox::No, 0,
-                                   PromptAnswer::No},
-                      QuestionCase{"Ok", PromptButtons::Ok, QMessageBox::Ok, QMessageBox::Ok, PromptAnswer::Ok}),
+    ::testing::Values(
+        QuestionCase{"Yes", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::Yes, PromptAnswer::Yes},
+        QuestionCase{"No", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::No, PromptAnswer::No},
+        QuestionCase{"Cancel", PromptButtons::YesNoCancel, YesNoCancel, QMessageBox::Cancel, PromptAnswer::Cancel},
+        QuestionCase{"EscapeIsCancel", PromptButtons::YesNoCancel, YesNoCancel, 0, PromptAnswer::Cancel},
+        QuestionCase{"YesNoEscapeIsNo", PromptButtons::YesNo, QMessageBox::Yes | QMessageBox::No, 0, PromptAnswer::No},
+        QuestionCase{"Ok", PromptButtons::Ok, QMessageBox::Ok, QMessageBox::Ok, PromptAnswer::Ok}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(QtPromptsTest, ErrorAndWarningShowTheirIconAndText)
@@ -562,7 +561,8 @@ TEST_F(QtPromptsTest, Latin1NamesChosenInTheDialogAreTheRealFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray real = QFile::encodeName(dir.path()) + "/Saal \xDC" "ber.ini";
+    const QByteArray real = QFile::encodeName(dir.path()) + "/Saal \xDC"
+                                                            "ber.ini";
     {
         QFile file;
         ASSERT_TRUE(file.open(::fopen(real.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));

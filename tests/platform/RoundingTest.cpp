@@ -7,9 +7,11 @@
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 {
-    struct Case { long double in, out; };
-    for (auto c : {Case{0.5L, 0}, Case{1.5L, 2}, Case{2.5L, 2}, Case{-0.5L, 0}, Case{-1.5L, -2},
-                   Case{-2.5L, -2}, Case{2.4999L, 2}, Case{2.5001L, 3}, Case{706.857L, 707}, Case{0, 0}}) {
+    struct Case {
+        long double in, out;
+    };
+    for (auto c : {Case{0.5L, 0}, Case{1.5L, 2}, Case{2.5L, 2}, Case{-0.5L, 0}, Case{-1.5L, -2}, Case{-2.5L, -2},
+                   Case{2.4999L, 2}, Case{2.5001L, 3}, Case{706.857L, 707}, Case{0, 0}}) {
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << double(c.in);
     }
 }

@@ -21,12 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 struct stat StatOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st;
 }
@@ -57,7 +57,9 @@ protected:
 
 TEST_F(SavePath, NewFilesTakeTheUmaskReplacedOnesKeepTheirMode)
 {
-    struct Case { mode_t umask, expected; };
+    struct Case {
+        mode_t umask, expected;
+    };
     for (const Case c : {Case{022, 0644}, Case{077, 0600}, Case{002, 0664}, Case{0, 0666}}) {
         SCOPED_TRACE(c.umask);
         const ScopedUmask mask(c.umask);
@@ -170,7 +172,8 @@ TEST_F(SavePath, AFailedInPlaceWritePutsTheOldContentBack)
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     EXPECT_EQ(ReadTestFile(Path("one.ini")), old);
     EXPECT_EQ(ReadTestFile(Path("two.ini")), old);
-    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QString::fromLatin1(TemporaryFilePrefix) + '*'}, QDir::Hidden | QDir::Files)
+    EXPECT_TRUE(QDir(QDir::tempPath())
+                    .entryList({QString::fromLatin1(TemporaryFilePrefix) + '*'}, QDir::Hidden | QDir::Files)
                     .filter(QString::number(::getpid()))
                     .isEmpty())
         << "the copy of the old content is removed";
@@ -219,7 +222,10 @@ TEST_F(SavePath, RefusesReadOnlyAndOddTargetsAtOnce)
     ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(Path("device.ini")).constData()), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
 
-    struct Case { const char *name; QString reason; };
+    struct Case {
+        const char *name;
+        QString reason;
+    };
     const Case cases[] = {
         {"readonly.ini", QString::fromLocal8Bit(std::strerror(EACCES))},
         {"pipe.pdf", QStringLiteral("Not a regular file")},
@@ -279,7 +285,11 @@ TEST_F(SavePath, SettingsThatCannotBeReadOrWrittenAreLeftAlone)
 {
     UserSettings::SetFolder(dir.path());
     const QString file = UserSettings::FilePath();
-    struct Case { const char *name; std::function<void()> make; std::function<bool()> untouched; };
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        std::function<bool()> untouched;
+    };
     const Case cases[] = {
         {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0); },
          [&] { return S_ISFIFO(StatOf(file).st_mode); }},

@@ -14,8 +14,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 
 constexpr int Any = QWIDGETSIZE_MAX;
 
@@ -54,23 +53,51 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WindowPlacement,
     ::testing::Values(
         PlacementCase{"FitsCentred", {0, 0, 1920, 1080}, {1016, 741}, {}, {}, {Any, Any}, {452, 169, 1016, 741}},
-        PlacementCase{"FitsCentredWithItsFrame", {0, 0, 1920, 1080}, {1016, 741}, {4, 30, 4, 4}, {}, {Any, Any},
+        PlacementCase{"FitsCentredWithItsFrame",
+                      {0, 0, 1920, 1080},
+                      {1016, 741},
+                      {4, 30, 4, 4},
+                      {},
+                      {Any, Any},
                       {452, 182, 1016, 741}},
-        PlacementCase{"AreaBesideAPanel", {64, 32, 1856, 1048}, {1016, 741}, {}, {}, {Any, Any},
-                      {484, 185, 1016, 741}},
-        PlacementCase{"ResizableShrinksToTheArea", {0, 0, 640, 512}, {1016, 741}, {}, {}, {Any, Any},
-                      {0, 0, 640, 512}},
-        PlacementCase{"ResizableShrinksWithItsFrame", {0, 0, 640, 512}, {1016, 741}, {4, 30, 4, 4}, {}, {Any, Any},
+        PlacementCase{"AreaBesideAPanel", {64, 32, 1856, 1048}, {1016, 741}, {}, {}, {Any, Any}, {484, 185, 1016, 741}},
+        PlacementCase{"ResizableShrinksToTheArea", {0, 0, 640, 512}, {1016, 741}, {}, {}, {Any, Any}, {0, 0, 640, 512}},
+        PlacementCase{"ResizableShrinksWithItsFrame",
+                      {0, 0, 640, 512},
+                      {1016, 741},
+                      {4, 30, 4, 4},
+                      {},
+                      {Any, Any},
                       {4, 30, 632, 478}},
-        PlacementCase{"ShrinksOnlyTheSideThatDoesNotFit", {0, 0, 1280, 512}, {1016, 741}, {}, {}, {Any, Any},
+        PlacementCase{"ShrinksOnlyTheSideThatDoesNotFit",
+                      {0, 0, 1280, 512},
+                      {1016, 741},
+                      {},
+                      {},
+                      {Any, Any},
                       {132, 0, 1016, 512}},
-        PlacementCase{"NotBelowItsMinimum", {0, 0, 640, 512}, {1016, 741}, {}, {800, 600}, {Any, Any},
-                      {0, 0, 800, 600}},
-        PlacementCase{"FixedSizeStartsAtTheTopLeft", {0, 0, 640, 512}, {1016, 734}, {}, {1016, 734}, {1016, 734},
+        PlacementCase{
+            "NotBelowItsMinimum", {0, 0, 640, 512}, {1016, 741}, {}, {800, 600}, {Any, Any}, {0, 0, 800, 600}},
+        PlacementCase{"FixedSizeStartsAtTheTopLeft",
+                      {0, 0, 640, 512},
+                      {1016, 734},
+                      {},
+                      {1016, 734},
+                      {1016, 734},
                       {0, 0, 1016, 734}},
-        PlacementCase{"FixedSizeBesideAPanel", {64, 32, 576, 480}, {1016, 734}, {2, 20, 2, 2}, {1016, 734},
-                      {1016, 734}, {66, 52, 1016, 734}},
-        PlacementCase{"FixedSizeThatFitsIsCentred", {0, 0, 1920, 1080}, {635, 268}, {}, {635, 268}, {635, 268},
+        PlacementCase{"FixedSizeBesideAPanel",
+                      {64, 32, 576, 480},
+                      {1016, 734},
+                      {2, 20, 2, 2},
+                      {1016, 734},
+                      {1016, 734},
+                      {66, 52, 1016, 734}},
+        PlacementCase{"FixedSizeThatFitsIsCentred",
+                      {0, 0, 1920, 1080},
+                      {635, 268},
+                      {},
+                      {635, 268},
+                      {635, 268},
                       {642, 406, 635, 268}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -132,15 +159,14 @@ TEST_P(DialogHeight, ShrinksToTheAreaButNotBelowItsFixedPart)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialogHeight,
-    ::testing::Values(
-        HeightCase{"Fits", {0, 0, 1366, 768}, {4, 30, 4, 4}, 534, 112, 534},
-        HeightCase{"FitsExactly", {0, 0, 1366, 768}, {4, 30, 4, 4}, 734, 112, 734},
-        // The setup dialog at scale 2: a 768-pixel screen is 384 pixels of layout.
-        HeightCase{"ScaledScreen", {0, 0, 683, 384}, {2, 15, 2, 2}, 534, 112, 367},
-        HeightCase{"PanelTakesTop", {0, 32, 1366, 736}, {4, 30, 4, 4}, 900, 112, 702},
-        HeightCase{"NoFrameYet", {0, 0, 683, 384}, {}, 534, 112, 384},
-        HeightCase{"TinyScreenKeepsLeast", {0, 0, 320, 100}, {4, 30, 4, 4}, 534, 112, 112},
-        HeightCase{"LeastAboveWanted", {0, 0, 320, 100}, {}, 80, 112, 80}),
+    ::testing::Values(HeightCase{"Fits", {0, 0, 1366, 768}, {4, 30, 4, 4}, 534, 112, 534},
+                      HeightCase{"FitsExactly", {0, 0, 1366, 768}, {4, 30, 4, 4}, 734, 112, 734},
+                      // The setup dialog at scale 2: a 768-pixel screen is 384 pixels of layout.
+                      HeightCase{"ScaledScreen", {0, 0, 683, 384}, {2, 15, 2, 2}, 534, 112, 367},
+                      HeightCase{"PanelTakesTop", {0, 32, 1366, 736}, {4, 30, 4, 4}, 900, 112, 702},
+                      HeightCase{"NoFrameYet", {0, 0, 683, 384}, {}, 534, 112, 384},
+                      HeightCase{"TinyScreenKeepsLeast", {0, 0, 320, 100}, {4, 30, 4, 4}, 534, 112, 112},
+                      HeightCase{"LeastAboveWanted", {0, 0, 320, 100}, {}, 80, 112, 80}),
     [](const ::testing::TestParamInfo<HeightCase> &info) { return std::string(info.param.name); });
 
 TEST(DialogHeight, UsesTheScreenOfTheWindow)
@@ -155,8 +181,7 @@ TEST(DialogHeight, UsesTheScreenOfTheWindow)
 
 // ---------------------------------------------------------------- a window larger than the screen
 
-namespace
-{
+namespace {
 
 // A window that may refuse to close, as one with unsaved changes does.
 class Closable : public QWidget

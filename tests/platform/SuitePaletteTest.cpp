@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 class SuitePaletteTest : public ::testing::Test
 {
@@ -35,10 +34,12 @@ TEST_F(SuitePaletteTest, SetsEveryRoleFromTheColourTable)
         QPalette::ColorRole role;
         TColor colour;
     } const table[] = {
-        {QPalette::Window, clBtnFace},   {QPalette::WindowText, clWindowText}, {QPalette::Base, clWindow},
-        {QPalette::Text, clWindowText},  {QPalette::Button, clBtnFace},        {QPalette::ButtonText, clBtnText},
+        {QPalette::Window, clBtnFace},      {QPalette::WindowText, clWindowText},
+        {QPalette::Base, clWindow},         {QPalette::Text, clWindowText},
+        {QPalette::Button, clBtnFace},      {QPalette::ButtonText, clBtnText},
         {QPalette::Highlight, clHighlight}, {QPalette::HighlightedText, clHighlightText},
-        {QPalette::Dark, clBtnShadow},   {QPalette::Light, clBtnHighlight},    {QPalette::ToolTipBase, clInfoBk},
+        {QPalette::Dark, clBtnShadow},      {QPalette::Light, clBtnHighlight},
+        {QPalette::ToolTipBase, clInfoBk},
     };
     for (const auto &row : table)
         EXPECT_EQ(palette.color(QPalette::Active, row.role), ToQColor(row.colour)) << "role " << row.role;

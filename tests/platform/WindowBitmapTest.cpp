@@ -1,5 +1,5 @@
-#include "testing/ScriptedPrompts.h"
 #include "platform/WindowBitmap.h"
+#include "testing/ScriptedPrompts.h"
 
 #include "platform/Prompts.h"
 
@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 const QColor Face(212, 208, 200);
 const QColor Plot(0, 0, 255);
@@ -162,8 +161,8 @@ TEST_F(WindowBitmapTest, FailuresLeaveAnExistingTargetAsItWas)
 struct FormatCase {
     const char *name;
     const char *fileName;
-    const char *format;   // what ImageFormatFor gives
-    const char *magic;    // how the written file starts
+    const char *format; // what ImageFormatFor gives
+    const char *magic;  // how the written file starts
 };
 
 void PrintTo(const FormatCase &c, std::ostream *os)

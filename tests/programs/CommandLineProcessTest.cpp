@@ -135,8 +135,7 @@ struct UnusableDisplay {
     std::vector<std::pair<const char *, const char *>> variables;
 };
 
-class ProgramUnusableDisplay
-    : public ::testing::TestWithParam<std::tuple<const char *, UnusableDisplay>>
+class ProgramUnusableDisplay : public ::testing::TestWithParam<std::tuple<const char *, UnusableDisplay>>
 {
 };
 
@@ -157,8 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ProgramUnusableDisplay,
     ::testing::Combine(::testing::Values("roomspan", "beamspot", "delaymate"),
                        ::testing::Values(UnusableDisplay{"WaylandNoServer", {{"WAYLAND_DISPLAY", "wl-nope"}}},
-                                         UnusableDisplay{"WaylandPlatformNoServer",
-                                                         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wl-nope"}}},
+                                         UnusableDisplay{
+                                             "WaylandPlatformNoServer",
+                                             {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wl-nope"}}},
                                          UnusableDisplay{"RemoteXServer", {{"DISPLAY", "remotehost.invalid:0"}}},
                                          UnusableDisplay{"Eglfs", {{"QT_QPA_PLATFORM", "eglfs"}}},
                                          UnusableDisplay{"UnknownPlatform", {{"QT_QPA_PLATFORM", "nosuchplatform"}}})),

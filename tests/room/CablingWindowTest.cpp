@@ -177,8 +177,8 @@ TEST(CablingModel, TransmitterMovesInTenthsWithinTheRoom)
         bool exact;
         double wantX, wantY;
     } cases[] = {
-        {4.04, 7.96, false, 4.0, 8.0},   {4.04, 7.96, true, 4.04, 7.96}, {-3, 25, false, 0, 20},
-        {31.2, -0.01, true, 30, 0},      {12.35, 0.05, false, 12.4, 0.1}, {NAN, 5, false, 2, 5},
+        {4.04, 7.96, false, 4.0, 8.0}, {4.04, 7.96, true, 4.04, 7.96},  {-3, 25, false, 0, 20},
+        {31.2, -0.01, true, 30, 0},    {12.35, 0.05, false, 12.4, 0.1}, {NAN, 5, false, 2, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << (c.exact ? " exact" : ""));
@@ -438,7 +438,7 @@ RoomState ObliqueAndOutside()
     room.RoomWidth = 15;
     room.Channels = 32;
     const TRadiatorInfo radiators[] = {
-        {1, 5, 5, 5, 0, 60 * Deg},      {1, 5, 7, 6, 180 * Deg, 50 * Deg}, {1, 6, 6, 8, -90 * Deg, 70 * Deg},
+        {1, 5, 5, 5, 0, 60 * Deg},         {1, 5, 7, 6, 180 * Deg, 50 * Deg}, {1, 6, 6, 8, -90 * Deg, 70 * Deg},
         {1, 3, 12, 7, 45 * Deg, 45 * Deg}, {1, 6, -2, 7, 0, 30 * Deg},
     };
     for (const TRadiatorInfo &r : radiators)
@@ -467,8 +467,8 @@ TEST(DelayHatch, IsWhereTheDelayDifferenceExceedsTheLimit)
         const DelayRoom delayRoom = MakeDelayRoom(room);
         QImage image(900, 620, QImage::Format_RGB32);
         image.fill(Qt::white);
-        const PlotFrame frame = ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth,
-                                                 RoomLayout);
+        const PlotFrame frame =
+            ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth, RoomLayout);
         ASSERT_NE(cache.Geometry(room), nullptr);
         DrawDelayHatch(image, frame, *cache.Geometry(room), f.Offsets, f.Limit);
         // Every pixel on a hatch line, against the difference at its centre;
@@ -485,8 +485,7 @@ TEST(DelayHatch, IsWhereTheDelayDifferenceExceedsTheLimit)
                 const double y = double(frame.OriginY - py) / frame.PixelsPerMetre;
                 const bool inside = x >= 0 && x <= room.RoomLength && y >= 0 && y <= room.RoomWidth;
                 // NaN where fewer than two radiators cover the point.
-                const double difference =
-                    inside ? DelayDifferenceAt(delayRoom, f.Offsets, x, y).value_or(NAN) : NAN;
+                const double difference = inside ? DelayDifferenceAt(delayRoom, f.Offsets, x, y).value_or(NAN) : NAN;
                 hatched += is;
                 if (std::abs(difference - f.Limit) < 0.05)
                     continue;

@@ -53,8 +53,9 @@ TEST_F(CommandModes, CoveragePrintsOneLineWithTwoDecimals)
          QStringLiteral("Covered: %1 % of 1200.00 m\u00b2\n").arg(QString::number(percent, 'f', 2))},
         {"NoRadiators", "[Room]\nRoomLength=12.5\nRoomWidth=8\nRadiatorCnt=0\n",
          QStringLiteral("Covered: 0.00 % of 100.00 m\u00b2\n")},
-        {"WholeRoom", "[Room]\nRoomLength=4\nRoomWidth=4\nRadiatorCnt=1\n[Radiators]\nRHeight1=6\nPosX1=2\nPosY1=2\n"
-                      "Alpha1=0\nBeta1=90\n",
+        {"WholeRoom",
+         "[Room]\nRoomLength=4\nRoomWidth=4\nRadiatorCnt=1\n[Radiators]\nRHeight1=6\nPosX1=2\nPosY1=2\n"
+         "Alpha1=0\nBeta1=90\n",
          QStringLiteral("Covered: 100.00 % of 16.00 m\u00b2\n")},
     };
     // The separator is '.' whatever the locale.
@@ -105,7 +106,11 @@ TEST_F(CommandModes, ReportRefusesTargetsItMustNotReplace)
     const QByteArray fifo = QFile::encodeName(dir.filePath("out.fifo"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
 
-    struct Case { const char *label; QString target; const char *says; };
+    struct Case {
+        const char *label;
+        QString target;
+        const char *says;
+    };
     const Case cases[] = {
         {"its own project", project, "the project itself"},
         {"its project through a link", dir.filePath("project-link.pdf"), "the project itself"},

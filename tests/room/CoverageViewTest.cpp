@@ -5,14 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <numbers>
 
@@ -21,16 +20,16 @@
 #include "footprint/PlotFrame.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "stdctrls/TPaintBox.h"
-#include "stdctrls/TRxSpinEdit.h"
 #include "platform/UserSettings.h"
 #include "room/CoverageView.h"
 #include "room/ProjectFile.h"
 #include "room/ReportFieldsDialog.h"
 #include "room/TForm1.h"
-#include "tests/support/RoomWindowFixture.h"
 #include "room/TForm2.h"
 #include "room/TFrame3.h"
+#include "stdctrls/TPaintBox.h"
+#include "stdctrls/TRxSpinEdit.h"
+#include "tests/support/RoomWindowFixture.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ protected:
     // The plot pixel of a point of the room, in metres.
     QPoint At(double x, double y)
     {
-        const PlotFrame frame = ComputePlotFrame(form->PaintBox1->width(), form->PaintBox1->height(),
-                                                 room.RoomLength, room.RoomWidth, RoomLayout);
+        const PlotFrame frame = ComputePlotFrame(form->PaintBox1->width(), form->PaintBox1->height(), room.RoomLength,
+                                                 room.RoomWidth, RoomLayout);
         return {MapX(frame, x), MapY(frame, y)};
     }
 
@@ -74,8 +73,8 @@ TEST_F(CoverageWindow, OffAtFirstStartAndThePlotIsUntouched)
     // The view keeps to the free row between the buttons and the plot, clear
     // of the design's controls.
     const QRect row(0, 41, form->width(), 15);
-    for (const QWidget *own : std::initializer_list<const QWidget *>{view.CheckBox_Coverage, view.Label_Coverage,
-                                                                     view.Button_Report}) {
+    for (const QWidget *own :
+         std::initializer_list<const QWidget *>{view.CheckBox_Coverage, view.Label_Coverage, view.Button_Report}) {
         EXPECT_TRUE(row.contains(own->geometry())) << own->metaObject()->className();
         for (const QWidget *w : std::initializer_list<const QWidget *>{
                  form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print, form->Button_SaveAs,
@@ -93,8 +92,8 @@ TEST_F(CoverageWindow, ReportIsARealButtonAndEachPartSaysWhatItIs)
     // The whole caption shows within the button.
     EXPECT_LE(view.Button_Report->fontMetrics().horizontalAdvance(view.Button_Report->text()),
               view.Button_Report->width() - 8);
-    for (const QWidget *w : std::initializer_list<const QWidget *>{view.CheckBox_Coverage, view.Label_Coverage,
-                                                                   view.Button_Report}) {
+    for (const QWidget *w :
+         std::initializer_list<const QWidget *>{view.CheckBox_Coverage, view.Label_Coverage, view.Button_Report}) {
         const QString tip = w->toolTip();
         SCOPED_TRACE(tip.toStdString());
         EXPECT_FALSE(tip.isEmpty());
@@ -170,19 +169,25 @@ TEST_F(CoverageWindow, FigureFollowsEveryKindOfChangeOfTheModel)
     };
     constexpr double Deg = std::numbers::pi / 180;
     const Step steps[] = {
-        {"radiator moved", [](RoomModel &m) {
+        {"radiator moved",
+         [](RoomModel &m) {
              TRadiatorInfo moved = m.At(0);
              moved.PosX = 30;
              m.EditRadiator(0, moved);
          }},
-        {"radiator added on bare floor", [](RoomModel &m) { m.AddRadiator({1, 6, 35, 3, 90 * Deg, 60 * Deg}); }},
+        {"radiator added on bare floor",
+         [](RoomModel &m) {
+             m.AddRadiator({1, 6, 35, 3, 90 * Deg, 60 * Deg});
+         }},
         {"radiator deleted", [](RoomModel &m) { m.DeleteRadiator(1); }},
-        {"room made shorter", [](RoomModel &m) {
+        {"room made shorter",
+         [](RoomModel &m) {
              RoomDimensions d = m.Dimensions();
              d.RoomLength = 20;
              m.SetDimensions(d);
          }},
-        {"channels changed", [](RoomModel &m) {
+        {"channels changed",
+         [](RoomModel &m) {
              RoomDimensions d = m.Dimensions();
              d.Channels = 16;
              m.SetDimensions(d);
@@ -190,7 +195,8 @@ TEST_F(CoverageWindow, FigureFollowsEveryKindOfChangeOfTheModel)
         {"undo", [](RoomModel &m) { m.UndoStack().undo(); }},
         {"undo again", [](RoomModel &m) { m.UndoStack().undo(); }},
         {"redo", [](RoomModel &m) { m.UndoStack().redo(); }},
-        {"opened another room", [](RoomModel &m) {
+        {"opened another room",
+         [](RoomModel &m) {
              RoomState other;
              other.RadiatorList.push_back(MakeDefaultRadiator(5));
              m.ReplaceAll(std::move(other));

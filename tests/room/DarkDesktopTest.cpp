@@ -11,9 +11,9 @@
 #include "platform/Prompts.h"
 #include "platform/SuitePalette.h"
 #include "platform/TColor.h"
-#include "stdctrls/TRxSpinEdit.h"
 #include "room/RoomState.h"
 #include "room/TForm1.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 namespace {
 
@@ -40,8 +40,10 @@ TEST(RoomspanOnADarkDesktop, KeepsDarkTextsOnLightControls)
     const struct {
         const char *name;
         QWidget *widget;
-    } texts[] = {{"Channels label", form.Label_Channels}, {"Room Length label", form.Label_Length},
-                 {"Channels box", form.RxSpinEdit_Channels}, {"Room Height box", form.RxSpinEdit_Height},
+    } texts[] = {{"Channels label", form.Label_Channels},
+                 {"Room Length label", form.Label_Length},
+                 {"Channels box", form.RxSpinEdit_Channels},
+                 {"Room Height box", form.RxSpinEdit_Height},
                  {"Setup button", form.Button_Setup}};
     for (const auto &t : texts)
         ExpectDarkTextOnLight(*t.widget, t.name);

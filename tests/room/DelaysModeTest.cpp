@@ -38,8 +38,9 @@ const QByteArray FourApart = "[Room]\nRoomLength=40\nRoomWidth=30\nChannels=4\nR
 
 // Two such circles 4 m apart: over their lens the paths differ most at the
 // lens's tips on the line through the radiators.
-const QByteArray TwoOverlapping = "[Room]\nRoomLength=40\nRoomWidth=30\nChannels=4\nRadiatorCnt=2\n[Radiators]\n"
-                                  "RHeight1=6\nPosX1=18\nPosY1=15\nBeta1=90\nRHeight2=6\nPosX2=22\nPosY2=15\nBeta2=90\n";
+const QByteArray TwoOverlapping =
+    "[Room]\nRoomLength=40\nRoomWidth=30\nChannels=4\nRadiatorCnt=2\n[Radiators]\n"
+    "RHeight1=6\nPosX1=18\nPosY1=15\nBeta1=90\nRHeight2=6\nPosX2=22\nPosY2=15\nBeta2=90\n";
 
 TEST_F(DelaysMode, PrintsLengthsAndSettingsOfEveryRadiator)
 {

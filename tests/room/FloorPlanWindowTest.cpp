@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProjectKeys, MissingPlanKeepsItsKeysThroughOpenAndSave)
 {
     QTemporaryDir dir;
-    const QByteArray original = EmptyRoom + "[Radiators]\n[FloorPlan]\nFile=./plans/../plans/gone.png\nPage=1\n"
-                                + CalibrationKeys + "Opacity=35\nVisible=1\nLayers=\n";
+    const QByteArray original = EmptyRoom + "[Radiators]\n[FloorPlan]\nFile=./plans/../plans/gone.png\nPage=1\n" +
+                                CalibrationKeys + "Opacity=35\nVisible=1\nLayers=\n";
     const QString project = WriteTestFile(dir, QStringLiteral("hall.ini"), original);
 
     RoomState room;
@@ -173,7 +173,8 @@ TEST(ProjectKeys, MissingPlanKeepsItsKeysThroughOpenAndSave)
         ASSERT_TRUE(form.PlanLayer->WaitLoaded(10000));
         EXPECT_FALSE(form.PlanLayer->Shown());
         // One line in the status slot that names the file; no prompt.
-        EXPECT_TRUE(form.PlanLayer->Status().contains(QStringLiteral("gone.png"))) << form.PlanLayer->Status().toStdString();
+        EXPECT_TRUE(form.PlanLayer->Status().contains(QStringLiteral("gone.png")))
+            << form.PlanLayer->Status().toStdString();
         EXPECT_FALSE(form.PlanLayer->Status().contains(u'\n'));
         EXPECT_EQ(form.PlanLayer->Label_PlanStatus->toolTip(), form.PlanLayer->Status());
         EXPECT_TRUE(prompts.asked.empty());
@@ -199,7 +200,8 @@ TEST(ProjectKeys, SaveAsElsewhereRewritesARelativeFile)
     ASSERT_TRUE(room.Plan);
     ASSERT_TRUE(WriteProjectFile(dir.filePath(QStringLiteral("a/b/copy.ini")), room));
     ASSERT_TRUE(WriteProjectFile(dir.filePath(QStringLiteral("a/same.ini")), room));
-    EXPECT_TRUE(ReadTestFile(dir.filePath(QStringLiteral("a/b/copy.ini"))).contains("File=" + dir.filePath(QStringLiteral("a/plans/x.png")).toUtf8() + "\n"));
+    EXPECT_TRUE(ReadTestFile(dir.filePath(QStringLiteral("a/b/copy.ini")))
+                    .contains("File=" + dir.filePath(QStringLiteral("a/plans/x.png")).toUtf8() + "\n"));
     EXPECT_TRUE(ReadTestFile(dir.filePath(QStringLiteral("a/same.ini"))).contains("File=plans/x.png\n"));
 }
 
@@ -256,8 +258,8 @@ protected:
 
     PlotFrame Frame() const
     {
-        return ComputePlotFrame(form->PaintBox1->width(), form->PaintBox1->height(), room.RoomLength,
-                                room.RoomWidth, RoomLayout);
+        return ComputePlotFrame(form->PaintBox1->width(), form->PaintBox1->height(), room.RoomLength, room.RoomWidth,
+                                RoomLayout);
     }
     QPoint At(double x, double y) const { return {MapX(Frame(), x), MapY(Frame(), y)}; }
 };
@@ -615,8 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReportMode, MissingPlanIsOneLineOnStderr)
 {
     QTemporaryDir dir;
-    const QString project =
-        WriteTestFile(dir, QStringLiteral("hall.ini"), EmptyRoom + "[FloorPlan]\nFile=gone.pdf\n");
+    const QString project = WriteTestFile(dir, QStringLiteral("hall.ini"), EmptyRoom + "[FloorPlan]\nFile=gone.pdf\n");
     QString errText;
     QTextStream err(&errText);
     EXPECT_EQ(RunReportMode(project, dir.filePath(QStringLiteral("hall.pdf")), err), 0);

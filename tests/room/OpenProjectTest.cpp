@@ -9,8 +9,8 @@
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "stdctrls/TRxSpinEdit.h"
 #include "room/TForm1.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPdfWriter>
-#include <QBuffer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
@@ -191,7 +191,8 @@ TEST(PlanReport, RowsGiveEveryRadiatorInSetupsOrderWithAPoint)
 {
     RoomState room;
     room.RadiatorList.push_back(MakeDefaultRadiator(10));
-    room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(TRadiatorInfo{2, 7.25, 12.5, 3.125, -45 * Deg, 90 * Deg}));
+    room.RadiatorList.push_back(
+        std::make_unique<TRadiatorInfo>(TRadiatorInfo{2, 7.25, 12.5, 3.125, -45 * Deg, 90 * Deg}));
     room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(TRadiatorInfo{9, NAN, 0, 0, 0, 0}));
     room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(TRadiatorInfo{1, 1250, 99999.99, -99999.99, 0, 0}));
     room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(TRadiatorInfo{1, 1e308, 0, 0, 0, 0}));
@@ -297,12 +298,9 @@ TEST(PlanReport, EveryTextIsReadableWholeAndOnThePage)
         QPageSize::PageSizeId paper;
     };
     Case cases[] = {
-        {"hall", Hall(), QPageSize::A4},
-        {"hall on Letter", Hall(), QPageSize::Letter},
-        {"2000 m", LongRoom(), QPageSize::A4},
-        {"wide numbers", WideNumbers(), QPageSize::A4},
-        {"crowd", RoomWith(300), QPageSize::A4},
-        {"cabled hall", CabledHall(), QPageSize::A4},
+        {"hall", Hall(), QPageSize::A4},         {"hall on Letter", Hall(), QPageSize::Letter},
+        {"2000 m", LongRoom(), QPageSize::A4},   {"wide numbers", WideNumbers(), QPageSize::A4},
+        {"crowd", RoomWith(300), QPageSize::A4}, {"cabled hall", CabledHall(), QPageSize::A4},
     };
     Measure measure;
     for (const Case &c : cases) {
@@ -359,9 +357,9 @@ TEST(PlanReport, TitleBlockNamesTheProjectAndItsState)
 TEST(PlanReport, LegendExplainsScaleTintChannelsAndTheFigure)
 {
     const std::vector<QString> first = TextsOnPage(Render(Hall()), 1);
-    for (const char *text : {"Scale 1 : 250", "floor no footprint reaches at 32 channels", "Covered: 27.88 % of",
-                             "Coverage is the share of the room's floor area", "Channels: 32", "10 m",
-                             "above the receiver plane"})
+    for (const char *text :
+         {"Scale 1 : 250", "floor no footprint reaches at 32 channels", "Covered: 27.88 % of",
+          "Coverage is the share of the room's floor area", "Channels: 32", "10 m", "above the receiver plane"})
         EXPECT_TRUE(HasContaining(first, QString::fromUtf8(text))) << text;
     EXPECT_FALSE(HasContaining(first, QStringLiteral("left out")));
     // A crowd says that some of its numbers had no room.
@@ -390,27 +388,28 @@ TEST(PlanReport, ScheduleRepeatsItsHeadsAndPrintsEveryNumberWhole)
                 texts.push_back(&t);
         // The heads in Setup's order, left to right.
         double left = -1;
-        for (const char *head : {"No.", "Radiator Model", "Height", "X Position", "Y Position", "Vertical angle",
-                                 "Horizontal angle"}) {
-            const auto found = std::find_if(texts.begin(), texts.end(),
-                                            [&](const PlanReportText *t) { return t->Text == head; });
+        for (const char *head :
+             {"No.", "Radiator Model", "Height", "X Position", "Y Position", "Vertical angle", "Horizontal angle"}) {
+            const auto found =
+                std::find_if(texts.begin(), texts.end(), [&](const PlanReportText *t) { return t->Text == head; });
             ASSERT_NE(found, texts.end()) << head;
             EXPECT_GT((*found)->Box.left(), left) << head;
             left = (*found)->Box.left();
         }
         const std::size_t onPage = page < 4 ? std::size_t(per) : 3;
         for (std::size_t k = 0; k < onPage; ++k, ++row) {
-            for (const QString &cell : {QString::number(rows[row].Number), rows[row].Height, rows[row].X,
-                                        rows[row].Y, rows[row].Vertical, rows[row].Horizontal})
-                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                        [&](const PlanReportText *t) { return t->Text == cell; }))
+            for (const QString &cell : {QString::number(rows[row].Number), rows[row].Height, rows[row].X, rows[row].Y,
+                                        rows[row].Vertical, rows[row].Horizontal})
+                EXPECT_TRUE(
+                    std::any_of(texts.begin(), texts.end(), [&](const PlanReportText *t) { return t->Text == cell; }))
                     << "row " << rows[row].Number << ": " << cell.toStdString();
         }
     }
     EXPECT_EQ(row, rows.size());
     for (const char *whole : {"1250.00", "-99999.99", "99999.99"})
-        EXPECT_TRUE(std::any_of(r.Texts.begin(), r.Texts.end(), [&](const PlanReportText &t) { return t.Text == whole; }))
-            << whole;
+        EXPECT_TRUE(std::any_of(r.Texts.begin(), r.Texts.end(), [&](const PlanReportText &t) {
+            return t.Text == whole;
+        })) << whole;
 }
 
 TEST(PlanReport, HostileRoomsStillMakeAReport)
@@ -420,8 +419,8 @@ TEST(PlanReport, HostileRoomsStillMakeAReport)
         double length, width;
     };
     const Case cases[] = {
-        {"huge", 1e308, 1e308}, {"NaN", NAN, NAN}, {"zero", 0, 0}, {"negative", -5, 10}, {"tiny", 0.01, 0.01},
-        {"thin", 1e6, 0.5},
+        {"huge", 1e308, 1e308}, {"NaN", NAN, NAN},    {"zero", 0, 0},
+        {"negative", -5, 10},   {"tiny", 0.01, 0.01}, {"thin", 1e6, 0.5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -446,8 +445,8 @@ TEST(PlanReport, UnwritableFileIsAnErrorAndTheOldReportStays)
     const QString file = dir.filePath("plan.pdf");
     ASSERT_TRUE(WritePlanReport(file, RoomWith(2), Info(), &error));
     const QByteArray old = Read(file);
-    for (const FailingDisk::Step step : {FailingDisk::Step::ShortWrite, FailingDisk::Step::Sync,
-                                         FailingDisk::Step::Rename}) {
+    for (const FailingDisk::Step step :
+         {FailingDisk::Step::ShortWrite, FailingDisk::Step::Sync, FailingDisk::Step::Rename}) {
         SCOPED_TRACE(FailingDisk::Name(step));
         FailingDisk disk(step);
         error.clear();

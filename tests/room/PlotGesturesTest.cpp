@@ -22,8 +22,7 @@
 #include "stdctrls/TPaintBox.h"
 #include "tests/support/TestFiles.h"
 
-namespace
-{
+namespace {
 
 double Deg(double degrees)
 {
@@ -160,10 +159,14 @@ TEST_F(PlotGesturesTest, KeysMoveAndDeleteTheSelectedRadiator)
 {
     QTest::mouseClick(Plot(), Qt::LeftButton, {}, Marker(1));
     ASSERT_EQ(form->Gestures->Selected(), 1);
-    struct Case { int key; Qt::KeyboardModifiers modifiers; double x, y; };
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double x, y;
+    };
     const Case cases[] = {
-        {Qt::Key_Right, Qt::NoModifier, 0.1, 12},   {Qt::Key_Right, Qt::NoModifier, 0.2, 12},
-        {Qt::Key_Up, Qt::NoModifier, 0.2, 12.1},    {Qt::Key_Right, Qt::ShiftModifier, 1.2, 12.1},
+        {Qt::Key_Right, Qt::NoModifier, 0.1, 12},     {Qt::Key_Right, Qt::NoModifier, 0.2, 12},
+        {Qt::Key_Up, Qt::NoModifier, 0.2, 12.1},      {Qt::Key_Right, Qt::ShiftModifier, 1.2, 12.1},
         {Qt::Key_Down, Qt::ShiftModifier, 1.2, 11.1}, {Qt::Key_Left, Qt::ShiftModifier, 0.2, 11.1},
         {Qt::Key_Left, Qt::ShiftModifier, 0, 11.1}, // the wall holds it
     };

@@ -18,8 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr double Pi = std::numbers::pi;
 
@@ -113,8 +112,9 @@ TEST_F(ProjectFileTest, StartupRoom)
     EXPECT_EQ(room.RoomHeight, 10);
     EXPECT_EQ(room.Channels, 4);
     EXPECT_TRUE(room.ParamsSaved);
-    ExpectRadiators(room, {{1, 6, 0, 10, 0, 30}, {1, 6, 0, 12, 0, 30}, {1, 6, 0, 14, 0, 30},
-                           {1, 6, 0, 16, 0, 30}, {1, 6, 0, 18, 0, 30}});
+    ExpectRadiators(
+        room,
+        {{1, 6, 0, 10, 0, 30}, {1, 6, 0, 12, 0, 30}, {1, 6, 0, 14, 0, 30}, {1, 6, 0, 16, 0, 30}, {1, 6, 0, 18, 0, 30}});
     EXPECT_EQ(MakeDefaultRadiator()->PosY, 10);
 }
 
@@ -170,31 +170,51 @@ INSTANTIATE_TEST_SUITE_P(
                  "RType1=0\nRHeight1=2\nPosX1=1\nPosY1=2\nAlpha1=90\nBeta1=45\n"
                  "RType2=2\nRHeight2=3\nPosX2=4\nPosY2=5\nAlpha2=-45\nBeta2=10\n"
                  "RType3=1\nRHeight3=4\nPosX3=6\nPosY3=7\nAlpha3=0\nBeta3=0\n",
-                 40, 30, 10, 4, {{0, 2, 1, 2, 90, 45}, {2, 3, 4, 5, -45, 10}}},
+                 40,
+                 30,
+                 10,
+                 4,
+                 {{0, 2, 1, 2, 90, 45}, {2, 3, 4, 5, -45, 10}}},
         OpenCase{"CountAboveKeys",
                  "[Room]\nRadiatorCnt=3\n[Radiators]\n"
                  "RType1=0\nRHeight1=2\nPosX1=1\nPosY1=2\nAlpha1=90\nBeta1=45\n"
                  "RType2=2\nRHeight2=3\nPosX2=4\nPosY2=5\nAlpha2=-45\nBeta2=10\n",
-                 40, 30, 10, 4, {{0, 2, 1, 2, 90, 45}, {2, 3, 4, 5, -45, 10}, {1, 5, 0, 10, 30, 0}}},
+                 40,
+                 30,
+                 10,
+                 4,
+                 {{0, 2, 1, 2, 90, 45}, {2, 3, 4, 5, -45, 10}, {1, 5, 0, 10, 30, 0}}},
         OpenCase{"CountZero", "[Room]\nRadiatorCnt=0\n[Radiators]\nRType1=1\n", 40, 30, 10, 4, {}},
         OpenCase{"CountNegative", "[Room]\nRadiatorCnt=-3\n", 40, 30, 10, 4, {}},
         OpenCase{"CountHex", "[Room]\nRadiatorCnt=$1\n", 40, 30, 10, 4, {{1, 5, 0, 10, 30, 0}}},
         OpenCase{"EmptyAndBadKeysTakeDefaults",
                  "[Room]\nRoomLength=\nRoomWidth=wide\nRoomHeight=3 m\nRadiatorCnt=1\n[Radiators]\n"
                  "RType1=one\nRHeight1=\nPosX1=1.2.3\nPosY1=0x10\nAlpha1=\nBeta1=ten\n",
-                 40, 30, 10, 4, {{1, 5, 0, 10, 30, 0}}},
+                 40,
+                 30,
+                 10,
+                 4,
+                 {{1, 5, 0, 10, 30, 0}}},
         OpenCase{"NamesIgnoreCaseAndBlanks",
                  "[ ROOM ]\n roomlength = 25.5 \nROOMWIDTH=12,25\nradiatorcnt=1\n[radiators]\nposx1 = 3\n",
-                 25.5, 12.25, 10, 4, {{1, 5, 3, 10, 30, 0}}},
-        OpenCase{"OddRoomSizesAsTheyAre",
-                 "[Room]\nRoomLength=0\nRoomWidth=-3\nRoomHeight=1E308\n", 0, -3, 1e308, 4, {}},
+                 25.5,
+                 12.25,
+                 10,
+                 4,
+                 {{1, 5, 3, 10, 30, 0}}},
+        OpenCase{
+            "OddRoomSizesAsTheyAre", "[Room]\nRoomLength=0\nRoomWidth=-3\nRoomHeight=1E308\n", 0, -3, 1e308, 4, {}},
         OpenCase{"NaNAndInfinities", "[Room]\nRoomLength=NAN\nRoomWidth=INF\nRoomHeight=-INF\n", NaN, Inf, -Inf, 4, {}},
         OpenCase{"LengthAboveBoxRange", "[Room]\nRoomLength=500\n", 500, 30, 10, 4, {}},
         OpenCase{"CrLfAndBom",
                  "\xEF\xBB\xBF[Room]\r\nRoomLength=41\r\nRadiatorCnt=1\r\n[Radiators]\r\nRHeight1=7\r\n",
-                 41, 30, 10, 4, {{1, 7, 0, 10, 30, 0}}},
-        OpenCase{"LaterDuplicateIgnored", "[Room]\nRoomLength=41\nRoomLength=42\n[Room]\nRoomWidth=1\n",
-                 41, 30, 10, 4, {}}),
+                 41,
+                 30,
+                 10,
+                 4,
+                 {{1, 7, 0, 10, 30, 0}}},
+        OpenCase{
+            "LaterDuplicateIgnored", "[Room]\nRoomLength=41\nRoomLength=42\n[Room]\nRoomWidth=1\n", 41, 30, 10, 4, {}}),
     [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFileTest, TooManyRadiatorsOpenNothing)
@@ -281,7 +301,7 @@ TEST_P(ProjectUtf16, OpensAndSavesInItsOwnEncoding)
         return GetParam().mark + QByteArray(encoder.encode(QString::fromUtf8(text)));
     };
     const QString path = WriteFile("wide.ini", encode("; Saal\r\n[Room]\r\nRoomLength=12,5\r\nRadiatorCnt=1\r\n"
-                                                     "[Radiators]\r\nRType1=2\r\nPosX1=3\r\n"));
+                                                      "[Radiators]\r\nRType1=2\r\nPosX1=3\r\n"));
     RoomState room;
     ASSERT_EQ(ReadProjectFile(path, room), ProjectReadResult::Ok);
     EXPECT_EQ(room.RoomLength, 12.5);
@@ -540,8 +560,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, ProjectFailedSave, testing::ValuesIn(AllFail
 class ReadOnlyFile
 {
 public:
-    explicit ReadOnlyFile(const QString &path)
-        : path_(path)
+    explicit ReadOnlyFile(const QString &path) : path_(path)
     {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         if (::geteuid() != 0)

@@ -15,10 +15,11 @@
 namespace {
 
 // A project as Save writes it, with a comment and a section of someone else's.
-const QByteArray Project = "; hall for the spring fair\r\n"
-                           "[Room]\r\nRoomLength=50\r\nRoomWidth=35\r\nRoomHeight=8\r\nChannels=32\r\nRadiatorCnt=1\r\n"
-                           "\r\n[Radiators]\r\nRType1=1\r\nRHeight1=6\r\nPosX1=4\r\nPosY1=0\r\nAlpha1=90\r\nBeta1=45\r\n"
-                           "\r\n[Notes]\r\nWho=facility manager\r\n";
+const QByteArray Project =
+    "; hall for the spring fair\r\n"
+    "[Room]\r\nRoomLength=50\r\nRoomWidth=35\r\nRoomHeight=8\r\nChannels=32\r\nRadiatorCnt=1\r\n"
+    "\r\n[Radiators]\r\nRType1=1\r\nRHeight1=6\r\nPosX1=4\r\nPosY1=0\r\nAlpha1=90\r\nBeta1=45\r\n"
+    "\r\n[Notes]\r\nWho=facility manager\r\n";
 
 const ReportFields Hall{QStringLiteral("Conference hall refit"), QStringLiteral("Messe Nord, Hall 3"),
                         QStringLiteral("A. Installer, IR Systems Ltd"), QStringLiteral("B")};

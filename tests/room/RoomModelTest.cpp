@@ -12,8 +12,7 @@
 #include <numbers>
 #include <vector>
 
-namespace
-{
+namespace {
 
 TRadiatorInfo Radiator(std::int32_t type, double height, double x, double y, double alpha, double beta)
 {
@@ -53,8 +52,8 @@ protected:
     {
         RoomState start = MakeStartupRoomState();
         // A record with values no box shows, to see them come back exact.
-        *start.RadiatorList[2] = Radiator(2, 5.25, std::numeric_limits<double>::quiet_NaN(), -0.0, 4.71238898038469,
-                                          1e-300);
+        *start.RadiatorList[2] =
+            Radiator(2, 5.25, std::numeric_limits<double>::quiet_NaN(), -0.0, 4.71238898038469, 1e-300);
         model.ReplaceAll(std::move(start));
         QObject::connect(&model, &RoomModel::Changed, [this](const RoomChange &c) { changes.push_back(c); });
     }
@@ -77,7 +76,11 @@ TEST_F(RoomModelTest, EveryOperationUndoesAndRedoesExactly)
         {"delete the odd one", [](RoomModel &m) { m.DeleteRadiator(2); }, RoomChange::List, 2, -1},
         {"delete the first", [](RoomModel &m) { m.DeleteRadiator(0); }, RoomChange::List, 0, -1},
         {"edit", [](RoomModel &m) { m.EditRadiator(4, Radiator(1, 3, 7, 8, 1, 0.5)); }, RoomChange::Radiator, 4, 0},
-        {"room", [](RoomModel &m) { m.SetDimensions({12, 9, 4, 32}); }, RoomChange::Room, -1, 0},
+        {"room",
+         [](RoomModel &m) {
+             m.SetDimensions({12, 9, 4, 32});
+         },
+         RoomChange::Room, -1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +192,7 @@ TEST_F(RoomModelTest, ARoomHoldsAtMostTenThousandRadiators)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // Cable lengths and switch settings belong to their radiators: they move up
 // with a Delete, come back with its undo, and an added radiator has none.

@@ -13,17 +13,17 @@
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
-#include "stdctrls/TPaintBox.h"
-#include "stdctrls/TRxSpinEdit.h"
-#include "room/TForm1.h"
 #include "room/CoverageView.h"
 #include "room/DelaysView.h"
 #include "room/PlanUnderlay.h"
+#include "room/TForm1.h"
+#include "stdctrls/TPaintBox.h"
+#include "stdctrls/TRxSpinEdit.h"
 
+#include "tests/support/BoldInk.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <vector>
-#include "tests/support/BoldInk.h"
 
 #include "testing/FailingDisk.h"
 
@@ -162,7 +162,7 @@ TEST_F(RoomWindow, OpenTakesTheFileAsItStands)
 {
     Open(WriteFile("big.ini", "[Room]\nRoomLength=500\nRoomWidth=20\nRoomHeight=8\nChannels=0x10\nRadiatorCnt=1\n"
                               "[Radiators]\nPosX1=3\n"));
-    EXPECT_EQ(room.RoomLength, 500); // the plot uses it ...
+    EXPECT_EQ(room.RoomLength, 500);                     // the plot uses it ...
     EXPECT_EQ(form->RxSpinEdit_Length->text(), "200.0"); // ... the box shows the limit
     EXPECT_EQ(room.Channels, 16);
     ASSERT_EQ(room.RadiatorList.size(), 1u);

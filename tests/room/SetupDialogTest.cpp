@@ -1,7 +1,7 @@
+#include "footprint/PlotFrame.h"
+#include "room/TForm2.h"
 #include "testing/PdfFormPrinter.h"
 #include "testing/ScriptedPrompts.h"
-#include "room/TForm2.h"
-#include "footprint/PlotFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,30 +18,29 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "tests/support/PaintCounter.h"
 #include "tests/support/BoldInk.h"
+#include "tests/support/PaintCounter.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <stdexcept>
-#include <ostream>
-#include <string>
 #include <numbers>
+#include <ostream>
+#include <stdexcept>
+#include <string>
 
 #include "footprint/PlotDrawing.h"
 #include "footprint/RadiatorColors.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
 #include "platform/TColor.h"
-#include "stdctrls/TPaintBox.h"
-#include "stdctrls/TRxSpinEdit.h"
 #include "platform/WindowBitmap.h"
 #include "room/TForm1.h"
 #include "room/TFrame3.h"
+#include "stdctrls/TPaintBox.h"
+#include "stdctrls/TRxSpinEdit.h"
 
-namespace
-{
+namespace {
 
 constexpr double Pi = std::numbers::pi;
 
@@ -50,8 +49,8 @@ double Deg(double degrees)
     return degrees * Pi / 180;
 }
 
-std::unique_ptr<TRadiatorInfo> MakeRadiator(std::int32_t rType, double height, double x, double y,
-                                            double alphaDegrees, double betaDegrees)
+std::unique_ptr<TRadiatorInfo> MakeRadiator(std::int32_t rType, double height, double x, double y, double alphaDegrees,
+                                            double betaDegrees)
 {
     auto info = std::make_unique<TRadiatorInfo>();
     *info = {rType, height, x, y, Deg(alphaDegrees), Deg(betaDegrees)};
@@ -198,7 +197,11 @@ TEST_F(SetupDialog, LaysOutHeaderRowsAndButtons)
     EXPECT_EQ(dialog->ScrollBox1->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(dialog->Panel_Bottom->geometry(), QRect(0, 227, 635, 41));
 
-    struct Heading { QLabel *label; const char *text; int left, width, pixelSize; };
+    struct Heading {
+        QLabel *label;
+        const char *text;
+        int left, width, pixelSize;
+    };
     for (const Heading &h : {Heading{dialog->Label_Model, "Radiator Model", 48, 121, 12},
                              Heading{dialog->Label_Height, "Height\n[m]", 176, 80, 12},
                              Heading{dialog->Label_X, "X Position\n[m]", 264, 80, 12},
@@ -214,12 +217,16 @@ TEST_F(SetupDialog, LaysOutHeaderRowsAndButtons)
         EXPECT_TRUE(h.label->font().bold()) << h.text;
     }
 
-    struct Button { QPushButton *button; const char *text; QRect place; };
-    for (const Button &b : {Button{dialog->Button_Add, "Add", {16, 8, 75, 25}},
-                            Button{dialog->Button_Delete, "Delete", {112, 8, 75, 25}},
-                            Button{dialog->Button_Print, "Print", {248, 8, 75, 25}},
-                            Button{dialog->Button_SaveAs, "Save to bmp", {345, 8, 104, 25}},
-                            Button{dialog->Button_Close, "Close", {540, 8, 75, 25}}}) {
+    struct Button {
+        QPushButton *button;
+        const char *text;
+        QRect place;
+    };
+    for (const Button &b :
+         {Button{dialog->Button_Add, "Add", {16, 8, 75, 25}}, Button{dialog->Button_Delete, "Delete", {112, 8, 75, 25}},
+          Button{dialog->Button_Print, "Print", {248, 8, 75, 25}},
+          Button{dialog->Button_SaveAs, "Save to bmp", {345, 8, 104, 25}},
+          Button{dialog->Button_Close, "Close", {540, 8, 75, 25}}}) {
         EXPECT_EQ(b.button->text(), b.text);
         EXPECT_EQ(b.button->parentWidget(), dialog->Panel_Bottom) << b.text;
         EXPECT_EQ(b.button->geometry(), b.place) << b.text;
@@ -252,8 +259,13 @@ TEST_F(SetupDialog, RowBoxesTakeTheirUpperLimitsFromTheRoom)
     ASSERT_EQ(row.ComboBox_Type->count(), 1);
     EXPECT_EQ(row.ComboBox_Type->itemText(0), "Orvane QB25");
 
-    struct Box { const TRxSpinEdit *edit; const char *name; TRxSpinEdit::TValueType type; int decimals;
-                 double min, max, step; };
+    struct Box {
+        const TRxSpinEdit *edit;
+        const char *name;
+        TRxSpinEdit::TValueType type;
+        int decimals;
+        double min, max, step;
+    };
     for (const Box &b : {Box{row.RxSpinEdit_Height, "height", TRxSpinEdit::vtFloat, 1, 0, 4, 0.1},
                          Box{row.RxSpinEdit_X, "X", TRxSpinEdit::vtFloat, 1, 0, 25, 0.5},
                          Box{row.RxSpinEdit_Y, "Y", TRxSpinEdit::vtFloat, 1, 0, 15, 0.5},
@@ -299,9 +311,11 @@ TEST_F(SetupDialog, ShowsTheFiveStartUpRadiators)
 
 TEST_F(SetupDialog, RowAreaGrowsUpToTwelveRowsThenScrolls)
 {
-    struct Case { int rows, scrollHeight; };
-    for (const Case c : {Case{0, 4}, Case{1, 42}, Case{5, 194}, Case{11, 422}, Case{12, 460}, Case{13, 460},
-                         Case{40, 460}}) {
+    struct Case {
+        int rows, scrollHeight;
+    };
+    for (const Case c :
+         {Case{0, 4}, Case{1, 42}, Case{5, 194}, Case{11, 422}, Case{12, 460}, Case{13, 460}, Case{40, 460}}) {
         SCOPED_TRACE(c.rows);
         SetRadiators(c.rows);
         Open();
@@ -561,7 +575,10 @@ TEST_F(SetupDialog, AnEditChangesOnlyTheFieldOfItsBox)
 
 TEST_F(SetupDialog, AnglesOutsideTheBoxShowAsTheSameDirection)
 {
-    struct Case { double degrees; const char *shown; };
+    struct Case {
+        double degrees;
+        const char *shown;
+    };
     for (const Case c : {Case{270, "-90"}, Case{-270, "90"}, Case{540, "180"}, Case{725, "5"}, Case{-180, "-180"}}) {
         SCOPED_TRACE(c.degrees);
         room = MakeStartupRoomState();
@@ -761,8 +778,7 @@ TEST(SetupFromMainWindow, ShowsTheDialogModallyAndDestroysItWhenItCloses)
     form.PaintBox1->removeEventFilter(&counter);
 }
 
-namespace
-{
+namespace {
 
 // Which row and which of its controls a widget is, as "3:Y" or "3:radio";
 // "-" for a widget of no row.
@@ -775,7 +791,10 @@ std::string RowControl(const TForm2 &dialog, const QWidget *w)
         const std::string n = std::to_string(i + 1) + ":";
         if (w == dialog.RadioButtonAt(i))
             return n + "radio";
-        struct Named { const QWidget *control; const char *name; };
+        struct Named {
+            const QWidget *control;
+            const char *name;
+        };
         for (const Named c : {Named{row->ComboBox_Type, "model"}, Named{row->RxSpinEdit_Height, "height"},
                               Named{row->RxSpinEdit_X, "X"}, Named{row->RxSpinEdit_Y, "Y"},
                               Named{row->RxSpinEdit_b, "vertical"}, Named{row->RxSpinEdit_a, "horizontal"}})
@@ -801,7 +820,10 @@ TEST_F(SetupDialog, LongListBindsOnlyTheRowsInView)
     EXPECT_LE(dialog->PooledRows(), TForm2::PoolRows);
     EXPECT_LE(TForm2::PoolRows, 20);
 
-    struct Case { const char *label; int scrollTo, firstInView, lastInView; };
+    struct Case {
+        const char *label;
+        int scrollTo, firstInView, lastInView;
+    };
     for (const Case c : {Case{"top", 0, 1, 12}, Case{"a page down", 460, 14, 24}, Case{"half a row", 460 + 19, 14, 24},
                          Case{"middle", 38 * 1500, 1501, 1512}, Case{"bottom", 38 * 3000 - 460, 2989, 3000},
                          Case{"back to the top", 0, 1, 12}}) {
@@ -953,12 +975,15 @@ TEST_F(SetupDialog, EveryRowNumberReadsWhole)
     // A room as long as the number asks for is not needed: the place depends on the number only.
     Open();
     const QStyle *style = Radio(1).style();
-    const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
-    struct Case { int number; bool asDesigned; };
-    for (const Case c : {Case{1, true}, Case{9, true}, Case{10, true}, Case{99, true}, Case{100, false},
-                         Case{888, false}, Case{1000, false}, Case{10000, false}, Case{99999, false},
-                         Case{100000, false}}) {
+    const int indicator =
+        style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    struct Case {
+        int number;
+        bool asDesigned;
+    };
+    for (const Case c :
+         {Case{1, true}, Case{9, true}, Case{10, true}, Case{99, true}, Case{100, false}, Case{888, false},
+          Case{1000, false}, Case{10000, false}, Case{99999, false}, Case{100000, false}}) {
         SCOPED_TRACE(c.number);
         const RowNumberPlace place = PlaceRowNumber(c.number, dialog->font(), style);
         if (c.asDesigned) {
@@ -1008,8 +1033,7 @@ TEST_F(SetupDialog, TheLastOfTenThousandRowsShowsItsWholeNumber)
 }
 
 // A room read with sizes no box can hold: the row stores what its boxes show.
-struct OddRoom
-{
+struct OddRoom {
     const char *label;
     double length, width, height;
 };
@@ -1041,7 +1065,11 @@ TEST_P(SetupDialogOddRoom, AnEditOfOneBoxLeavesTheOthersExact)
     EXPECT_EQ(stored.PosY, -3);
     EXPECT_DOUBLE_EQ(stored.Alpha, Deg(10));
     // What the boxes show is limited; a box that cannot show its value says so.
-    struct Shown { const char *name; const TRxSpinEdit *box; double value; };
+    struct Shown {
+        const char *name;
+        const TRxSpinEdit *box;
+        double value;
+    };
     for (const Shown s : {Shown{"height", row.RxSpinEdit_Height, stored.RHeight},
                           Shown{"X", row.RxSpinEdit_X, stored.PosX}, Shown{"Y", row.RxSpinEdit_Y, stored.PosY}}) {
         SCOPED_TRACE(s.name);
@@ -1055,9 +1083,8 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(, SetupDialogOddRoom,
                          ::testing::Values(OddRoom{"NegativeLength", -40, 30, 10},
-                                           OddRoom{"NegativeAll", -40, -30, -10},
-                                           OddRoom{"NaNLength", NaN, 30, 10}, OddRoom{"NaNAll", NaN, NaN, NaN},
-                                           OddRoom{"ZeroAll", 0, 0, 0}),
+                                           OddRoom{"NegativeAll", -40, -30, -10}, OddRoom{"NaNLength", NaN, 30, 10},
+                                           OddRoom{"NaNAll", NaN, NaN, NaN}, OddRoom{"ZeroAll", 0, 0, 0}),
                          [](const ::testing::TestParamInfo<OddRoom> &info) { return std::string(info.param.label); });
 
 // Typing above a room that is no number stores what was typed, as the box keeps it.

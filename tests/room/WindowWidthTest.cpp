@@ -9,8 +9,7 @@
 #include "room/RoomState.h"
 #include "room/TForm1.h"
 
-namespace
-{
+namespace {
 
 // Close follows the right edge: however narrow the window is made, it
 // stays right of Save to bmp; at the design's width nothing moves.

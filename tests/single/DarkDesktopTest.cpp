@@ -11,8 +11,8 @@
 #include "platform/Prompts.h"
 #include "platform/SuitePalette.h"
 #include "platform/TColor.h"
-#include "stdctrls/TRxSpinEdit.h"
 #include "single/TForm1.h"
+#include "stdctrls/TRxSpinEdit.h"
 
 namespace {
 
@@ -40,8 +40,10 @@ TEST(BeamspotOnADarkDesktop, KeepsDarkTextsOnLightControls)
     const struct {
         const char *name;
         QWidget *widget;
-    } texts[] = {{"Channels label", form.Label4},   {"Height label", form.Label1},
-                 {"Channels box", form.RxSpinEdit_Channels}, {"Height box", form.RxSpinEdit_Height},
+    } texts[] = {{"Channels label", form.Label4},
+                 {"Height label", form.Label1},
+                 {"Channels box", form.RxSpinEdit_Channels},
+                 {"Height box", form.RxSpinEdit_Height},
                  {"Print button", form.Button_Print}};
     for (const auto &t : texts)
         ExpectDarkTextOnLight(*t.widget, t.name);

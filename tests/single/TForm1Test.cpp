@@ -2,8 +2,8 @@
 #include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
-#include "tests/support/PaintCounter.h"
 #include "tests/support/BoldInk.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/WheelRoll.h"
 
 #include <QComboBox>
@@ -22,9 +22,9 @@
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
+#include "single/TForm1.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
-#include "single/TForm1.h"
 
 namespace {
 
@@ -163,10 +163,14 @@ TEST_F(BeamspotWindow, TabWalksTheDesignedKeyboardOrder)
 {
     // The panel takes no focus; the chain closes on itself.
     const std::vector<std::pair<const char *, QWidget *>> chain = {
-        {"Button_Print", form->Button_Print},   {"Button_Save", form->Button_Save},
-        {"RxSpinEdit_Height", form->RxSpinEdit_Height}, {"RxSpinEdit_a", form->RxSpinEdit_a},
-        {"Button_Close", form->Button_Close},   {"ComboBox_Type", form->ComboBox_Type},
-        {"RxSpinEdit_Channels", form->RxSpinEdit_Channels}, {"Button_Print", form->Button_Print},
+        {"Button_Print", form->Button_Print},
+        {"Button_Save", form->Button_Save},
+        {"RxSpinEdit_Height", form->RxSpinEdit_Height},
+        {"RxSpinEdit_a", form->RxSpinEdit_a},
+        {"Button_Close", form->Button_Close},
+        {"ComboBox_Type", form->ComboBox_Type},
+        {"RxSpinEdit_Channels", form->RxSpinEdit_Channels},
+        {"Button_Print", form->Button_Print},
     };
     form->Button_Print->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(form->Button_Print->hasFocus());
@@ -206,14 +210,21 @@ TEST_F(BeamspotWindow, ChannelCountIsWholeAndLimited)
 {
     // The box takes no decimals: a typed point is refused, and a value set
     // with a fraction shows (and counts) its nearest whole number.
-    struct Case { const char *typed; const char *shown; int channels; };
+    struct Case {
+        const char *typed;
+        const char *shown;
+        int channels;
+    };
     for (auto c : {Case{"40", "40", 32}, Case{"5", "5", 5}, Case{"0", "0", 1}, Case{"32", "32", 32},
                    Case{"2.6", "26", 26}, Case{"", "", 1}}) {
         Type(form->RxSpinEdit_Channels, QString::fromLatin1(c.typed));
         EXPECT_EQ(form->RxSpinEdit_Channels->text(), c.shown) << c.typed;
         EXPECT_EQ(form->Channels, c.channels) << c.typed;
     }
-    struct SetCase { double value; int channels; };
+    struct SetCase {
+        double value;
+        int channels;
+    };
     for (auto c : {SetCase{2.5, 2}, SetCase{3.5, 4}, SetCase{31.7, 32}, SetCase{0.4, 1}}) {
         form->RxSpinEdit_Channels->SetValue(c.value);
         EXPECT_EQ(form->Channels, c.channels) << c.value;
@@ -414,7 +425,10 @@ struct FrameCase {
     std::optional<int> frame;
 };
 
-void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FrameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BeamspotFrame : public ::testing::TestWithParam<FrameCase>
 {

@@ -8,8 +8,7 @@
 #include "platform/Prompts.h"
 #include "single/TForm1.h"
 
-namespace
-{
+namespace {
 
 // Close follows the right edge: however narrow the window is made, it
 // stays right of Save to bmp; at the design's width nothing moves.

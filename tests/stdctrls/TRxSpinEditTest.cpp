@@ -15,8 +15,7 @@
 #include <limits>
 #include <ostream>
 
-namespace
-{
+namespace {
 
 // Reaches the spin buttons' places, which only the style knows.
 class ProbeSpinEdit : public TRxSpinEdit
@@ -48,7 +47,10 @@ constexpr Range Angle{TRxSpinEdit::vtInteger, 0, -180, 180, 5};
 
 // Counts the beeps of refused keys instead of sounding them.
 int beeps = 0;
-void CountBeep() { ++beeps; }
+void CountBeep()
+{
+    ++beeps;
+}
 
 class SpinEditTest : public ::testing::Test
 {
@@ -114,7 +116,10 @@ struct ShowCase {
 };
 
 // Test lists and failures show the case by its label.
-void PrintTo(const ShowCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ShowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SpinEditShow : public SpinEditTest, public ::testing::WithParamInterface<ShowCase>
 {
@@ -137,20 +142,16 @@ const double Inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SpinEditShow,
-    ::testing::Values(ShowCase{"RealShowsItsDecimals", Height, 6, "6.0"},
-                      ShowCase{"RealRoundsToItsDecimals", Height, 5.24, "5.2"},
-                      ShowCase{"RealAboveRange", Height, 40, "25.0"},
-                      ShowCase{"RealBelowRange", Height, -5, "0.0"},
-                      ShowCase{"TwoDecimals", Range{TRxSpinEdit::vtFloat, 2, 0, 200, 0.5}, 12.5, "12.50"},
-                      ShowCase{"IntegerHalfToEven", Angle, 2.5, "2"},
-                      ShowCase{"IntegerHalfToEvenUp", Angle, 3.5, "4"},
-                      ShowCase{"IntegerNegative", Angle, -45.2, "-45"},
-                      ShowCase{"IntegerNoNegativeZero", Angle, -0.4, "0"},
-                      ShowCase{"RealNoNegativeZero", Range{TRxSpinEdit::vtFloat, 1, -10, 10, 1}, -0.04, "0.0"},
-                      ShowCase{"IntegerAboveRange", Channels, 40, "32"},
-                      ShowCase{"NaNShowsMinimum", Channels, NaN, "1"},
-                      ShowCase{"InfinityShowsMaximum", Height, Inf, "25.0"},
-                      ShowCase{"EmptyRangeKeepsLowerLimit", Range{TRxSpinEdit::vtInteger, 0, 5, 2, 1}, 10, "5"}),
+    ::testing::Values(
+        ShowCase{"RealShowsItsDecimals", Height, 6, "6.0"}, ShowCase{"RealRoundsToItsDecimals", Height, 5.24, "5.2"},
+        ShowCase{"RealAboveRange", Height, 40, "25.0"}, ShowCase{"RealBelowRange", Height, -5, "0.0"},
+        ShowCase{"TwoDecimals", Range{TRxSpinEdit::vtFloat, 2, 0, 200, 0.5}, 12.5, "12.50"},
+        ShowCase{"IntegerHalfToEven", Angle, 2.5, "2"}, ShowCase{"IntegerHalfToEvenUp", Angle, 3.5, "4"},
+        ShowCase{"IntegerNegative", Angle, -45.2, "-45"}, ShowCase{"IntegerNoNegativeZero", Angle, -0.4, "0"},
+        ShowCase{"RealNoNegativeZero", Range{TRxSpinEdit::vtFloat, 1, -10, 10, 1}, -0.04, "0.0"},
+        ShowCase{"IntegerAboveRange", Channels, 40, "32"}, ShowCase{"NaNShowsMinimum", Channels, NaN, "1"},
+        ShowCase{"InfinityShowsMaximum", Height, Inf, "25.0"},
+        ShowCase{"EmptyRangeKeepsLowerLimit", Range{TRxSpinEdit::vtInteger, 0, 5, 2, 1}, 10, "5"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SpinEditTest, SetValueFiresOnlyWhenTheTextChanges)
@@ -188,7 +189,10 @@ struct TypeCase {
 };
 
 // Test lists and failures show the case by its label.
-void PrintTo(const TypeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TypeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SpinEditTyping : public SpinEditTest, public ::testing::WithParamInterface<TypeCase>
 {
@@ -204,27 +208,26 @@ TEST_P(SpinEditTyping, AcceptsOnlyWhatCanFormANumberAndBeepsAtTheRest)
     EXPECT_EQ(beeps, c.beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SpinEditTyping,
-    ::testing::Values(TypeCase{"Real", Height, "12.5", "12.5", 12.5, 0},
-                      TypeCase{"DecimalComma", Height, "12,5", "12.5", 12.5, 0},
-                      TypeCase{"CommaAfterAPointRefused", Height, "1.2,3", "1.23", 1.23, 1},
-                      TypeCase{"LeadingComma", Height, ",5", ".5", 0.5, 0},
-                      TypeCase{"LettersRefused", Height, "1a2b", "12", 12, 2},
-                      TypeCase{"OnePointOnly", Height, "1.2.3", "1.23", 1.23, 1},
-                      TypeCase{"IntegerRefusesPoint", Channels, "1.5", "15", 15, 1},
-                      TypeCase{"IntegerRefusesComma", Channels, "2,5", "25", 25, 1},
-                      TypeCase{"MinusOnlyLeading", Angle, "4-5", "45", 45, 1},
-                      TypeCase{"NegativeAngle", Angle, "-45", "-45", -45, 0},
-                      // Out of range while typing; the box limits it on leaving.
-                      TypeCase{"MinusBelowZeroMinimum", Height, "-5", "-5", -5, 0},
-                      TypeCase{"AboveRangeWhileTyping", Channels, "40", "40", 40, 0},
-                      TypeCase{"BlanksAndSignsRefused", Height, " +1e3", "13", 13, 3},
-                      TypeCase{"LonePointReadsMinimum", Height, ".", ".", 0, 0},
-                      TypeCase{"LoneMinusReadsMinimum", Angle, "-", "-", -180, 0},
-                      TypeCase{"TrailingPoint", Height, "5.", "5.", 5, 0},
-                      TypeCase{"LeadingPoint", Height, ".5", ".5", 0.5, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SpinEditTyping,
+                         ::testing::Values(TypeCase{"Real", Height, "12.5", "12.5", 12.5, 0},
+                                           TypeCase{"DecimalComma", Height, "12,5", "12.5", 12.5, 0},
+                                           TypeCase{"CommaAfterAPointRefused", Height, "1.2,3", "1.23", 1.23, 1},
+                                           TypeCase{"LeadingComma", Height, ",5", ".5", 0.5, 0},
+                                           TypeCase{"LettersRefused", Height, "1a2b", "12", 12, 2},
+                                           TypeCase{"OnePointOnly", Height, "1.2.3", "1.23", 1.23, 1},
+                                           TypeCase{"IntegerRefusesPoint", Channels, "1.5", "15", 15, 1},
+                                           TypeCase{"IntegerRefusesComma", Channels, "2,5", "25", 25, 1},
+                                           TypeCase{"MinusOnlyLeading", Angle, "4-5", "45", 45, 1},
+                                           TypeCase{"NegativeAngle", Angle, "-45", "-45", -45, 0},
+                                           // Out of range while typing; the box limits it on leaving.
+                                           TypeCase{"MinusBelowZeroMinimum", Height, "-5", "-5", -5, 0},
+                                           TypeCase{"AboveRangeWhileTyping", Channels, "40", "40", 40, 0},
+                                           TypeCase{"BlanksAndSignsRefused", Height, " +1e3", "13", 13, 3},
+                                           TypeCase{"LonePointReadsMinimum", Height, ".", ".", 0, 0},
+                                           TypeCase{"LoneMinusReadsMinimum", Angle, "-", "-", -180, 0},
+                                           TypeCase{"TrailingPoint", Height, "5.", "5.", 5, 0},
+                                           TypeCase{"LeadingPoint", Height, ".5", ".5", 0.5, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SpinEditTest, KeysThatAreNoCharactersNeverBeep)
 {
@@ -276,7 +279,10 @@ struct LeaveCase {
 };
 
 // Test lists and failures show the case by its label.
-void PrintTo(const LeaveCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LeaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SpinEditLeaving : public SpinEditTest, public ::testing::WithParamInterface<LeaveCase>
 {
@@ -296,8 +302,7 @@ TEST_P(SpinEditLeaving, LeavingBringsTheValueIntoTheRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SpinEditLeaving,
-    ::testing::Values(LeaveCase{"AboveMaximum", Channels, "40", "32"},
-                      LeaveCase{"BelowMinimum", Height, "-5", "0.0"},
+    ::testing::Values(LeaveCase{"AboveMaximum", Channels, "40", "32"}, LeaveCase{"BelowMinimum", Height, "-5", "0.0"},
                       LeaveCase{"RoomLengthOfOne", Range{TRxSpinEdit::vtFloat, 1, 2, 200, 0.5}, "1", "2.0"},
                       LeaveCase{"InRangeStaysAsTyped", Height, "5.25", "5.25"},
                       LeaveCase{"ManyDigitsBecomeMaximum", Channels, "99999999999999999999999999", "32"},
