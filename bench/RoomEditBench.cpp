@@ -65,9 +65,9 @@ struct Window {
 
 // One mouse move of a drag: the middle radiator moves by 0.1 m and the plot
 // follows at once.
-void BM_DragStep(benchmark::State &state)
+void DragSteps(benchmark::State &state, bool coverage)
 {
-    Window w(int(state.range(0)));
+    Window w(int(state.range(0)), coverage);
     RoomModel &model = w.form.Model();
     const int index = model.Count() / 2;
     const int key = model.NewMergeKey();
@@ -79,6 +79,17 @@ void BM_DragStep(benchmark::State &state)
         model.EditRadiator(index, moved, key);
     }
     state.counters["paint_px"] = double(w.form.PaintBox1->width()) * w.form.PaintBox1->height();
+}
+
+void BM_DragStep(benchmark::State &state)
+{
+    DragSteps(state, false);
+}
+
+// The same with Coverage on: the tint and the figure follow each step.
+void BM_DragStepCovered(benchmark::State &state)
+{
+    DragSteps(state, true);
 }
 
 // Undo of a Delete in the middle, then its redo, each repainting the plot.
@@ -97,26 +108,37 @@ void BM_UndoRedoDelete(benchmark::State &state)
     }
 }
 
-// The figure as the coverage view shows it after one radiator's edit.
+// The figure as the coverage view updates it after one radiator's edit.
 void BM_CoverageAfterEdit(benchmark::State &state)
 {
-    Window w(int(state.range(0)), true);
-    RoomModel &model = w.form.Model();
-    const int index = model.Count() / 2;
-    const RoomState &room = model.State();
+    RoomState room = Hall(int(state.range(0)));
+    const std::size_t index = room.RadiatorList.size() / 2;
+    CoverageTally tally;
+    tally.Figure(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
     bool higher = true;
+    std::size_t columns = 0;
     for (auto _ : state) {
-        TRadiatorInfo edited = model.At(index);
-        edited.RHeight = higher ? 5 : 6;
+        room.RadiatorList[index]->RHeight = higher ? 5 : 6;
         higher = !higher;
-        *const_cast<RoomState &>(room).RadiatorList[std::size_t(index)] = edited;
-        benchmark::DoNotOptimize(ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth));
+        benchmark::DoNotOptimize(tally.Figure(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth));
+        columns = tally.MeasuredColumns();
     }
+    state.counters["measured_columns"] = double(columns);
+}
+
+// The same figure computed afresh, as Open and the report do.
+void BM_CoverageFromScratch(benchmark::State &state)
+{
+    const RoomState room = Hall(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth));
 }
 
 #define EDIT_SIZES Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_DragStep)->EDIT_SIZES;
+BENCHMARK(BM_DragStepCovered)->EDIT_SIZES;
 BENCHMARK(BM_UndoRedoDelete)->EDIT_SIZES;
 BENCHMARK(BM_CoverageAfterEdit)->EDIT_SIZES;
+BENCHMARK(BM_CoverageFromScratch)->EDIT_SIZES;
 
 } // namespace

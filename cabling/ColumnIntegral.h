@@ -9,19 +9,27 @@
 #include <algorithm>
 #include <cmath>
 
-// lengthAt(x) is asked for columns in increasing X within each pass; a pass
-// starts again at x0. Start with at least `across` columns across `narrowest`
-// (the smallest feature's X extent, if known), and never fewer than 256.
-template <typename LengthAt>
-double IntegrateColumns(LengthAt &&lengthAt, double x0, double x1, double narrowest, double across, double agreement)
+// The first pass's column count: at least `across` columns across
+// `narrowest` (the smallest feature's X extent, if known), never fewer than
+// 256. Two integrations over the same X range that start with the same count
+// ask for the same columns in the same order.
+inline long StartColumns(double x0, double x1, double narrowest, double across)
 {
     constexpr long MinColumns = 256;
     constexpr long StartColumnsCap = 1L << 16;
+    if (!std::isfinite(narrowest) || !(narrowest > 0))
+        return MinColumns;
+    return long(std::clamp(std::ceil(across * (x1 - x0) / narrowest), double(MinColumns), double(StartColumnsCap)));
+}
+
+// lengthAt(x) is asked for columns in increasing X within each pass; a pass
+// starts again at x0. The first pass has StartColumns(...) columns.
+template <typename LengthAt>
+double IntegrateColumns(LengthAt &&lengthAt, double x0, double x1, double narrowest, double across, double agreement)
+{
     constexpr long MaxColumns = 1L << 21;
     const double span = x1 - x0;
-    long n = MinColumns;
-    if (std::isfinite(narrowest) && narrowest > 0)
-        n = long(std::clamp(std::ceil(across * span / narrowest), double(MinColumns), double(StartColumnsCap)));
+    long n = StartColumns(x0, x1, narrowest, across);
 
     double h = span / double(n);
     double sum = 0.5 * lengthAt(x0);

@@ -1,8 +1,10 @@
 #include "footprint/Coverage.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 
@@ -15,6 +17,39 @@ bool IsFinite(const TRadiatorInfo &r)
 {
     return std::isfinite(r.RHeight) && std::isfinite(r.PosX) && std::isfinite(r.PosY) && std::isfinite(r.Alpha) &&
            std::isfinite(r.Beta);
+}
+
+// The X extent of the narrowest footprint that matters: footprints so small
+// that all of them together stay below the tolerance need no columns of their
+// own. forEach(visit) visits every footprint of the sweep, count of them.
+template <typename ForEach>
+double NarrowestOf(std::size_t count, double areaTolerance, ForEach &&forEach)
+{
+    const double negligible = areaTolerance / double(std::max<std::size_t>(1, count));
+    double narrowest = INFINITY;
+    forEach([&](const CoverageSweep::Ellipse &e) {
+        if (e.Area >= negligible)
+            narrowest = std::min(narrowest, e.XEnd - e.XStart);
+    });
+    return narrowest;
+}
+
+// Over the X range that footprints reach, agreeing to a twentieth of the
+// accuracy asked, so that the figure's last digit rounds as the exact value
+// would.
+constexpr double ColumnsAcross = 8;
+double Tolerance(double roomArea)
+{
+    return 0.05 * 1e-4 * roomArea;
+}
+
+bool SameRecord(const TRadiatorInfo &a, const TRadiatorInfo &b)
+{
+    const auto same = [](double l, double r) {
+        return std::bit_cast<std::uint64_t>(l) == std::bit_cast<std::uint64_t>(r);
+    };
+    return a.RType == b.RType && same(a.RHeight, b.RHeight) && same(a.PosX, b.PosX) && same(a.PosY, b.PosY) &&
+           same(a.Alpha, b.Alpha) && same(a.Beta, b.Beta);
 }
 
 } // namespace
@@ -67,26 +102,48 @@ std::optional<CoverageSweep::Ellipse> CoverageSweep::MakeEllipse(const TRadiator
     return e;
 }
 
-CoverageSweep::CoverageSweep(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth)
-    : FRoomWidth(roomWidth), FFirst(INFINITY), FLast(-INFINITY), FLastX(-INFINITY)
+bool CoverageSweep::Reaches(const Ellipse &e, double roomLength, double roomWidth)
 {
+    if (e.XEnd < 0 || e.XStart > roomLength)
+        return false;
+    // Y reach of the ellipse: the centre line is linear in dx, the half width
+    // at most sqrt(max D) / QA.
+    const double tMid = -e.D1 / (2 * e.D2);
+    const double halfMax = std::sqrt(std::max(0.0, e.D0 + tMid * (e.D1 + tMid * e.D2))) * e.InvQA;
+    const double c1 = e.PosY - (e.QB0 + e.QB1 * (e.XStart - e.PosX)) * e.InvQA;
+    const double c2 = e.PosY - (e.QB0 + e.QB1 * (e.XEnd - e.PosX)) * e.InvQA;
+    return !(std::max(c1, c2) + halfMax < 0 || std::min(c1, c2) - halfMax > roomWidth);
+}
+
+namespace {
+
+std::vector<CoverageSweep::Ellipse> ReachingFootprints(const TRadiatorList &radiators, int channels, double roomLength,
+                                                       double roomWidth)
+{
+    std::vector<CoverageSweep::Ellipse> reaching;
     if (!(roomLength > 0) || !(roomWidth > 0))
-        return;
+        return reaching;
     for (const auto &r : radiators) {
-        const auto e = MakeEllipse(*r, channels);
-        if (!e || e->XEnd < 0 || e->XStart > roomLength)
-            continue;
-        // Y reach of the ellipse: the centre line is linear in dx, the half
-        // width at most sqrt(max D) / QA.
-        const double tMid = -e->D1 / (2 * e->D2);
-        const double halfMax = std::sqrt(std::max(0.0, e->D0 + tMid * (e->D1 + tMid * e->D2))) * e->InvQA;
-        const double c1 = e->PosY - (e->QB0 + e->QB1 * (e->XStart - e->PosX)) * e->InvQA;
-        const double c2 = e->PosY - (e->QB0 + e->QB1 * (e->XEnd - e->PosX)) * e->InvQA;
-        if (std::max(c1, c2) + halfMax < 0 || std::min(c1, c2) - halfMax > roomWidth)
-            continue;
-        FEllipses.push_back(*e);
-        FFirst = std::min(FFirst, std::max(0.0, e->XStart));
-        FLast = std::max(FLast, std::min(roomLength, e->XEnd));
+        const auto e = CoverageSweep::MakeEllipse(*r, channels);
+        if (e && CoverageSweep::Reaches(*e, roomLength, roomWidth))
+            reaching.push_back(*e);
+    }
+    return reaching;
+}
+
+} // namespace
+
+CoverageSweep::CoverageSweep(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth)
+    : CoverageSweep(ReachingFootprints(radiators, channels, roomLength, roomWidth), roomLength, roomWidth)
+{
+}
+
+CoverageSweep::CoverageSweep(std::vector<Ellipse> reaching, double roomLength, double roomWidth)
+    : FEllipses(std::move(reaching)), FRoomWidth(roomWidth), FFirst(INFINITY), FLast(-INFINITY), FLastX(-INFINITY)
+{
+    for (const Ellipse &e : FEllipses) {
+        FFirst = std::min(FFirst, std::max(0.0, e.XStart));
+        FLast = std::max(FLast, std::min(roomLength, e.XEnd));
     }
     std::sort(FEllipses.begin(), FEllipses.end(),
               [](const Ellipse &l, const Ellipse &r) { return l.XStart < r.XStart; });
@@ -162,15 +219,10 @@ double CoverageSweep::CoveredLengthAt(double x)
 
 double CoverageSweep::NarrowestExtent(double areaTolerance) const
 {
-    // Footprints so small that all of them together stay below the tolerance
-    // need no columns of their own.
-    const double negligible = areaTolerance / double(std::max<std::size_t>(1, FEllipses.size()));
-    double narrowest = INFINITY;
-    for (const Ellipse &e : FEllipses) {
-        if (e.Area >= negligible)
-            narrowest = std::min(narrowest, e.XEnd - e.XStart);
-    }
-    return narrowest;
+    return NarrowestOf(FEllipses.size(), areaTolerance, [&](const auto &visit) {
+        for (const Ellipse &e : FEllipses)
+            visit(e);
+    });
 }
 
 double CoverageSweep::FootprintArea(const TRadiatorInfo &radiator, int channels)
@@ -192,16 +244,168 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
     if (!(x1 > x0))
         return result;
 
-    // Over the X range that footprints reach, agreeing to a twentieth of the
-    // accuracy asked, so that the figure's last digit rounds as the exact
-    // value would.
-    const double tolerance = 0.05 * 1e-4 * area;
+    const double tolerance = Tolerance(area);
     const double covered = IntegrateColumns([&](double x) { return sweep.CoveredLengthAt(x); }, x0, x1,
-                                            sweep.NarrowestExtent(tolerance), 8, tolerance);
+                                            sweep.NarrowestExtent(tolerance), ColumnsAcross, tolerance);
 
     result.CoveredArea = std::clamp(covered, 0.0, area);
     result.Percent = 100 * result.CoveredArea / area;
     return result;
+}
+
+void CoverageTally::Keep(std::size_t index, const TRadiatorInfo &radiator)
+{
+    Kept &kept = FKept[index];
+    kept.Record = radiator;
+    kept.Footprint = CoverageSweep::MakeEllipse(radiator, FChannels);
+    kept.Reaches = kept.Footprint && CoverageSweep::Reaches(*kept.Footprint, FLength, FWidth);
+}
+
+RoomCoverage CoverageTally::Figure(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth)
+{
+    const double area = roomLength * roomWidth;
+    if (!(roomLength > 0) || !(roomWidth > 0) || !std::isfinite(area)) {
+        FValid = false;
+        FKept.clear();
+        FColumns.clear();
+        return RoomCoverage{};
+    }
+
+    // Beyond a few edits at once, measuring everything again costs no more.
+    constexpr std::size_t MaxEdits = 64;
+    if (FValid && channels == FChannels && roomLength == FLength && roomWidth == FWidth &&
+        radiators.size() == FKept.size()) {
+        std::vector<Strip> strips;
+        std::size_t edits = 0;
+        for (std::size_t i = 0; i < radiators.size() && edits <= MaxEdits; ++i) {
+            if (SameRecord(*radiators[i], FKept[i].Record))
+                continue;
+            ++edits;
+            if (const auto &old = FKept[i].Footprint)
+                strips.push_back({old->XStart, old->XEnd});
+            Keep(i, *radiators[i]);
+            if (const auto &now = FKept[i].Footprint)
+                strips.push_back({now->XStart, now->XEnd});
+        }
+        if (edits == 0) {
+            FMeasured = 0;
+            return FResult;
+        }
+        if (edits <= MaxEdits)
+            return Integrate(&strips);
+    }
+
+    FValid = true;
+    FChannels = channels;
+    FLength = roomLength;
+    FWidth = roomWidth;
+    FKept.assign(radiators.size(), Kept{});
+    for (std::size_t i = 0; i < radiators.size(); ++i)
+        Keep(i, *radiators[i]);
+    return Integrate(nullptr);
+}
+
+RoomCoverage CoverageTally::Integrate(const std::vector<Strip> *changed)
+{
+    const double area = FLength * FWidth;
+    FResult = RoomCoverage{};
+    FResult.RoomArea = area;
+    FMeasured = 0;
+
+    std::size_t reaching = 0;
+    double x0 = INFINITY, x1 = -INFINITY;
+    for (const Kept &k : FKept) {
+        if (!k.Reaches)
+            continue;
+        ++reaching;
+        x0 = std::min(x0, std::max(0.0, k.Footprint->XStart));
+        x1 = std::max(x1, std::min(FLength, k.Footprint->XEnd));
+    }
+    if (!(x1 > x0)) {
+        FColumns.clear();
+        return FResult;
+    }
+    const double tolerance = Tolerance(area);
+    const double narrowest = NarrowestOf(reaching, tolerance, [&](const auto &visit) {
+        for (const Kept &k : FKept) {
+            if (k.Reaches)
+                visit(*k.Footprint);
+        }
+    });
+    const long startColumns = StartColumns(x0, x1, narrowest, ColumnsAcross);
+
+    // The kept columns answer for the same grid only.
+    const bool reuse = changed && x0 == FX0 && x1 == FX1 && startColumns == FStartColumns;
+    if (!reuse)
+        FColumns.clear();
+    FX0 = x0;
+    FX1 = x1;
+    FStartColumns = startColumns;
+
+    const auto footprints = [&](auto &&wanted) {
+        std::vector<CoverageSweep::Ellipse> chosen;
+        for (const Kept &k : FKept) {
+            if (k.Reaches && wanted(*k.Footprint))
+                chosen.push_back(*k.Footprint);
+        }
+        return chosen;
+    };
+
+    // Columns that a changed footprint reaches, old or new: those measured
+    // again, by a sweep over the footprints that reach any of them.
+    std::vector<Strip> strips = changed ? *changed : std::vector<Strip>{};
+    std::sort(strips.begin(), strips.end(), [](const Strip &l, const Strip &r) { return l.Lo < r.Lo; });
+    std::vector<Strip> merged;
+    for (const Strip &s : strips) {
+        if (!merged.empty() && s.Lo <= merged.back().Hi)
+            merged.back().Hi = std::max(merged.back().Hi, s.Hi);
+        else
+            merged.push_back(s);
+    }
+    const auto inStrips = [&](double x) {
+        auto after =
+            std::upper_bound(merged.begin(), merged.end(), x, [](double v, const Strip &s) { return v < s.Lo; });
+        return after != merged.begin() && x <= std::prev(after)->Hi;
+    };
+    std::optional<CoverageSweep> local, whole;
+    if (reuse) {
+        // Merged strips are disjoint and sorted: the first that ends at or
+        // after the footprint's start is the only one that can overlap it.
+        local.emplace(footprints([&](const CoverageSweep::Ellipse &e) {
+                          const auto s = std::lower_bound(merged.begin(), merged.end(), e.XStart,
+                                                          [](const Strip &s, double v) { return s.Hi < v; });
+                          return s != merged.end() && s->Lo <= e.XEnd;
+                      }),
+                      FLength, FWidth);
+    }
+
+    std::size_t asked = 0;
+    const double covered = IntegrateColumns(
+        [&](double x) {
+            const std::size_t index = asked++;
+            if (index < FColumns.size() && !inStrips(x))
+                return FColumns[index];
+            ++FMeasured;
+            CoverageSweep *sweep = index < FColumns.size() ? &*local : nullptr;
+            if (!sweep) {
+                if (!whole)
+                    whole.emplace(footprints([](const CoverageSweep::Ellipse &) { return true; }), FLength, FWidth);
+                sweep = &*whole;
+            }
+            const double length = sweep->CoveredLengthAt(x);
+            if (index < FColumns.size())
+                FColumns[index] = length;
+            else
+                FColumns.push_back(length);
+            return length;
+        },
+        x0, x1, narrowest, ColumnsAcross, tolerance);
+    // Columns a longer integration asked for last time are not kept up to date.
+    FColumns.resize(asked);
+
+    FResult.CoveredArea = std::clamp(covered, 0.0, area);
+    FResult.Percent = 100 * FResult.CoveredArea / area;
+    return FResult;
 }
 
 std::string CoverageText(const RoomCoverage &coverage)

@@ -68,6 +68,12 @@ public:
     // that draws no outline.
     static std::optional<Ellipse> MakeEllipse(const TRadiatorInfo &radiator, int channels);
 
+    // Whether a footprint touches a room of that size.
+    static bool Reaches(const Ellipse &footprint, double roomLength, double roomWidth);
+
+    // A sweep over footprints already known to reach the room.
+    CoverageSweep(std::vector<Ellipse> reaching, double roomLength, double roomWidth);
+
 private:
     struct Active {
         double Lo, Hi;
@@ -81,6 +87,46 @@ private:
     std::vector<Active> FActive; // kept sorted by Lo of the last column
     std::vector<CoveredSpan> FSpans;
     double FLastX;
+};
+
+// The coverage of a room that changes a few radiators at a time, as the room
+// window shows it. Each figure equals, to the last bit, what ComputeCoverage
+// gives for the room as it is then: the columns of the integration are kept,
+// and after an edit of a few radiators (same count, size and channels) only
+// the columns that their old or new footprints reach are measured again, as
+// long as the integration asks for the same columns as before.
+class CoverageTally
+{
+public:
+    RoomCoverage Figure(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth);
+
+    // Columns measured afresh by the last Figure that changed the figure.
+    std::size_t MeasuredColumns() const { return FMeasured; }
+
+private:
+    struct Kept {
+        TRadiatorInfo Record;
+        std::optional<CoverageSweep::Ellipse> Footprint;
+        bool Reaches = false;
+    };
+    struct Strip {
+        double Lo, Hi;
+    };
+
+    void Keep(std::size_t index, const TRadiatorInfo &radiator);
+    RoomCoverage Integrate(const std::vector<Strip> *changed);
+
+    std::vector<Kept> FKept;
+    bool FValid = false;
+    int FChannels = 0;
+    double FLength = 0, FWidth = 0;
+    // The last integration's X range and first column count, and the covered
+    // length of every column it asked for, in the order it asked.
+    double FX0 = 0, FX1 = 0;
+    long FStartColumns = 0;
+    std::vector<double> FColumns;
+    RoomCoverage FResult;
+    std::size_t FMeasured = 0;
 };
 
 // The room's covered share, to 0.01 percentage points: the union of the

@@ -148,7 +148,7 @@ void CoverageView::Paint(QImage &image, const PlotFrame &frame, bool seeThrough)
 
     if (FFigureStale) {
         FFigureText = QString::fromStdString(
-            CoverageText(ComputeCoverage(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth)));
+            CoverageText(FTally.Figure(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth)));
         FFigureStale = false;
     }
     Label_Coverage->setText(FFigureText);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+#include "footprint/Coverage.h"
 #include "footprint/PlotFrame.h"
 #include "room/ReportFields.h"
 #include "room/RoomState.h"
@@ -82,4 +83,7 @@ private:
     // expose, a move, a drag of another window) reuses it.
     bool FFigureStale = true;
     QString FFigureText;
+    // After an edit of a few radiators, only the floor their footprints
+    // reach, before and after, is measured again.
+    CoverageTally FTally;
 };

@@ -291,3 +291,117 @@ TEST(Coverage, ExtremeValuesGiveAFigureQuickly)
     // A room as thin as a hair through the circle's centre: its diameter.
     EXPECT_NEAR(ComputeCoverage(list, 4, 40, 1e-6).Percent, 2 * R4 / 40 * 100, Points);
 }
+
+// A room edited a few radiators at a time: every figure the tally gives is
+// the one a fresh computation gives for the room as it is then, to the bit,
+// whether the edit let it reuse its columns or not.
+namespace {
+
+struct TallyEdit {
+    const char *label;
+    void (*apply)(TRadiatorList &list, int &channels, double &length, double &width, std::mt19937 &rng);
+};
+
+double Uniform(std::mt19937 &rng, double lo, double hi)
+{
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+}
+
+TRadiatorInfo &Some(TRadiatorList &list, std::mt19937 &rng)
+{
+    return *list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(rng)];
+}
+
+const TallyEdit TallyEdits[] = {
+    {"nudge", [](TRadiatorList &l, int &, double &, double &, std::mt19937 &g) { Some(l, g).PosX += 0.1; }},
+    {"move far",
+     [](TRadiatorList &l, int &, double &len, double &w, std::mt19937 &g) {
+         TRadiatorInfo &r = Some(l, g);
+         r.PosX = Uniform(g, 0, len);
+         r.PosY = Uniform(g, 0, w);
+     }},
+    {"aim",
+     [](TRadiatorList &l, int &, double &, double &, std::mt19937 &g) { Some(l, g).Alpha = Uniform(g, -Pi, Pi); }},
+    {"tilt and height",
+     [](TRadiatorList &l, int &, double &, double &, std::mt19937 &g) {
+         TRadiatorInfo &r = Some(l, g);
+         r.Beta = Uniform(g, 5, 90) * Deg;
+         r.RHeight = Uniform(g, 2, 14);
+     }},
+    {"out of the room",
+     [](TRadiatorList &l, int &, double &len, double &, std::mt19937 &g) { Some(l, g).PosX = len + 40; }},
+    {"no model", [](TRadiatorList &l, int &, double &, double &, std::mt19937 &g) { Some(l, g).RType = 7; }},
+    {"model again", [](TRadiatorList &l, int &, double &, double &, std::mt19937 &g) { Some(l, g).RType = 2; }},
+    {"not a number", [](TRadiatorList &l, int &, double &, double &,
+                        std::mt19937 &g) { Some(l, g).PosY = std::numeric_limits<double>::quiet_NaN(); }},
+    {"two at once",
+     [](TRadiatorList &l, int &, double &, double &, std::mt19937 &g) {
+         Some(l, g).PosY += 0.3;
+         Some(l, g).RHeight += 0.5;
+     }},
+    {"every one",
+     [](TRadiatorList &l, int &, double &, double &, std::mt19937 &) {
+         for (auto &r : l)
+             r->PosX += 0.05;
+     }},
+    {"add", [](TRadiatorList &l, int &, double &len, double &w,
+               std::mt19937 &g) { l.push_back(Radiator(Uniform(g, 0, len), Uniform(g, 0, w), 6, 40, 30)); }},
+    {"delete", [](TRadiatorList &l, int &, double &, double &, std::mt19937 &) { l.erase(l.begin()); }},
+    {"channels", [](TRadiatorList &, int &c, double &, double &, std::mt19937 &) { c = c % 32 + 1; }},
+    {"room",
+     [](TRadiatorList &, int &, double &len, double &w, std::mt19937 &) {
+         len += 1;
+         w -= 0.5;
+     }},
+};
+
+} // namespace
+
+TEST(CoverageTally, EveryFigureIsTheFreshComputationsThroughAnyEdits)
+{
+    std::mt19937 rng(23);
+    for (int room = 0; room < 4; ++room) {
+        double length = Uniform(rng, 8, 30), width = Uniform(rng, 6, 20);
+        int channels = 1 + room * 7;
+        TRadiatorList list;
+        for (int i = 0; i < 6 + room * 10; ++i) {
+            list.push_back(Radiator(Uniform(rng, -2, length + 2), Uniform(rng, -2, width + 2), Uniform(rng, 3, 12),
+                                    Uniform(rng, 10, 90), Uniform(rng, 0, 360), 1 + i % 2));
+        }
+        CoverageTally tally;
+        for (int step = 0; step < 60; ++step) {
+            const TallyEdit &edit =
+                TallyEdits[std::uniform_int_distribution<std::size_t>(0, std::size(TallyEdits) - 1)(rng)];
+            if (list.size() > 1 || std::string(edit.label) != "delete")
+                edit.apply(list, channels, length, width, rng);
+            const RoomCoverage fresh = ComputeCoverage(list, channels, length, width);
+            const RoomCoverage tallied = tally.Figure(list, channels, length, width);
+            ASSERT_EQ(tallied.CoveredArea, fresh.CoveredArea)
+                << "room " << room << ", step " << step << ": " << edit.label;
+            ASSERT_EQ(tallied.Percent, fresh.Percent);
+            ASSERT_EQ(tallied.RoomArea, fresh.RoomArea);
+        }
+    }
+}
+
+TEST(CoverageTally, OneRadiatorsEditMeasuresOnlyTheColumnsItsFootprintReaches)
+{
+    // A hall of 20 x 20 radiators on a 4 m grid.
+    TRadiatorList list;
+    for (int i = 0; i < 400; ++i)
+        list.push_back(Radiator(2 + 4 * (i % 20), 2 + 4 * (i / 20), 4 + i % 7, 15 + i * 13 % 75, i * 29 % 360));
+    CoverageTally tally;
+    tally.Figure(list, 4, 80, 80);
+    const std::size_t everyColumn = tally.MeasuredColumns();
+    ASSERT_GT(everyColumn, 0u);
+
+    list[210]->RHeight = 5.5;
+    const RoomCoverage edited = tally.Figure(list, 4, 80, 80);
+    EXPECT_EQ(edited.CoveredArea, ComputeCoverage(list, 4, 80, 80).CoveredArea);
+    EXPECT_GT(tally.MeasuredColumns(), 0u);
+    EXPECT_LT(tally.MeasuredColumns(), everyColumn / 4);
+
+    // Unchanged, nothing is measured and the figure stays.
+    EXPECT_EQ(tally.Figure(list, 4, 80, 80).CoveredArea, edited.CoveredArea);
+    EXPECT_EQ(tally.MeasuredColumns(), 0u);
+}
