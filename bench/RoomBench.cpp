@@ -18,6 +18,7 @@
 #include <malloc.h>
 #include <numbers>
 
+#include "footprint/OutlineStore.h"
 #include "footprint/PlotDrawing.h"
 #include "footprint/TraceFootprint.h"
 #include "platform/FormPrinter.h"
@@ -282,6 +283,23 @@ void BM_RoomPlotRepaintAfterEdit(benchmark::State &state)
     }
 }
 
+// The dense room's outlines traced and mapped to pixels, one thread, nothing
+// drawn: the share of a full paint that tracing takes.
+void BM_RoomPlotTraceOnly(benchmark::State &state)
+{
+    PlotScene scene(state);
+    OutlineStore::Outline outline;
+    double points = 0;
+    for (auto _ : state) {
+        points = 0;
+        for (const auto &radiator : scene.room.RadiatorList) {
+            TraceInto(outline, *radiator, scene.room.Channels, scene.frame, scene.image.width(), scene.image.height());
+            points += double(outline.Points.size());
+        }
+    }
+    state.counters["outline_points"] = points;
+}
+
 #define ROOM_SIZES Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SetupClickToFirstPaint)->ROOM_SIZES->UseManualTime()->Iterations(5);
 #define ROOM_LAYOUTS ArgsProduct({{100, 1000, 10000}, {Packed, Hall, Added}})->Unit(benchmark::kMillisecond)
@@ -292,5 +310,6 @@ BENCHMARK(BM_SetupMemory)->ROOM_SIZES->Iterations(1);
 BENCHMARK(BM_RoomPlotFullPaint)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaint)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaintAfterEdit)->ROOM_LAYOUTS->UseRealTime();
+BENCHMARK(BM_RoomPlotTraceOnly)->Args({10000, Packed})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "footprint/PlotRaster.h"
+#include "footprint/TraceColumns.h"
 #include "footprint/TraceFootprint.h"
 
 namespace {
@@ -106,34 +107,61 @@ void TraceInto(OutlineStore::Outline &outline, const TRadiatorInfo &radiator, in
     outline.Pieces.clear();
     if (!FootprintCanReach(radiator, channels, frame, height))
         return;
+    // Every column mapped at once, its X once for both edges; then a run's
+    // lower edge and its upper edge go into the outline one after the other.
+    trace_detail::SweptColumns swept;
+    trace_detail::SweepColumns(radiator, channels, frame, width, swept);
+    const std::size_t n = std::size_t(swept.Count);
+    thread_local std::vector<int> xs, lower, upper;
+    xs.resize(n);
+    lower.resize(n);
+    upper.resize(n);
     const PointMapper mapper(frame);
-    thread_local FootprintTrace trace;
-    TraceFootprintRuns(radiator, channels, frame, width, trace);
-    std::size_t points = 0;
-    for (const FootprintRun &run : trace.Runs)
-        points += run.Lower.size() + run.Upper.size();
-    outline.Points.reserve(points);
-    outline.Pieces.reserve(points / PieceSteps + 2 * trace.Runs.size());
-    for (const FootprintRun &run : trace.Runs)
-        for (const auto *edge : {&run.Lower, &run.Upper}) {
-            const std::size_t first = outline.Points.size();
-            for (const OutlinePoint &p : *edge)
-                outline.Points.push_back(QPoint(mapper.X(p.X), mapper.Y(p.Y)));
-            // Pieces of PieceSteps segments; each shares its last point with
-            // the next piece's first.
-            for (std::size_t begin = first; begin + 1 < outline.Points.size(); begin += PieceSteps) {
-                const std::size_t end = std::min(outline.Points.size(), begin + PieceSteps + 1);
-                int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-                for (std::size_t k = begin; k < end; ++k) {
-                    const QPoint p = outline.Points[k];
-                    left = std::min(left, p.x());
-                    right = std::max(right, p.x());
-                    top = std::min(top, p.y());
-                    bottom = std::max(bottom, p.y());
-                }
-                outline.Pieces.push_back({std::uint32_t(begin), std::uint32_t(end), left, top, right, bottom});
+    mapper.XMany(radiator.PosX, swept.Dx, xs.data(), swept.Count);
+    mapper.YMany(radiator.PosY, swept.Dy1, lower.data(), swept.Count);
+    mapper.YMany(radiator.PosY, swept.Dy2, upper.data(), swept.Count);
+
+    struct Sink {
+        std::vector<QPoint> &points;
+        std::vector<std::size_t> &edgeEnds;
+        long first = 0, last = 0;
+
+        void Start(long k) { first = last = k; }
+        void Column(long k) { last = k; }
+        void End()
+        {
+            for (const std::vector<int> *edge : {&lower, &upper}) {
+                for (long k = first; k <= last; ++k)
+                    points.push_back(QPoint(xs[std::size_t(k)], (*edge)[std::size_t(k)]));
+                edgeEnds.push_back(points.size());
             }
         }
+    };
+    thread_local std::vector<std::size_t> edgeEnds;
+    edgeEnds.clear();
+    outline.Points.reserve(2 * n);
+    Sink sink{outline.Points, edgeEnds};
+    trace_detail::ForEachRun(swept, sink);
+
+    outline.Pieces.reserve(outline.Points.size() / PieceSteps + edgeEnds.size());
+    std::size_t first = 0;
+    for (const std::size_t last : edgeEnds) {
+        // Pieces of PieceSteps segments; each shares its last point with the
+        // next piece's first.
+        for (std::size_t begin = first; begin + 1 < last; begin += PieceSteps) {
+            const std::size_t end = std::min(last, begin + PieceSteps + 1);
+            int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+            for (std::size_t k = begin; k < end; ++k) {
+                const QPoint p = outline.Points[k];
+                left = std::min(left, p.x());
+                right = std::max(right, p.x());
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
+            }
+            outline.Pieces.push_back({std::uint32_t(begin), std::uint32_t(end), left, top, right, bottom});
+        }
+        first = last;
+    }
 }
 
 void DrawOutline(PlotRaster &raster, const OutlineStore::Outline &outline)

@@ -66,7 +66,15 @@ public:
         return FFrame.OriginY - out;
     }
 
+    // X(base + offsets[k]) and Y(base + offsets[k]) for k < n into out: an
+    // outline's columns at once, two at a time where the vector unit allows.
+    void XMany(double base, const double *offsets, int *out, long n) const;
+    void YMany(double base, const double *offsets, int *out, long n) const;
+
 private:
+    template <bool IsY>
+    void Many(double base, const double *offsets, int *out, long n) const;
+
     // Far below the pixel limit whatever the origin's side.
     static constexpr int Reach = 1 << 18;
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <thread>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 // Rooms from this many radiators are traced and drawn by two threads.
 constexpr std::size_t SplitFrom = 64;
 // Radiators traced before their outlines are drawn.
-constexpr std::size_t TraceChunk = 4096;
+constexpr std::size_t TraceChunk = 1024;
 
 using Outline = OutlineStore::Outline;
 
@@ -165,48 +166,57 @@ private:
     }
 
     // Outlines from the list's place `first` on. A large room is traced by
-    // two threads, a radiator each in turn, and drawn by two, each into its
-    // half of the rows: every pixel still gets its outlines in list order.
-    // Tracing goes a chunk of radiators at a time, so that outlines the store
-    // cannot keep are held only briefly.
+    // two threads, a block of radiators each in turn, and drawn by two, each
+    // into its half of the rows: every pixel still gets its outlines in list
+    // order. Tracing goes a chunk of radiators at a time, so that the points
+    // of outlines the store cannot keep are drawn while still in the cache.
     void DrawFrom(std::size_t first)
     {
         const std::size_t count = FRadiators.size();
         QImage &target = FKeep ? FPicture.Owner : FImage;
         const bool split = count >= SplitFrom && FHeight >= 2;
         PlotRaster whole(target), upper(target, 0, FHeight / 2), lower(target, FHeight / 2, FHeight);
-        auto both = [split](const auto &work) {
-            if (!split) {
-                work(0, 1);
-                return;
-            }
-            std::thread helper([&work] { work(1, 2); });
-            work(0, 2);
-            helper.join();
-        };
         // With every outline kept, one pass draws them all.
         bool untraced = false;
         for (std::size_t i = first; i < count; ++i)
             untraced = untraced || (FOutlines[i] && !FOutlines[i]->Traced);
         const std::size_t chunk = untraced ? TraceChunk : std::max<std::size_t>(count, 1);
-        std::vector<Outline> traced(untraced ? std::min(count, chunk) : 0);
+        // Outlines traced but not kept: their memory stays with the painting
+        // thread from one paint to the next, so a large room's repaint takes
+        // none from the system.
+        thread_local std::vector<Outline> pool;
+        std::vector<Outline> &traced = pool; // the helper thread has a pool of its own
+        if (untraced && traced.size() < std::min(count, chunk))
+            traced.resize(std::min(count, chunk));
         std::vector<const Outline *> drawn(std::min(count, chunk));
-        for (std::size_t begin = first; begin < count; begin += chunk) {
-            const std::size_t end = std::min(count, begin + chunk);
-            if (untraced)
-                both([&](std::size_t part, std::size_t parts) {
-                    for (std::size_t i = begin + part; i < end; i += parts)
-                        if (FOutlines[i] && !FOutlines[i]->Traced)
-                            TraceInto(traced[i - begin], *FRadiators[i], FChannels, FFrame, FWidth, FHeight);
-                });
-            // The store keeps what fits, in list order.
-            for (std::size_t i = begin; i < end; ++i) {
-                drawn[i - begin] =
-                    FOutlines[i] && !FOutlines[i]->Traced ? FStore.Keep(FOutlines[i], traced[i - begin]) : FOutlines[i];
-                if (FKeep && FChange.Kind == ListChange::Added && drawn[i - begin])
-                    ChangedBy(*drawn[i - begin]);
-            }
-            auto draw = [&](PlotRaster &into) {
+
+        // Both threads go through the chunks in step: trace, keep (the
+        // painting thread alone), draw.
+        auto work = [&](std::size_t part, std::size_t parts, const auto &wait) {
+            for (std::size_t begin = first; begin < count; begin += chunk) {
+                const std::size_t end = std::min(count, begin + chunk);
+                if (untraced) {
+                    // Turns of a block of radiators each: neighbouring
+                    // outlines share cache lines, which two threads would
+                    // take from each other at every radiator.
+                    constexpr std::size_t Block = 32;
+                    for (std::size_t b = begin + part * Block; b < end; b += parts * Block)
+                        for (std::size_t i = b; i < std::min(end, b + Block); ++i)
+                            if (FOutlines[i] && !FOutlines[i]->Traced)
+                                TraceInto(traced[i - begin], *FRadiators[i], FChannels, FFrame, FWidth, FHeight);
+                    wait();
+                }
+                // The store keeps what fits, in list order.
+                if (part == 0)
+                    for (std::size_t i = begin; i < end; ++i) {
+                        drawn[i - begin] = FOutlines[i] && !FOutlines[i]->Traced
+                                               ? FStore.Keep(FOutlines[i], traced[i - begin])
+                                               : FOutlines[i];
+                        if (FKeep && FChange.Kind == ListChange::Added && drawn[i - begin])
+                            ChangedBy(*drawn[i - begin]);
+                    }
+                wait();
+                PlotRaster &into = !split ? whole : part == 0 ? upper : lower;
                 for (std::size_t i = begin; i < end; ++i)
                     if (const Outline *o = drawn[i - begin]) {
                         if (FKeep)
@@ -215,12 +225,18 @@ private:
                             into.SetColor(FColours[i % FColours.size()]);
                         DrawOutline(into, *o);
                     }
-            };
-            if (split)
-                both([&](std::size_t part, std::size_t) { draw(part == 0 ? upper : lower); });
-            else
-                draw(whole);
+                wait(); // the next chunk's outlines go where these were
+            }
+        };
+        if (!split) {
+            work(0, 1, [] {});
+            return;
         }
+        std::barrier sync(2);
+        const auto wait = [&sync] { sync.arrive_and_wait(); };
+        std::thread helper([&] { work(1, 2, wait); });
+        work(0, 2, wait);
+        helper.join();
     }
 
     // The rows whose picture changed are composed again from the owner map.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -132,6 +134,31 @@ TEST(MapPoint, NearestWithHalvesToEven)
     EXPECT_EQ(MapX(f, NaN), 0);
     EXPECT_EQ(MapX(f, 1e308), PixelLimit);
     EXPECT_EQ(MapY(f, 1e308), -PixelLimit);
+}
+
+TEST(MapPoint, ManyAtOnceAreEachMappedAlone)
+{
+    // Halves and near-halves (ties and the extended-precision cases), values
+    // beyond the in-line range, NaN, odd and even counts for the lanes.
+    const double offsets[] = {0.25, 1.0 / 36, 3.0 / 36, -1.0 / 36, 0.5 / 18, 1.5 / 18, 2.5 / 18, 1e308,  -1e308,
+                              NaN,  1e5,      -3e4,     7.77777,   0,        -0.0,     1.0 / 3,  2.0 / 3};
+    const long n = long(std::size(offsets));
+    for (const PlotFrame f :
+         {PlotFrame{200, 384, 18}, PlotFrame{40, 960, 33}, PlotFrame{-5, 3, 1}, PlotFrame{1 << 19, -(1 << 19), 1000}}) {
+        const PointMapper mapper(f);
+        for (const double base : {0.0, 12.5, -3.25, 1.0 / 7}) {
+            for (long count : {n, n - 1, 1L, 0L}) {
+                std::vector<int> xs(std::size_t(n), -7), ys(std::size_t(n), -7);
+                mapper.XMany(base, offsets, xs.data(), count);
+                mapper.YMany(base, offsets, ys.data(), count);
+                for (long k = 0; k < n; ++k) {
+                    SCOPED_TRACE(testing::Message() << "origin " << f.OriginX << ", base " << base << ", k " << k);
+                    EXPECT_EQ(xs[std::size_t(k)], k < count ? MapX(f, base + offsets[k]) : -7);
+                    EXPECT_EQ(ys[std::size_t(k)], k < count ? MapY(f, base + offsets[k]) : -7);
+                }
+            }
+        }
+    }
 }
 
 TEST(RadiatorColors, CycleOfTen)

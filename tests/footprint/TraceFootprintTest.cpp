@@ -241,3 +241,81 @@ TEST(TraceFootprint, HostileRecordsNeitherCrashNorSweepLong)
         }
     }
 }
+
+namespace {
+
+// The column equation as written out, one column at a time: the outline's
+// points must be exactly these, however the sweep computes them.
+struct PlainEdges {
+    double dy1, dy2;
+    bool cuts;
+};
+
+PlainEdges PlainColumn(const TRadiatorInfo &r, int channels, double dx)
+{
+    const CoverageAxes axes = *ComputeCoverageAxes(r.RType, channels);
+    const double a = axes.a, b = axes.b, h = r.RHeight;
+    const double ca = std::cos(r.Alpha), sa = std::sin(r.Alpha), cb = std::cos(r.Beta), sb = std::sin(r.Beta);
+    const double QA = (a * sa * cb) * (a * sa * cb) + (b * ca) * (b * ca) + (b * sa * sb) * (b * sa * sb);
+    const double P1 = dx * ca * cb + h * sb - b;
+    const double P2 = dx * sa;
+    const double P3 = dx * ca * sb - h * cb;
+    const double QB = a * a * sa * cb * P1 - b * b * ca * P2 + b * b * sa * sb * P3;
+    const double QC = (a * P1) * (a * P1) + (b * P2) * (b * P2) + (b * P3) * (b * P3) - (a * b) * (a * b);
+    const double D = QB * QB - QA * QC;
+    if (!std::isfinite(D) || !std::isfinite(QB) || !(QA > 0) || D < 0) {
+        const double mid = std::isfinite(-QB / QA) ? -QB / QA : 0;
+        return {mid, mid, false};
+    }
+    return {(-QB - std::sqrt(D)) / QA, (-QB + std::sqrt(D)) / QA, true};
+}
+
+struct PlainCase {
+    const char *label;
+    TRadiatorInfo radiator;
+    int channels;
+    PlotFrame frame;
+    int width;
+};
+
+} // namespace
+
+TEST(TraceFootprint, EveryPointIsThePlainColumnEquation)
+{
+    const PlainCase cases[] = {
+        {"straight down", Radiator(6, 90, 0, 10, 8), 4, {40, 900, 33}, 1888},
+        {"tilted, oblique", Radiator(7.3, 27, 131, 12.37, 5.11), 4, {40, 900, 33}, 1888},
+        {"facing back", Radiator(4, 15, -180, 30.05, 20.5), 9, {40, 900, 33}, 1888},
+        {"odd scale", Radiator(5.5, 61, 73, 3.3, 2.2), 32, {17, 300, 7}, 401},
+        {"large scale", Radiator(9, 33, -47, 1.234, 0.5), 1, {40, 900, 200}, 2001},
+        {"near the edge", Radiator(3, 45, 90, -1.7, 4), 4, {40, 900, 33}, 1888},
+        {"other model", TRadiatorInfo{0, 8, 14.2, 9.9, 1.1, 0.7}, 4, {40, 900, 33}, 1888},
+    };
+    for (const PlainCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const FootprintTrace trace = TraceFootprintRuns(c.radiator, c.channels, c.frame, c.width);
+        ASSERT_FALSE(trace.Runs.empty());
+        const double s = c.frame.PixelsPerMetre;
+        std::size_t points = 0;
+        for (const FootprintRun &run : trace.Runs) {
+            ASSERT_EQ(run.Lower.size(), run.Upper.size());
+            // The run's first column, found from its X; then one column
+            // (two pixels) per point.
+            const long i0 = std::lround(((run.Lower[0].X - c.radiator.PosX) * s + c.frame.OriginX) / 2);
+            for (std::size_t k = 0; k < run.Lower.size(); ++k) {
+                const double dx = (2.0 * double(i0 + long(k)) - c.frame.OriginX) / s;
+                const PlainEdges e = PlainColumn(c.radiator, c.channels, dx);
+                ASSERT_EQ(run.Lower[k].X, c.radiator.PosX + dx) << k;
+                ASSERT_EQ(run.Upper[k].X, c.radiator.PosX + dx) << k;
+                ASSERT_EQ(run.Lower[k].Y, c.radiator.PosY + e.dy1) << k;
+                ASSERT_EQ(run.Upper[k].Y, c.radiator.PosY + e.dy2) << k;
+                // Inside a run every column cuts; the two closing ones may not.
+                if (k > 0 && k + 1 < run.Lower.size()) {
+                    EXPECT_TRUE(e.cuts) << k;
+                }
+            }
+            points += run.Lower.size();
+        }
+        EXPECT_GT(points, 10u);
+    }
+}
