@@ -20,6 +20,7 @@
 
 #include "footprint/OutlineStore.h"
 #include "footprint/PlotDrawing.h"
+#include "footprint/PlotRaster.h"
 #include "footprint/TraceFootprint.h"
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
@@ -300,6 +301,25 @@ void BM_RoomPlotTraceOnly(benchmark::State &state)
     state.counters["outline_points"] = points;
 }
 
+// The dense room's outlines, traced beforehand, drawn by one thread: the
+// share of a full paint that drawing takes.
+void BM_RoomPlotDrawOnly(benchmark::State &state)
+{
+    PlotScene scene(state);
+    std::vector<OutlineStore::Outline> outlines(scene.room.RadiatorList.size());
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        TraceInto(outlines[i], *scene.room.RadiatorList[i], scene.room.Channels, scene.frame, scene.image.width(),
+                  scene.image.height());
+    for (auto _ : state) {
+        scene.image.fill(Qt::white);
+        PlotRaster raster(scene.image);
+        for (std::size_t i = 0; i < outlines.size(); ++i) {
+            raster.SetColor(QRgb(0xFF000000u | (i * 2654435761u & 0xFFFFFFu)));
+            DrawOutline(raster, outlines[i]);
+        }
+    }
+}
+
 #define ROOM_SIZES Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SetupClickToFirstPaint)->ROOM_SIZES->UseManualTime()->Iterations(5);
 #define ROOM_LAYOUTS ArgsProduct({{100, 1000, 10000}, {Packed, Hall, Added}})->Unit(benchmark::kMillisecond)
@@ -311,5 +331,6 @@ BENCHMARK(BM_RoomPlotFullPaint)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaint)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaintAfterEdit)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotTraceOnly)->Args({10000, Packed})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomPlotDrawOnly)->Args({10000, Packed})->Unit(benchmark::kMillisecond);
 
 } // namespace

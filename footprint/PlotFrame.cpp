@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "footprint/ColumnLanes.h"
 #include "platform/Rounding.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 // Far beyond any screen; keeps every later product within range.
@@ -94,35 +91,19 @@ int MapY(const PlotFrame &frame, double y)
 template <bool IsY>
 void PointMapper::Many(double base, const double *offsets, int *out, long n) const
 {
-    const int origin = IsY ? FFrame.OriginY : FFrame.OriginX;
-    const auto one = [&](double v) { return IsY ? Y(v) : X(v); };
     long k = 0;
-#if defined(__SSE2__)
     if (FInLine) {
-        // The lanes take Nearest's steps; a lane that Nearest would hand
-        // over (too large, next to a half, not a number) goes the scalar way.
-        const __m128d vbase = _mm_set1_pd(base), scale = _mm_set1_pd(double(FFrame.PixelsPerMetre));
-        const __m128d shift = _mm_set1_pd(6755399441055744.0), reach = _mm_set1_pd(double(Reach));
-        const __m128d half = _mm_set1_pd(0.5), near = _mm_set1_pd(1e-6), sign = _mm_set1_pd(-0.0);
-        for (; k + 2 <= n; k += 2) {
-            const __m128d v = _mm_add_pd(vbase, _mm_loadu_pd(offsets + k));
-            const __m128d product = _mm_mul_pd(v, scale);
-            const __m128d r = _mm_sub_pd(_mm_add_pd(product, shift), shift);
-            const __m128d off = _mm_andnot_pd(sign, _mm_sub_pd(_mm_andnot_pd(sign, _mm_sub_pd(product, r)), half));
-            const __m128d ok = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, product), reach), _mm_cmpgt_pd(off, near));
-            const int mask = _mm_movemask_pd(ok);
-            alignas(16) int whole[4];
-            _mm_store_si128(reinterpret_cast<__m128i *>(whole), _mm_cvttpd_epi32(r));
-            alignas(16) double lanes[2];
-            _mm_store_pd(lanes, v);
-            for (int lane = 0; lane < 2; ++lane)
-                out[k + lane] =
-                    (mask >> lane & 1) ? (IsY ? origin - whole[lane] : origin + whole[lane]) : one(lanes[lane]);
-        }
+        // A lane that Nearest would hand over (too large, next to a half,
+        // not a number) goes the scalar way.
+        const SlowPixel slow = [](double v, const void *mapper) {
+            return IsY ? static_cast<const PointMapper *>(mapper)->Y(v)
+                       : static_cast<const PointMapper *>(mapper)->X(v);
+        };
+        k = MapColumnLanes(base, offsets, out, n, double(FFrame.PixelsPerMetre), double(Reach),
+                           IsY ? FFrame.OriginY : FFrame.OriginX, IsY ? -1 : 1, slow, this);
     }
-#endif
     for (; k < n; ++k)
-        out[k] = one(base + offsets[k]);
+        out[k] = IsY ? Y(base + offsets[k]) : X(base + offsets[k]);
 }
 
 void PointMapper::XMany(double base, const double *offsets, int *out, long n) const

@@ -206,6 +206,7 @@ inline void PlotRaster::StepInside(QPoint from, QPoint to)
             }
         } else {
             const std::uint64_t pair = std::uint64_t(FColor) << 32 | FColor;
+#pragma GCC unroll 16
             for (const qsizetype offset : offsets)
                 std::memcpy(p + offset, &pair, sizeof pair);
         }

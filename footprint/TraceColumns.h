@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "footprint/ColumnLanes.h"
 #include "footprint/ModelCoefficients.h"
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
@@ -34,10 +32,7 @@ inline bool IsFinite(const TRadiatorInfo &r)
            std::isfinite(r.Beta);
 }
 
-// The column equation of one radiator, solved for many columns at once: the
-// columns are independent, so pairs of them go through the vector unit where
-// there is one. Each lane does exactly the scalar operations in the same
-// order, so the edges are the same to the bit either way.
+// The column equation of one radiator, solved for many columns at once.
 class ColumnSolver
 {
 public:
@@ -48,54 +43,28 @@ public:
         QA = (a * sa * cb) * (a * sa * cb) + (b * ca) * (b * ca) + (b * sa * sb) * (b * sa * sb);
     }
 
-    // Columns i0 .. i0 + n - 1, dx = (2i - originX) / scale: the edges of each
-    // into dy1, dy2 (both the centre line's offset where it misses) and
-    // whether it cuts into cuts.
-    void Solve(long i0, long n, int originX, double scale, double *dx, double *dy1, double *dy2,
-               unsigned char *cuts) const
+    // The columns at dx[0 .. n-1]: the edges of each into dy1, dy2 (both the
+    // centre line's offset where it misses) and whether it cuts into cuts.
+    void Solve(long n, const double *dx, double *dy1, double *dy2, unsigned char *cuts) const
     {
         long k = 0;
-#if defined(__SSE2__)
         if (QA > 0) {
-            const __m128d vca = _mm_set1_pd(ca), vcb = _mm_set1_pd(cb), vsa = _mm_set1_pd(sa), vsb = _mm_set1_pd(sb);
-            const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), vQA = _mm_set1_pd(QA);
-            const __m128d hsb = _mm_set1_pd(h * sb), hcb = _mm_set1_pd(h * cb);
-            const __m128d kB = _mm_set1_pd(a * a * sa * cb), kP2 = _mm_set1_pd(b * b * ca),
-                          kP3 = _mm_set1_pd(b * b * sa * sb), ab2 = _mm_set1_pd((a * b) * (a * b));
-            const __m128d zero = _mm_setzero_pd(), two = _mm_set1_pd(2.0), origin = _mm_set1_pd(originX),
-                          vscale = _mm_set1_pd(scale);
-            const __m128d sign = _mm_set1_pd(-0.0);
-            const auto finite = [zero](__m128d x) { return _mm_cmpeq_pd(_mm_sub_pd(x, x), zero); };
-            for (; k + 2 <= n; k += 2) {
-                const __m128d i = _mm_set_pd(double(i0 + k + 1), double(i0 + k));
-                const __m128d x = _mm_div_pd(_mm_sub_pd(_mm_mul_pd(two, i), origin), vscale);
-                const __m128d xca = _mm_mul_pd(x, vca);
-                const __m128d P1 = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(xca, vcb), hsb), vb);
-                const __m128d P2 = _mm_mul_pd(x, vsa);
-                const __m128d P3 = _mm_sub_pd(_mm_mul_pd(xca, vsb), hcb);
-                const __m128d QB = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(kB, P1), _mm_mul_pd(kP2, P2)), _mm_mul_pd(kP3, P3));
-                const __m128d aP1 = _mm_mul_pd(va, P1), bP2 = _mm_mul_pd(vb, P2), bP3 = _mm_mul_pd(vb, P3);
-                const __m128d QC = _mm_sub_pd(
-                    _mm_add_pd(_mm_add_pd(_mm_mul_pd(aP1, aP1), _mm_mul_pd(bP2, bP2)), _mm_mul_pd(bP3, bP3)), ab2);
-                const __m128d D = _mm_sub_pd(_mm_mul_pd(QB, QB), _mm_mul_pd(vQA, QC));
-                const __m128d cut = _mm_and_pd(_mm_and_pd(finite(D), finite(QB)), _mm_cmpge_pd(D, zero));
-                const __m128d r = _mm_sqrt_pd(_mm_and_pd(D, cut));
-                const __m128d negQB = _mm_xor_pd(QB, sign);
-                __m128d mid = _mm_div_pd(negQB, vQA);
-                mid = _mm_and_pd(mid, finite(mid));
-                const __m128d lo = _mm_div_pd(_mm_sub_pd(negQB, r), vQA);
-                const __m128d hi = _mm_div_pd(_mm_add_pd(negQB, r), vQA);
-                _mm_storeu_pd(dx + k, x);
-                _mm_storeu_pd(dy1 + k, _mm_or_pd(_mm_and_pd(cut, lo), _mm_andnot_pd(cut, mid)));
-                _mm_storeu_pd(dy2 + k, _mm_or_pd(_mm_and_pd(cut, hi), _mm_andnot_pd(cut, mid)));
-                const int bits = _mm_movemask_pd(cut);
-                cuts[k] = bits & 1;
-                cuts[k + 1] = (bits >> 1) & 1;
-            }
+            const ColumnCoefficients c{a,
+                                       b,
+                                       QA,
+                                       ca,
+                                       cb,
+                                       sa,
+                                       sb,
+                                       h * sb,
+                                       h * cb,
+                                       a * a * sa * cb,
+                                       b * b * ca,
+                                       b * b * sa * sb,
+                                       (a * b) * (a * b)};
+            k = SolveColumnLanes(c, n, dx, dy1, dy2, cuts);
         }
-#endif
         for (; k < n; ++k) {
-            dx[k] = (2.0 * double(i0 + k) - originX) / scale;
             const ColumnEdges e = SolveOne(dx[k]);
             dy1[k] = e.dy1;
             dy2[k] = e.dy2;
@@ -173,15 +142,40 @@ inline bool SweepColumns(const TRadiatorInfo &radiator, int channels, const Plot
     const long i0 = long(first);
     const long n = long(last) - i0 + 1;
 
-    thread_local std::vector<double> dx, dy1, dy2;
+    // A column's dx depends on the frame only: worked out once for every
+    // radiator this thread sweeps in the frame.
+    struct Offsets {
+        int OriginX = 0;
+        double Scale = 0;
+        long First = 0;
+        std::vector<double> Dx;
+    };
+    thread_local Offsets offsets;
+    const double scale = double(s);
+    const long have = long(offsets.Dx.size());
+    if (offsets.OriginX != frame.OriginX || offsets.Scale != scale || i0 < offsets.First ||
+        i0 + n > offsets.First + have) {
+        // Radiators in sight share most columns; at a hostile scale their
+        // columns lie far apart, and the table holds only the last ones.
+        constexpr long Shared = 1L << 16;
+        long lo = std::min(i0, offsets.First), hi = std::max(i0 + n, offsets.First + have);
+        if (offsets.OriginX != frame.OriginX || offsets.Scale != scale || have == 0 || hi - lo > Shared) {
+            lo = i0;
+            hi = i0 + n;
+        }
+        offsets = {frame.OriginX, scale, lo, std::vector<double>(std::size_t(hi - lo))};
+        for (long i = lo; i < hi; ++i)
+            offsets.Dx[std::size_t(i - lo)] = (2.0 * double(i) - frame.OriginX) / scale;
+    }
+    const double *dx = offsets.Dx.data() + (i0 - offsets.First);
+
+    thread_local std::vector<double> dy1, dy2;
     thread_local std::vector<unsigned char> cuts;
-    dx.resize(std::size_t(n));
     dy1.resize(std::size_t(n));
     dy2.resize(std::size_t(n));
     cuts.resize(std::size_t(n));
-    ColumnSolver(radiator, *axes)
-        .Solve(i0, n, frame.OriginX, double(s), dx.data(), dy1.data(), dy2.data(), cuts.data());
-    swept = {n, dx.data(), dy1.data(), dy2.data(), cuts.data()};
+    ColumnSolver(radiator, *axes).Solve(n, dx, dy1.data(), dy2.data(), cuts.data());
+    swept = {n, dx, dy1.data(), dy2.data(), cuts.data()};
     return true;
 }
 

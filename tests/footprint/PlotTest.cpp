@@ -9,6 +9,7 @@
 #include <map>
 #include <numbers>
 
+#include "footprint/ColumnLanes.h"
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotFrame.h"
 #include "footprint/PlotRaster.h"
@@ -146,18 +147,21 @@ TEST(MapPoint, ManyAtOnceAreEachMappedAlone)
     for (const PlotFrame f :
          {PlotFrame{200, 384, 18}, PlotFrame{40, 960, 33}, PlotFrame{-5, 3, 1}, PlotFrame{1 << 19, -(1 << 19), 1000}}) {
         const PointMapper mapper(f);
-        for (const double base : {0.0, 12.5, -3.25, 1.0 / 7}) {
-            for (long count : {n, n - 1, 1L, 0L}) {
-                std::vector<int> xs(std::size_t(n), -7), ys(std::size_t(n), -7);
-                mapper.XMany(base, offsets, xs.data(), count);
-                mapper.YMany(base, offsets, ys.data(), count);
-                for (long k = 0; k < n; ++k) {
-                    SCOPED_TRACE(testing::Message() << "origin " << f.OriginX << ", base " << base << ", k " << k);
-                    EXPECT_EQ(xs[std::size_t(k)], k < count ? MapX(f, base + offsets[k]) : -7);
-                    EXPECT_EQ(ys[std::size_t(k)], k < count ? MapY(f, base + offsets[k]) : -7);
+        for (const double base : {0.0, 12.5, -3.25, 1.0 / 7})
+            for (const int lanes : {4, 2, 0})
+                for (long count : {n, n - 1, n - 2, n - 3, 1L, 0L}) {
+                    std::vector<int> xs(std::size_t(n), -7), ys(std::size_t(n), -7);
+                    const int widest = LimitColumnLanes(lanes);
+                    mapper.XMany(base, offsets, xs.data(), count);
+                    mapper.YMany(base, offsets, ys.data(), count);
+                    LimitColumnLanes(widest);
+                    for (long k = 0; k < n; ++k) {
+                        SCOPED_TRACE(testing::Message() << "origin " << f.OriginX << ", base " << base << ", lanes "
+                                                        << lanes << ", k " << k);
+                        EXPECT_EQ(xs[std::size_t(k)], k < count ? MapX(f, base + offsets[k]) : -7);
+                        EXPECT_EQ(ys[std::size_t(k)], k < count ? MapY(f, base + offsets[k]) : -7);
+                    }
                 }
-            }
-        }
     }
 }
 

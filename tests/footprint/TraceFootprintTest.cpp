@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "footprint/ColumnLanes.h"
 #include "footprint/ModelCoefficients.h"
 #include "footprint/TraceFootprint.h"
 #include "tests/support/PainterPlot.h"
@@ -291,31 +292,36 @@ TEST(TraceFootprint, EveryPointIsThePlainColumnEquation)
         {"near the edge", Radiator(3, 45, 90, -1.7, 4), 4, {40, 900, 33}, 1888},
         {"other model", TRadiatorInfo{0, 8, 14.2, 9.9, 1.1, 0.7}, 4, {40, 900, 33}, 1888},
     };
-    for (const PlainCase &c : cases) {
-        SCOPED_TRACE(c.label);
-        const FootprintTrace trace = TraceFootprintRuns(c.radiator, c.channels, c.frame, c.width);
-        ASSERT_FALSE(trace.Runs.empty());
-        const double s = c.frame.PixelsPerMetre;
-        std::size_t points = 0;
-        for (const FootprintRun &run : trace.Runs) {
-            ASSERT_EQ(run.Lower.size(), run.Upper.size());
-            // The run's first column, found from its X; then one column
-            // (two pixels) per point.
-            const long i0 = std::lround(((run.Lower[0].X - c.radiator.PosX) * s + c.frame.OriginX) / 2);
-            for (std::size_t k = 0; k < run.Lower.size(); ++k) {
-                const double dx = (2.0 * double(i0 + long(k)) - c.frame.OriginX) / s;
-                const PlainEdges e = PlainColumn(c.radiator, c.channels, dx);
-                ASSERT_EQ(run.Lower[k].X, c.radiator.PosX + dx) << k;
-                ASSERT_EQ(run.Upper[k].X, c.radiator.PosX + dx) << k;
-                ASSERT_EQ(run.Lower[k].Y, c.radiator.PosY + e.dy1) << k;
-                ASSERT_EQ(run.Upper[k].Y, c.radiator.PosY + e.dy2) << k;
-                // Inside a run every column cuts; the two closing ones may not.
-                if (k > 0 && k + 1 < run.Lower.size()) {
-                    EXPECT_TRUE(e.cuts) << k;
+    // Whatever vector lanes the processor offers, and none.
+    const int widest = ColumnLaneWidth();
+    for (const int lanes : {4, 2, 0})
+        for (const PlainCase &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.label << ", lanes " << lanes);
+            LimitColumnLanes(lanes);
+            const FootprintTrace trace = TraceFootprintRuns(c.radiator, c.channels, c.frame, c.width);
+            LimitColumnLanes(widest);
+            ASSERT_FALSE(trace.Runs.empty());
+            const double s = c.frame.PixelsPerMetre;
+            std::size_t points = 0;
+            for (const FootprintRun &run : trace.Runs) {
+                ASSERT_EQ(run.Lower.size(), run.Upper.size());
+                // The run's first column, found from its X; then one column
+                // (two pixels) per point.
+                const long i0 = std::lround(((run.Lower[0].X - c.radiator.PosX) * s + c.frame.OriginX) / 2);
+                for (std::size_t k = 0; k < run.Lower.size(); ++k) {
+                    const double dx = (2.0 * double(i0 + long(k)) - c.frame.OriginX) / s;
+                    const PlainEdges e = PlainColumn(c.radiator, c.channels, dx);
+                    ASSERT_EQ(run.Lower[k].X, c.radiator.PosX + dx) << k;
+                    ASSERT_EQ(run.Upper[k].X, c.radiator.PosX + dx) << k;
+                    ASSERT_EQ(run.Lower[k].Y, c.radiator.PosY + e.dy1) << k;
+                    ASSERT_EQ(run.Upper[k].Y, c.radiator.PosY + e.dy2) << k;
+                    // Inside a run every column cuts; the two closing ones may not.
+                    if (k > 0 && k + 1 < run.Lower.size()) {
+                        EXPECT_TRUE(e.cuts) << k;
+                    }
                 }
+                points += run.Lower.size();
             }
-            points += run.Lower.size();
+            EXPECT_GT(points, 10u);
         }
-        EXPECT_GT(points, 10u);
-    }
 }
