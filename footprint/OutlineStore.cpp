@@ -73,7 +73,7 @@ const OutlineStore::Outline *OutlineStore::Keep(Outline *outline, Outline &spare
         return outline;
     if (FStoredPoints + spare.Points.size() <= FMaxPoints) {
         FStoredPoints += spare.Points.size();
-        *outline = Outline{std::move(spare.Points), std::move(spare.Pieces), FPaint, true};
+        *outline = Outline{std::move(spare.Points), std::move(spare.Pieces), FPaint, true, 0, spare.Top, spare.Bottom};
         spare = Outline{};
         return outline;
     }
@@ -105,6 +105,8 @@ void TraceInto(OutlineStore::Outline &outline, const TRadiatorInfo &radiator, in
 {
     outline.Points.clear();
     outline.Pieces.clear();
+    outline.Top = INT32_MAX;
+    outline.Bottom = INT32_MIN;
     if (!FootprintCanReach(radiator, channels, frame, height))
         return;
     // Every column mapped at once, its X once for both edges; then a run's
@@ -159,6 +161,8 @@ void TraceInto(OutlineStore::Outline &outline, const TRadiatorInfo &radiator, in
                 bottom = std::max(bottom, p.y());
             }
             outline.Pieces.push_back({std::uint32_t(begin), std::uint32_t(end), left, top, right, bottom});
+            outline.Top = std::min(outline.Top, top);
+            outline.Bottom = std::max(outline.Bottom, bottom);
         }
         first = last;
     }

@@ -53,6 +53,8 @@ public:
         std::uint64_t LastPaint = 0;
         bool Traced = false;
         std::uint64_t Redrawn = 0; // the paint that last drew it near a deleted or edited one
+        // The rows its pieces span; Top > Bottom without any.
+        std::int32_t Top = INT32_MAX, Bottom = INT32_MIN;
     };
     // Each radiator's record and outline, by list index.
     using Records = std::vector<std::pair<RecordBits, Outline *>>;

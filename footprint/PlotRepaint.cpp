@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
 #include <thread>
 #include <vector>
@@ -17,8 +18,11 @@ namespace {
 
 // Rooms from this many radiators are traced and drawn by two threads.
 constexpr std::size_t SplitFrom = 64;
+// Bands of rows a large room's outlines are drawn in: more than one per
+// thread only adds steps across their edges.
+constexpr int Bands = 2;
 // Radiators traced before their outlines are drawn.
-constexpr std::size_t TraceChunk = 1024;
+constexpr std::size_t TraceChunk = 4096;
 
 using Outline = OutlineStore::Outline;
 
@@ -175,7 +179,13 @@ private:
         const std::size_t count = FRadiators.size();
         QImage &target = FKeep ? FPicture.Owner : FImage;
         const bool split = count >= SplitFrom && FHeight >= 2;
-        PlotRaster whole(target), upper(target, 0, FHeight / 2), lower(target, FHeight / 2, FHeight);
+        // A large room's outlines are drawn in bands of rows, handed out as
+        // the threads come for them.
+        std::vector<PlotRaster> bands;
+        const int bandRows = split ? std::max(1, (FHeight + Bands - 1) / Bands) : std::max(1, FHeight);
+        for (int top = 0; top < FHeight || bands.empty(); top += bandRows)
+            bands.emplace_back(target, top, std::min(FHeight, top + bandRows));
+        std::array<std::atomic<std::size_t>, 2> nextBand{};
         // With every outline kept, one pass draws them all.
         bool untraced = false;
         for (std::size_t i = first; i < count; ++i)
@@ -192,22 +202,30 @@ private:
 
         // Both threads go through the chunks in step: trace, keep (the
         // painting thread alone), draw.
-        auto work = [&](std::size_t part, std::size_t parts, const auto &wait) {
-            for (std::size_t begin = first; begin < count; begin += chunk) {
+        // Blocks are handed out as the threads come for them, so that one
+        // that is held up does not hold up the other. Two counters: one is
+        // set back while the other is in use.
+        std::array<std::atomic<std::size_t>, 2> nextBlock{};
+        auto work = [&](std::size_t part, const auto &wait) {
+            for (std::size_t begin = first, chunkIndex = 0; begin < count; begin += chunk, ++chunkIndex) {
+                if (part == 0) {
+                    nextBlock[(chunkIndex + 1) % 2] = 0;
+                    nextBand[(chunkIndex + 1) % 2] = 0;
+                }
                 const std::size_t end = std::min(count, begin + chunk);
                 if (untraced) {
                     // Turns of a block of radiators each: neighbouring
                     // outlines share cache lines, which two threads would
                     // take from each other at every radiator.
                     constexpr std::size_t Block = 32;
-                    for (std::size_t b = begin + part * Block; b < end; b += parts * Block)
+                    for (std::size_t b; (b = begin + Block * nextBlock[chunkIndex % 2]++) < end;)
                         for (std::size_t i = b; i < std::min(end, b + Block); ++i)
                             if (FOutlines[i] && !FOutlines[i]->Traced)
                                 TraceInto(traced[i - begin], *FRadiators[i], FChannels, FFrame, FWidth, FHeight);
                     wait();
                 }
                 // The store keeps what fits, in list order.
-                if (part == 0)
+                if (part == 0) {
                     for (std::size_t i = begin; i < end; ++i) {
                         drawn[i - begin] = FOutlines[i] && !FOutlines[i]->Traced
                                                ? FStore.Keep(FOutlines[i], traced[i - begin])
@@ -215,27 +233,32 @@ private:
                         if (FKeep && FChange.Kind == ListChange::Added && drawn[i - begin])
                             ChangedBy(*drawn[i - begin]);
                     }
+                }
                 wait();
-                PlotRaster &into = !split ? whole : part == 0 ? upper : lower;
-                for (std::size_t i = begin; i < end; ++i)
-                    if (const Outline *o = drawn[i - begin]) {
+                for (std::size_t band; (band = nextBand[chunkIndex % 2]++) < bands.size();) {
+                    PlotRaster &into = bands[band];
+                    for (std::size_t i = begin; i < end; ++i) {
+                        const Outline *o = drawn[i - begin];
+                        if (!o || !into.Reaches(o->Top, o->Bottom))
+                            continue;
                         if (FKeep)
                             into.SetValue(std::uint32_t(i + 1), false);
                         else
                             into.SetColor(FColours[i % FColours.size()]);
                         DrawOutline(into, *o);
                     }
+                }
                 wait(); // the next chunk's outlines go where these were
             }
         };
         if (!split) {
-            work(0, 1, [] {});
+            work(0, [] {});
             return;
         }
         std::barrier sync(2);
         const auto wait = [&sync] { sync.arrive_and_wait(); };
-        std::thread helper([&] { work(1, 2, wait); });
-        work(0, 2, wait);
+        std::thread helper([&] { work(1, wait); });
+        work(0, wait);
         helper.join();
     }
 
