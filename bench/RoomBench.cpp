@@ -17,6 +17,7 @@
 #include <cmath>
 #include <malloc.h>
 #include <numbers>
+#include <optional>
 
 #include "footprint/OutlineStore.h"
 #include "footprint/PlotDrawing.h"
@@ -271,6 +272,54 @@ void BM_RoomPlotRepaint(benchmark::State &state)
     RoomPlotFullPaint(state, true);
 }
 
+// The window's first paint of a room it has just opened: everything traced
+// and kept, the picture composed.
+void BM_RoomPlotFirstPaint(benchmark::State &state)
+{
+    PlotScene scene(state);
+    std::optional<OutlineCache> cache;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache.emplace();
+        state.ResumeTiming();
+        scene.image.fill(Qt::white);
+        PaintPlot(scene.image, scene.frame, scene.outline, scene.font, scene.room.RadiatorList, scene.room.Channels,
+                  *cache);
+    }
+}
+
+// The window's paint after Open of another room of the same size: every
+// outline new, the memory of the earlier paints there to reuse. Every other
+// room is the benchmark's moved by 5 cm, which puts its points on half
+// pixels, as a room on a 0.1 m grid is at some scales.
+void BM_RoomPlotAfterOpen(benchmark::State &state)
+{
+    PlotScene scene(state);
+    scene.Paint(true);
+    double shift = 0.05;
+    for (auto _ : state) {
+        for (auto &radiator : scene.room.RadiatorList)
+            radiator->PosX += shift;
+        shift = -shift;
+        scene.Paint(true);
+    }
+}
+
+// Repaints while the window is being resized: the box a few pixels wider or
+// narrower at each paint, with what earlier paints kept.
+void BM_RoomPlotResizeStep(benchmark::State &state)
+{
+    PlotScene scene(state);
+    scene.Paint(true);
+    int step = 0;
+    for (auto _ : state) {
+        const int width = 1888 - 4 * (step++ % 16);
+        scene.image = QImage(width, 1000, QImage::Format_RGB32);
+        scene.frame = ComputePlotFrame(width, 1000, scene.room.RoomLength, scene.room.RoomWidth, RoomLayout);
+        scene.Paint(true);
+    }
+}
+
 // The window's repaint after a row's edit: the middle radiator's height
 // changes each time, so its outline is traced anew and every outline and
 // marker drawn again over the grid.
@@ -329,6 +378,9 @@ BENCHMARK(BM_SetupScrollPage)->ROOM_SIZES->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SetupMemory)->ROOM_SIZES->Iterations(1);
 BENCHMARK(BM_RoomPlotFullPaint)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaint)->ROOM_LAYOUTS->UseRealTime();
+BENCHMARK(BM_RoomPlotFirstPaint)->ROOM_LAYOUTS->UseRealTime();
+BENCHMARK(BM_RoomPlotResizeStep)->ROOM_LAYOUTS->UseRealTime();
+BENCHMARK(BM_RoomPlotAfterOpen)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaintAfterEdit)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotTraceOnly)->Args({10000, Packed})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomPlotDrawOnly)->Args({10000, Packed})->Unit(benchmark::kMillisecond);

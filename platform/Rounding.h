@@ -8,10 +8,22 @@
 
 // Nearest integer, halves to the even neighbour (banker's rounding). This is
 // the floating-point unit's default rounding mode, which nothing in the suite
-// changes; nearbyint uses it in one instruction.
+// changes. Adding and taking away 1.5 * 2^(digits - 1) rounds in that mode
+// with two additions, where the library's nearbyint for long double guards
+// the floating-point environment at many times the cost; outlines whose
+// points fall on halves take this path for every point.
 inline long double RoundHalfEven(long double x)
 {
-    return std::nearbyint(x);
+    constexpr int Digits = std::numeric_limits<long double>::digits;
+    constexpr long double Shift = [] {
+        long double v = 1.5L;
+        for (int k = 1; k < Digits; ++k)
+            v *= 2;
+        return v;
+    }();
+    if (std::fabs(x) < Shift / 3) // then Shift + x lies where long doubles are one apart
+        return std::copysign((x + Shift) - Shift, x);
+    return std::nearbyint(x); // already whole, infinite or not a number
 }
 
 // Rounds half to even and limits the result to the int range; NaN becomes 0.

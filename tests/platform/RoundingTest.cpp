@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "platform/Rounding.h"
 #include "platform/TColor.h"
@@ -14,6 +17,28 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
                    Case{2.4999L, 2}, Case{2.5001L, 3}, Case{706.857L, 707}, Case{0, 0}}) {
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << double(c.in);
     }
+}
+
+TEST(RoundHalfEven, AgreesWithTheLibrarysNearbyintEverywhere)
+{
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double big = std::ldexp(1.0L, std::numeric_limits<long double>::digits - 2);
+    std::vector<long double> values = {
+        0.0L,    -0.0L,    0.3L,        -0.3L, 0.5L,    -0.5L, 1e-300L, -1e-4000L, big - 0.5L, big,
+        big + 1, -big - 1, 2 * big - 1, 1e30L, -1e300L, inf,   -inf,    12345.5L,  -98765.5L,  0.49999999999999997L};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        const long double scale = std::ldexp(1.0L, int(rng() % 80) - 10);
+        const long double v = (long double)(rng() % 2000001) / 2 - 500000; // many halves
+        values.push_back(v * scale / 1024);
+        values.push_back(std::nextafter(v, 0.0L));
+    }
+    for (const long double v : values) {
+        const long double expected = std::nearbyint(v), got = RoundHalfEven(v);
+        EXPECT_EQ(got, expected) << double(v);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << double(v);
+    }
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));
 }
 
 TEST(RoundToPixel, NeverOverflowsOnHostileReals)
