@@ -1,6 +1,8 @@
 // Outside files that must neither crash, hang nor take more than 512 MB.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
@@ -476,6 +478,11 @@ public:
         std::unique_lock lock(FMutex);
         FChanged.wait(lock, [this] { return FOpen; });
     }
+    bool WaitFor(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(FMutex);
+        return FChanged.wait_for(lock, limit, [this] { return FOpen; });
+    }
 
 private:
     std::mutex FMutex;
@@ -483,49 +490,71 @@ private:
     bool FOpen = false;
 };
 
+// Held by every copy of a render function: opens `gone` when the last copy
+// goes, which for a render the loader left behind is when its thread has
+// done. A test waits for that, so that no thread of its own still works
+// while the program ends.
+class RenderCopies
+{
+public:
+    explicit RenderCopies(std::shared_ptr<Latch> gone) : FGone(std::move(gone)) {}
+    ~RenderCopies() { FGone->Open(); }
+
+private:
+    std::shared_ptr<Latch> FGone;
+};
+
 TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingTimesOut)
 {
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(QStringLiteral("slow.pdf")), SmallPdf());
-    auto latch = std::make_shared<Latch>();
-    LoadControl control;
-    control.RenderPdfPage = [latch](QPdfDocument &, int, QSize size) {
-        latch->Wait();
-        return QImage(size, QImage::Format_RGB32);
-    };
-    FloorPlanLimits limits;
-    limits.PdfRenderTimeout = std::chrono::milliseconds(50);
-    const auto result = LoadFloorPlan(FloorPlanRequest{path}, control, limits);
-    EXPECT_FALSE(result.Plan);
-    EXPECT_EQ(result.Error, QStringLiteral("slow.pdf cannot be opened as a floor plan: page 1 did not finish "
-                                           "rendering within 0.05 s."));
+    auto latch = std::make_shared<Latch>(), gone = std::make_shared<Latch>();
+    {
+        LoadControl control;
+        control.RenderPdfPage = [latch, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
+                                                                                       QSize size) {
+            latch->Wait();
+            return QImage(size, QImage::Format_RGB32);
+        };
+        FloorPlanLimits limits;
+        limits.PdfRenderTimeout = std::chrono::milliseconds(50);
+        const auto result = LoadFloorPlan(FloorPlanRequest{path}, control, limits);
+        EXPECT_FALSE(result.Plan);
+        EXPECT_EQ(result.Error, QStringLiteral("slow.pdf cannot be opened as a floor plan: page 1 did not finish "
+                                               "rendering within 0.05 s."));
+    }
     latch->Open(); // the abandoned thread ends
+    EXPECT_TRUE(gone->WaitFor(std::chrono::seconds(10)));
 }
 
 TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
 {
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(QStringLiteral("slow.pdf")), SmallPdf());
-    auto latch = std::make_shared<Latch>();
+    auto latch = std::make_shared<Latch>(), gone = std::make_shared<Latch>();
     auto started = std::make_shared<Latch>();
-    FloorPlanLoader loader;
-    loader.RenderPdfPage = [latch, started](QPdfDocument &, int, QSize size) {
-        started->Open();
-        latch->Wait();
-        return QImage(size, QImage::Format_RGB32);
-    };
-    QSignalSpy finished(&loader, &FloorPlanLoader::Finished);
-    loader.Start(FloorPlanRequest{path});
-    started->Wait();
-    EXPECT_TRUE(loader.IsLoading());
-    loader.Cancel();
-    ASSERT_TRUE(loader.Wait(10'000));
-    ASSERT_EQ(finished.count(), 1);
-    const auto result = finished.front().front().value<FloorPlanLoadResult>();
-    EXPECT_TRUE(result.Cancelled);
-    EXPECT_FALSE(result.Plan);
-    EXPECT_EQ(result.Error, QStringLiteral("Opening slow.pdf was cancelled."));
-    latch->Open();
+    {
+        FloorPlanLoader loader;
+        loader.RenderPdfPage = [latch, started, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
+                                                                                               QSize size) {
+            started->Open();
+            latch->Wait();
+            return QImage(size, QImage::Format_RGB32);
+        };
+        QSignalSpy finished(&loader, &FloorPlanLoader::Finished);
+        loader.Start(FloorPlanRequest{path});
+        started->Wait();
+        EXPECT_TRUE(loader.IsLoading());
+        loader.Cancel();
+        ASSERT_TRUE(loader.Wait(10'000));
+        ASSERT_EQ(finished.count(), 1);
+        const auto result = finished.front().front().value<FloorPlanLoadResult>();
+        EXPECT_TRUE(result.Cancelled);
+        EXPECT_FALSE(result.Plan);
+        EXPECT_EQ(result.Error, QStringLiteral("Opening slow.pdf was cancelled."));
+    }
+    latch->Open(); // the abandoned thread ends
+    EXPECT_TRUE(gone->WaitFor(std::chrono::seconds(10)));
 }
 
 } // namespace
