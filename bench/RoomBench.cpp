@@ -350,8 +350,9 @@ void BM_RoomPlotTraceOnly(benchmark::State &state)
     state.counters["outline_points"] = points;
 }
 
-// The dense room's outlines, traced beforehand, drawn by one thread: the
-// share of a full paint that drawing takes.
+// The dense room's outlines, traced beforehand, drawn by one thread over the
+// whole box, or band by band of 34 rows (256 KiB at this width) as a large
+// room's paint draws them: the share of a full paint that drawing takes.
 void BM_RoomPlotDrawOnly(benchmark::State &state)
 {
     PlotScene scene(state);
@@ -359,12 +360,18 @@ void BM_RoomPlotDrawOnly(benchmark::State &state)
     for (std::size_t i = 0; i < outlines.size(); ++i)
         TraceInto(outlines[i], *scene.room.RadiatorList[i], scene.room.Channels, scene.frame, scene.image.width(),
                   scene.image.height());
+    const int rows = int(state.range(2));
     for (auto _ : state) {
         scene.image.fill(Qt::white);
-        PlotRaster raster(scene.image);
-        for (std::size_t i = 0; i < outlines.size(); ++i) {
-            raster.SetColor(QRgb(0xFF000000u | (i * 2654435761u & 0xFFFFFFu)));
-            DrawOutline(raster, outlines[i]);
+        PlotRaster raster(scene.image, 0, 0);
+        for (int top = 0; top < scene.image.height(); top += rows) {
+            raster.SetRows(top, top + rows);
+            for (std::size_t i = 0; i < outlines.size(); ++i) {
+                if (!raster.Reaches(outlines[i].Top, outlines[i].Bottom))
+                    continue;
+                raster.SetColor(QRgb(0xFF000000u | (i * 2654435761u & 0xFFFFFFu)));
+                DrawOutline(raster, outlines[i]);
+            }
         }
     }
 }
@@ -383,6 +390,6 @@ BENCHMARK(BM_RoomPlotResizeStep)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotAfterOpen)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotRepaintAfterEdit)->ROOM_LAYOUTS->UseRealTime();
 BENCHMARK(BM_RoomPlotTraceOnly)->Args({10000, Packed})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoomPlotDrawOnly)->Args({10000, Packed})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomPlotDrawOnly)->Args({10000, Packed, 1000})->Args({10000, Packed, 34})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "footprint/PaintCrew.h"
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
@@ -44,6 +46,9 @@ struct DigitStamp {
 };
 
 constexpr int MaxDigits = 9; // numbers below 10^9 take the fast way
+// Markers a thread writes at least; and the bytes of a band of rows.
+constexpr std::size_t MarkersPerThread = 256;
+constexpr qsizetype MarkerBandBytes = 256 * 1024;
 
 class DigitStamps
 {
@@ -219,50 +224,35 @@ public:
         FFast = true;
     }
 
+    // A marker the stamps can draw: where it goes and what it is made of.
+    struct Placed {
+        int Cx = 0, Cy = 0, Colour = 0, Length = 0, Width = 0;
+        const DigitStamp *Stamps[MaxDigits] = {};
+        QRect Places[MaxDigits];
+        // The rows the dot and the box cover.
+        int Top() const { return Cy - 4; }
+        int Bottom(int textHeight) const { return std::max(Cy + 5, Cy + 2 + textHeight); }
+    };
+
     void Draw(const TRadiatorInfo &radiator, int number, const PlotFrame &frame)
     {
+        Placed placed;
+        if (Place(radiator, number, frame, placed)) {
+            Write(placed, 0, FHeight);
+            return;
+        }
         if (!FFast || number <= 0 || number >= 1000000000) {
             DrawRadiatorMarker(FPainter, radiator, number, frame);
             return;
         }
-        const int colour = (number - 1) % 10;
-        const QRgb rgb = FColours[std::size_t(colour)];
-        const int cx = MapX(frame, radiator.PosX);
-        const int cy = MapY(frame, radiator.PosY);
+        const QRgb rgb = FColours[std::size_t(placed.Colour)];
         for (int row = 0; row < DotSize; ++row)
-            Fill(cx - FDotHalf[std::size_t(row)], cy - 4 + row, 2 * FDotHalf[std::size_t(row)] + 1, 1, rgb);
-
+            Fill(placed.Cx - FDotHalf[std::size_t(row)], placed.Cy - 4 + row, 2 * FDotHalf[std::size_t(row)] + 1, 1,
+                 rgb, 0, FHeight);
+        const int x = placed.Cx + 2, y = placed.Cy + 2;
+        Fill(x, y, placed.Width, FTextHeight, FGrey, 0, FHeight);
         char text[MaxDigits];
-        int length = 0;
-        for (int n = number; n > 0; n /= 10)
-            text[length++] = char(n % 10);
-        std::reverse(text, text + length);
-        const int width = FBoxWidth[std::size_t(length)];
-        const int x = cx + 2, y = cy + 2;
-        Fill(x, y, width, FTextHeight, FGrey);
-
-        const DigitStamp *stamps[MaxDigits];
-        QRect places[MaxDigits];
-        const QRect box(x, y, width, FTextHeight);
-        // Near the image's edge the painter blends a glyph it has to clip in
-        // another way, a unit off here and there, so the stamps serve only
-        // numbers with room around them.
-        bool apart =
-            x >= FMargin && y >= FMargin && x + width + FMargin <= FWidth && y + FTextHeight + FMargin <= FHeight;
-        for (int k = 0; k < length && apart; ++k) {
-            stamps[k] = &FStamps->Get(colour, text[k], k);
-            places[k] = stamps[k]->Ink.translated(x + FWhole[std::size_t(k)], y);
-            if (places[k].isEmpty())
-                continue;
-            apart = box.contains(places[k]);
-            for (int j = 0; j < k && apart; ++j)
-                apart = !places[j].intersects(places[k]);
-        }
-        if (apart) {
-            for (int k = 0; k < length; ++k)
-                Stamp(*stamps[k], places[k]);
-            return;
-        }
+        const int length = Digits(number, text);
         QList<quint32> glyphs(length);
         QList<QPointF> positions(length);
         for (int k = 0; k < length; ++k) {
@@ -277,23 +267,81 @@ public:
         FPainter.drawGlyphRun(QPointF(x, y + FAscent), run);
     }
 
+    // Whether the stamps draw this marker, and how. Where a stamp it needs is
+    // still to be made, Place makes it; once made, Place only reads, so that
+    // threads can place markers at once.
+    bool Place(const TRadiatorInfo &radiator, int number, const PlotFrame &frame, Placed &placed)
+    {
+        placed.Cx = MapX(frame, radiator.PosX);
+        placed.Cy = MapY(frame, radiator.PosY);
+        placed.Colour = number > 0 ? (number - 1) % 10 : 0;
+        if (!FFast || number <= 0 || number >= 1000000000)
+            return false;
+        char text[MaxDigits];
+        const int length = Digits(number, text);
+        placed.Length = length;
+        placed.Width = FBoxWidth[std::size_t(length)];
+        const int x = placed.Cx + 2, y = placed.Cy + 2;
+        const QRect box(x, y, placed.Width, FTextHeight);
+        // Near the image's edge the painter blends a glyph it has to clip in
+        // another way, a unit off here and there, so the stamps serve only
+        // numbers with room around them.
+        bool apart = x >= FMargin && y >= FMargin && x + placed.Width + FMargin <= FWidth &&
+                     y + FTextHeight + FMargin <= FHeight;
+        for (int k = 0; k < length && apart; ++k) {
+            placed.Stamps[k] = &FStamps->Get(placed.Colour, text[k], k);
+            placed.Places[k] = placed.Stamps[k]->Ink.translated(x + FWhole[std::size_t(k)], y);
+            if (placed.Places[k].isEmpty())
+                continue;
+            apart = box.contains(placed.Places[k]);
+            for (int j = 0; j < k && apart; ++j)
+                apart = !placed.Places[j].intersects(placed.Places[k]);
+        }
+        return apart;
+    }
+
+    // A placed marker's pixels within rows top..bottom-1.
+    void Write(const Placed &placed, int top, int bottom)
+    {
+        const QRgb rgb = FColours[std::size_t(placed.Colour)];
+        for (int row = 0; row < DotSize; ++row)
+            Fill(placed.Cx - FDotHalf[std::size_t(row)], placed.Cy - 4 + row, 2 * FDotHalf[std::size_t(row)] + 1, 1,
+                 rgb, top, bottom);
+        Fill(placed.Cx + 2, placed.Cy + 2, placed.Width, FTextHeight, FGrey, top, bottom);
+        for (int k = 0; k < placed.Length; ++k)
+            Stamp(*placed.Stamps[k], placed.Places[k], top, bottom);
+    }
+
+    int TextHeight() const { return FTextHeight; }
+
 private:
     static constexpr int DotSize = 9; // the pixels FillDot fills at this size
 
-    void Fill(int left, int top, int width, int height, QRgb colour)
+    static int Digits(int number, char (&text)[MaxDigits])
+    {
+        int length = 0;
+        for (int n = number; n > 0; n /= 10)
+            text[length++] = char(n % 10);
+        std::reverse(text, text + length);
+        return length;
+    }
+
+    void Fill(int left, int top, int width, int height, QRgb colour, int fromRow, int toRow)
     {
         const long x0 = std::max<long>(left, 0), x1 = std::min<long>(long(left) + width, FWidth);
-        const long y0 = std::max<long>(top, 0), y1 = std::min<long>(long(top) + height, FHeight);
+        const long y0 = std::max<long>({top, 0, fromRow}), y1 = std::min<long>({long(top) + height, FHeight, toRow});
         for (long y = y0; y < y1; ++y)
             FillPixels(FBits + y * FStride + x0, std::max(x0, x1) - x0, colour | 0xFF000000u);
     }
 
     // Within the box, a digit's rectangle holds only the box's grey: the
     // rows are copied whole.
-    void Stamp(const DigitStamp &stamp, const QRect &place)
+    void Stamp(const DigitStamp &stamp, const QRect &place, int fromRow, int toRow)
     {
+        if (place.isEmpty())
+            return;
         const std::size_t width = std::size_t(place.width());
-        for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int y = std::max(place.top(), fromRow); y <= std::min(place.bottom(), toRow - 1); ++y)
             std::memcpy(FBits + y * FStride + place.left(), stamp.Pixels.data() + std::size_t(y - place.top()) * width,
                         width * sizeof(QRgb));
     }
@@ -322,6 +370,40 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     MarkerWriter markers(painter, image);
-    for (std::size_t i = 0; i < radiators.size(); ++i)
+    const std::size_t count = radiators.size();
+    const unsigned threads = unsigned(std::min<std::size_t>(PaintCrew::Size(), count / MarkersPerThread));
+    if (threads > 1) {
+        // Where the stamps draw every marker, threads write them band by band
+        // of rows, each band's in list order: thousands of markers all over
+        // the box otherwise wait on main memory for nearly every row.
+        std::vector<int> tops(count);
+        bool stamped = true;
+        for (std::size_t i = 0; i < count && stamped; ++i) {
+            MarkerWriter::Placed placed;
+            stamped = markers.Place(*radiators[i], int(i) + 1, frame, placed);
+            tops[i] = placed.Top();
+        }
+        if (stamped) {
+            const int rows = std::clamp(int(MarkerBandBytes / std::max<qsizetype>(1, image.bytesPerLine())), 8,
+                                        std::max(8, image.height()));
+            const int bands = (image.height() + rows - 1) / rows;
+            const int reach = MarkerWriter::Placed{}.Bottom(markers.TextHeight()) - MarkerWriter::Placed{}.Top();
+            std::atomic<int> nextBand{0};
+            PaintCrew::Run(threads, [&](unsigned) {
+                for (int band; (band = nextBand++) < bands;) {
+                    const int top = band * rows, bottom = std::min(image.height(), top + rows);
+                    for (std::size_t i = 0; i < count; ++i) {
+                        if (tops[i] >= bottom || tops[i] + reach <= top)
+                            continue;
+                        MarkerWriter::Placed placed;
+                        markers.Place(*radiators[i], int(i) + 1, frame, placed);
+                        markers.Write(placed, top, bottom);
+                    }
+                }
+            });
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
         markers.Draw(*radiators[i], int(i) + 1, frame);
 }

@@ -120,7 +120,30 @@ void PlotRaster::Segment(int x0, int y0, int x1, int y1)
     }
     if (std::max(x0, x1) < 0 || std::min(x0, x1) > FWidth || std::max(y0, y1) < FTop || std::min(y0, y1) > FBottom)
         return; // wholly outside, brush included
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    if (dy >= dx && dy > 0) {
+        SteepRows<Raise>(x0, y0, x1, y1);
+        return;
+    }
     ForEachStep(x0, y0, x1, y1, [this](int x, int y) { Plot<Raise>(x, y); });
+}
+
+template <bool Raise>
+void PlotRaster::SteepRows(int x0, int y0, int x1, int y1)
+{
+    // A steep line takes one step a row; after k of them it has gone
+    // floor((2 dx k + dy) / (2 dy)) columns across, as the stepping's error
+    // term gives. So only the rows of a band are visited: a line down the
+    // whole box costs each band its own rows, not all of them.
+    const long long dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    // The brush at row y covers rows y-1 and y.
+    long long from = sy > 0 ? FTop - y0 : y0 - FBottom;
+    long long to = sy > 0 ? FBottom - y0 : y0 - FTop;
+    from = std::max(from, 0LL);
+    to = std::min(to, dy);
+    for (long long k = from; k <= to; ++k)
+        Plot<Raise>(x0 + sx * int((2 * dx * k + dy) / (2 * dy)), y0 + sy * int(k));
 }
 
 template <bool Raise>

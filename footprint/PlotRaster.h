@@ -26,6 +26,13 @@ public:
     // may copy a shared image).
     PlotRaster(QImage &image, int top, int bottom);
     static bool Supports(const QImage &image);
+    // Moves the rows wide lines may set, as the constructor's top and bottom:
+    // one raster draws band after band.
+    void SetRows(int top, int bottom)
+    {
+        FTop = std::max(top, 0);
+        FBottom = std::min(bottom, FHeight);
+    }
 
     void SetColor(QRgb color)
     {
@@ -62,6 +69,8 @@ private:
     void Segment(int x0, int y0, int x1, int y1);
     template <bool Raise>
     void SegmentInside(int x0, int y0, int x1, int y1);
+    template <bool Raise>
+    void SteepRows(int x0, int y0, int x1, int y1);
     template <bool Raise>
     void LineAs(QPoint a, QPoint b);
     // One polyline step, both ends and the brush inside the image.

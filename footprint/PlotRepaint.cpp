@@ -7,24 +7,36 @@
 #include <array>
 #include <atomic>
 #include <barrier>
-#include <thread>
 #include <vector>
 
+#include "footprint/PaintCrew.h"
 #include "footprint/PlotMarkers.h"
 #include "footprint/PlotRaster.h"
 #include "footprint/RadiatorColors.h"
 
 namespace {
 
-// Rooms from this many radiators are traced and drawn by two threads.
+// Rooms from this many radiators are traced and drawn by more than one
+// thread, in bands of rows.
 constexpr std::size_t SplitFrom = 64;
-// Bands of rows a large room's outlines are drawn in: more than one per
-// thread only adds steps across their edges.
-constexpr int Bands = 2;
+// A thread for every this many radiators, up to what the machine runs at
+// once: starting one costs about as much as tracing a few dozen outlines.
+constexpr std::size_t RadiatorsPerThread = 64;
+// A band of rows fits the core's own cache (half of a 512 KiB L2), with
+// room for the outlines' points streaming through it.
+constexpr qsizetype BandBytes = 256 * 1024;
+constexpr int MinBandRows = 8;
 // Radiators traced before their outlines are drawn.
 constexpr std::size_t TraceChunk = 4096;
+// Radiators a thread traces and sorts at one turn.
+constexpr std::size_t Block = 32;
 
 using Outline = OutlineStore::Outline;
+
+unsigned PaintingThreads(std::size_t radiators)
+{
+    return unsigned(std::clamp<std::size_t>(radiators / RadiatorsPerThread, 1, PaintCrew::Size()));
+}
 
 // How a paint's list differs from the kept one's.
 struct ListChange {
@@ -52,6 +64,84 @@ ListChange CompareLists(const std::vector<RecordBits> &before, const OutlineStor
         return {ListChange::Edited, k};
     return {};
 }
+
+// The pieces of a block of radiators' outlines by the bands of rows they
+// reach, in list order within each band, with copies of their points.
+class BandBins
+{
+public:
+    void Start(int bands)
+    {
+        FBands = bands;
+        FFound.clear();
+        FCount.assign(std::size_t(bands) + 1, 0);
+    }
+
+    // A piece goes to every band its brush can reach: it sets rows Top - 1
+    // to Bottom, band b holds rows b * rows .. (b + 1) * rows - 1.
+    void Add(std::uint32_t radiator, const Outline &outline, int rows, int height)
+    {
+        for (const OutlineStore::Piece &piece : outline.Pieces) {
+            if (piece.Bottom < 0 || piece.Top > height)
+                continue;
+            const int from = std::max(0, (std::max(piece.Top, 1) - 1) / rows);
+            const int to = std::min(FBands - 1, piece.Bottom / rows);
+            for (int band = from; band <= to; ++band) {
+                FFound.push_back({radiator, outline.Points.data() + piece.Begin, piece.End - piece.Begin, band});
+                FCount[std::size_t(band) + 1] += piece.End - piece.Begin;
+            }
+        }
+    }
+
+    // Stable by band: the runs of each band stay in the order they came.
+    void Sort()
+    {
+        for (std::size_t b = 1; b < FCount.size(); ++b)
+            FCount[b] += FCount[b - 1];
+        FPoints.resize(FCount.back());
+        FRuns.resize(FFound.size());
+        FRunStart.assign(std::size_t(FBands) + 1, 0);
+        for (const Found &f : FFound)
+            ++FRunStart[std::size_t(f.Band) + 1];
+        for (std::size_t b = 1; b < FRunStart.size(); ++b)
+            FRunStart[b] += FRunStart[b - 1];
+        std::vector<std::uint32_t> &nextRun = FScratch;
+        nextRun.assign(FRunStart.begin(), FRunStart.end() - 1);
+        for (const Found &f : FFound) {
+            const std::uint32_t at = FCount[std::size_t(f.Band)];
+            std::copy_n(f.Points, f.Length, FPoints.data() + at);
+            FCount[std::size_t(f.Band)] += f.Length;
+            FRuns[nextRun[std::size_t(f.Band)]++] = {f.Radiator, at, f.Length};
+        }
+    }
+
+    template <class Colour>
+    void Draw(std::size_t band, PlotRaster &raster, const Colour &colour) const
+    {
+        for (std::uint32_t r = FRunStart[band]; r < FRunStart[band + 1]; ++r) {
+            const Run &run = FRuns[r];
+            colour(run.Radiator);
+            raster.Polyline(FPoints.data() + run.Begin, int(run.Length));
+        }
+    }
+
+private:
+    struct Found {
+        std::uint32_t Radiator;
+        const QPoint *Points;
+        std::uint32_t Length;
+        int Band;
+    };
+    struct Run {
+        std::uint32_t Radiator, Begin, Length;
+    };
+    int FBands = 0;
+    std::vector<Found> FFound;
+    std::vector<std::uint32_t> FCount; // points before each band; after Sort, each band's end
+    std::vector<std::uint32_t> FRunStart, FScratch;
+    std::vector<Run> FRuns;
+    std::vector<QPoint> FPoints;
+};
 
 // The pieces of an outline whose brush can reach a marked tile.
 void DrawOutlineNear(PlotRaster &raster, const Outline &outline, const TileMask &near)
@@ -169,61 +259,71 @@ private:
         }
     }
 
-    // Outlines from the list's place `first` on. A large room is traced by
-    // two threads, a block of radiators each in turn, and drawn by two, each
-    // into its half of the rows: every pixel still gets its outlines in list
-    // order. Tracing goes a chunk of radiators at a time, so that the points
-    // of outlines the store cannot keep are drawn while still in the cache.
+    // Outlines from the list's place `first` on, a chunk of radiators at a
+    // time. A large room is worked by as many threads as the machine runs at
+    // once. Each takes blocks of radiators in turn, traces them, and sorts
+    // the pieces of their outlines by the bands of rows they reach, copying
+    // their points (`BandBins`); then each takes bands in turn and draws into
+    // its rows every block's pieces for it, block after block: every pixel
+    // still gets its outlines in list order. A band stays in the core's own
+    // cache while it is drawn, and its pieces are read as one stream; drawn
+    // outline by outline over the whole box, nearly every step of the brush
+    // and every piece went to main memory.
     void DrawFrom(std::size_t first)
     {
         const std::size_t count = FRadiators.size();
         QImage &target = FKeep ? FPicture.Owner : FImage;
         const bool split = count >= SplitFrom && FHeight >= 2;
-        // A large room's outlines are drawn in bands of rows, handed out as
-        // the threads come for them.
-        std::vector<PlotRaster> bands;
-        const int bandRows = split ? std::max(1, (FHeight + Bands - 1) / Bands) : std::max(1, FHeight);
-        for (int top = 0; top < FHeight || bands.empty(); top += bandRows)
-            bands.emplace_back(target, top, std::min(FHeight, top + bandRows));
-        std::array<std::atomic<std::size_t>, 2> nextBand{};
-        // With every outline kept, one pass draws them all.
-        bool untraced = false;
-        for (std::size_t i = first; i < count; ++i)
-            untraced = untraced || (FOutlines[i] && !FOutlines[i]->Traced);
-        const std::size_t chunk = untraced ? TraceChunk : std::max<std::size_t>(count, 1);
-        // Outlines traced but not kept: their memory stays with the painting
-        // thread from one paint to the next, so a large room's repaint takes
-        // none from the system.
+        const unsigned threads = split ? PaintingThreads(count - first) : 1;
+        const qsizetype rowBytes = std::max<qsizetype>(1, target.bytesPerLine());
+        const int bandRows =
+            split ? int(std::clamp<qsizetype>(BandBytes / rowBytes, MinBandRows, FHeight)) : std::max(1, FHeight);
+        const int bands = (FHeight + bandRows - 1) / bandRows;
+        target.bits(); // taken once, before any thread draws
+        const std::size_t chunk = std::min(TraceChunk, std::max<std::size_t>(count - first, 1));
+        const std::size_t blocks = (chunk + Block - 1) / Block;
+        // Outlines traced but not kept, and the blocks' bins: their memory
+        // stays with the painting thread from one paint to the next, so a
+        // large room's repaint takes none from the system.
         thread_local std::vector<Outline> pool;
-        std::vector<Outline> &traced = pool; // the helper thread has a pool of its own
-        if (untraced && traced.size() < std::min(count, chunk))
-            traced.resize(std::min(count, chunk));
-        std::vector<const Outline *> drawn(std::min(count, chunk));
+        thread_local std::vector<BandBins> binPool;
+        std::vector<Outline> &traced = pool; // shared by all threads of this paint
+        std::vector<BandBins> &bins = binPool;
+        if (traced.size() < chunk)
+            traced.resize(chunk);
+        if (bins.size() < blocks)
+            bins.resize(blocks);
+        std::vector<const Outline *> drawn(chunk);
 
-        // Both threads go through the chunks in step: trace, keep (the
-        // painting thread alone), draw.
-        // Blocks are handed out as the threads come for them, so that one
-        // that is held up does not hold up the other. Two counters: one is
-        // set back while the other is in use.
-        std::array<std::atomic<std::size_t>, 2> nextBlock{};
-        auto work = [&](std::size_t part, const auto &wait) {
+        // The threads go through the chunks in step: trace and sort, keep
+        // (the painting thread alone), draw. Blocks and bands are handed out
+        // as the threads come for them, so that one that is held up does not
+        // hold up the rest. Two counters of each: one is set back while the
+        // other is in use.
+        std::array<std::atomic<std::size_t>, 2> nextBlock{}, nextBand{};
+        auto work = [&](unsigned part, const auto &wait) {
+            PlotRaster into(target, 0, 0);
             for (std::size_t begin = first, chunkIndex = 0; begin < count; begin += chunk, ++chunkIndex) {
                 if (part == 0) {
                     nextBlock[(chunkIndex + 1) % 2] = 0;
                     nextBand[(chunkIndex + 1) % 2] = 0;
                 }
                 const std::size_t end = std::min(count, begin + chunk);
-                if (untraced) {
-                    // Turns of a block of radiators each: neighbouring
-                    // outlines share cache lines, which two threads would
-                    // take from each other at every radiator.
-                    constexpr std::size_t Block = 32;
-                    for (std::size_t b; (b = begin + Block * nextBlock[chunkIndex % 2]++) < end;)
-                        for (std::size_t i = b; i < std::min(end, b + Block); ++i)
-                            if (FOutlines[i] && !FOutlines[i]->Traced)
-                                TraceInto(traced[i - begin], *FRadiators[i], FChannels, FFrame, FWidth, FHeight);
-                    wait();
+                for (std::size_t block; (block = nextBlock[chunkIndex % 2]++) < blocks;) {
+                    BandBins &bin = bins[block];
+                    bin.Start(bands);
+                    for (std::size_t i = begin + block * Block; i < std::min(end, begin + (block + 1) * Block); ++i) {
+                        const Outline *o = FOutlines[i];
+                        if (o && !o->Traced) {
+                            TraceInto(traced[i - begin], *FRadiators[i], FChannels, FFrame, FWidth, FHeight);
+                            o = &traced[i - begin];
+                        }
+                        if (o)
+                            bin.Add(std::uint32_t(i), *o, bandRows, FHeight);
+                    }
+                    bin.Sort();
                 }
+                wait();
                 // The store keeps what fits, in list order.
                 if (part == 0) {
                     for (std::size_t i = begin; i < end; ++i) {
@@ -234,32 +334,27 @@ private:
                             ChangedBy(*drawn[i - begin]);
                     }
                 }
-                wait();
-                for (std::size_t band; (band = nextBand[chunkIndex % 2]++) < bands.size();) {
-                    PlotRaster &into = bands[band];
-                    for (std::size_t i = begin; i < end; ++i) {
-                        const Outline *o = drawn[i - begin];
-                        if (!o || !into.Reaches(o->Top, o->Bottom))
-                            continue;
-                        if (FKeep)
-                            into.SetValue(std::uint32_t(i + 1), false);
-                        else
-                            into.SetColor(FColours[i % FColours.size()]);
-                        DrawOutline(into, *o);
-                    }
+                for (std::size_t band; (band = nextBand[chunkIndex % 2]++) < std::size_t(bands);) {
+                    const int top = int(band) * bandRows;
+                    into.SetRows(top, std::min(FHeight, top + bandRows));
+                    for (std::size_t block = 0; block < blocks; ++block)
+                        bins[block].Draw(band, into, [&](std::uint32_t i) {
+                            if (FKeep)
+                                into.SetValue(i + 1, false);
+                            else
+                                into.SetColor(FColours[i % FColours.size()]);
+                        });
                 }
                 wait(); // the next chunk's outlines go where these were
             }
         };
-        if (!split) {
+        if (threads < 2) {
             work(0, [] {});
             return;
         }
-        std::barrier sync(2);
+        std::barrier sync{std::ptrdiff_t(threads)};
         const auto wait = [&sync] { sync.arrive_and_wait(); };
-        std::thread helper([&] { work(1, wait); });
-        work(0, wait);
-        helper.join();
+        PaintCrew::Run(threads, [&](unsigned part) { work(part, wait); });
     }
 
     // The rows whose picture changed are composed again from the owner map.

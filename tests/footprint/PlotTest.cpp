@@ -487,6 +487,45 @@ TEST(PlotRaster, WideLinesTakeTheSameStepsInsideAndAtTheEdge)
     EXPECT_EQ(compared, 29 * 29);
 }
 
+// Band by band, the rows of a wide line are those it sets over the whole
+// image: a steep line is entered at a band's first row rather than stepped
+// from its start, and must land on the very columns the stepping reaches.
+TEST(PlotRaster, WideLinesDrawnBandByBandSetTheWholeImagesPixels)
+{
+    constexpr int W = 90, H = 120;
+    std::vector<std::pair<QPoint, QPoint>> lines;
+    unsigned state = 12345;
+    auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return int(state >> 8) % range;
+    };
+    for (int i = 0; i < 400; ++i) {
+        // Mostly steep, some across the whole box, some leaving it.
+        const QPoint a(next(W + 20) - 10, next(H + 40) - 20);
+        const QPoint b = a + QPoint(next(41) - 20, next(2 * H + 1) - H);
+        lines.push_back({a, b});
+    }
+    lines.push_back({QPoint(-5000, -7000), QPoint(9000, 12000)}); // clipped to the image first
+    lines.push_back({QPoint(40, -3), QPoint(41, H + 3)});
+    lines.push_back({QPoint(0, 0), QPoint(W, H)}); // a tie on every row
+    for (const auto &[a, b] : lines) {
+        QImage whole = WhiteImage(W, H);
+        PlotRaster(whole).Line(a, b);
+        for (const int rows : {1, 2, 3, 7, 32}) {
+            QImage banded = WhiteImage(W, H);
+            PlotRaster raster(banded, 0, 0);
+            for (int top = 0; top < H; top += rows) {
+                raster.SetRows(top, top + rows);
+                raster.Line(a, b);
+                const QPoint polyline[] = {a, b};
+                raster.Polyline(polyline, 2);
+            }
+            EXPECT_EQ(banded, whole) << a.x() << "," << a.y() << " to " << b.x() << "," << b.y() << " in bands of "
+                                     << rows;
+        }
+    }
+}
+
 // A polyline's table steps leave out the brush at their start, which the step
 // before set: every step, and any walk out of the image and back in, must
 // still set exactly the pixels of its segments drawn one by one.
