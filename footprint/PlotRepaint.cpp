@@ -273,13 +273,14 @@ private:
     {
         const std::size_t count = FRadiators.size();
         QImage &target = FKeep ? FPicture.Owner : FImage;
-        const bool split = count >= SplitFrom && FHeight >= 2;
-        const unsigned threads = split ? PaintingThreads(count - first) : 1;
+        // One thread draws each outline as it comes: sorting pieces by bands
+        // pays only where threads share the drawing.
+        const unsigned threads = count >= SplitFrom && FHeight >= 2 ? PaintingThreads(count - first) : 1;
+        const bool split = threads > 1;
         const qsizetype rowBytes = std::max<qsizetype>(1, target.bytesPerLine());
         const int bandRows =
             split ? int(std::clamp<qsizetype>(BandBytes / rowBytes, MinBandRows, FHeight)) : std::max(1, FHeight);
         const int bands = (FHeight + bandRows - 1) / bandRows;
-        target.bits(); // taken once, before any thread draws
         const std::size_t chunk = std::min(TraceChunk, std::max<std::size_t>(count - first, 1));
         const std::size_t blocks = (chunk + Block - 1) / Block;
         // Outlines traced but not kept, and the blocks' bins: their memory
@@ -301,8 +302,11 @@ private:
         // hold up the rest. Two counters of each: one is set back while the
         // other is in use.
         std::array<std::atomic<std::size_t>, 2> nextBlock{}, nextBand{};
+        // A raster for each thread, made here: taking the image's bits is
+        // not for several threads at once.
+        std::vector<PlotRaster> rasters(threads, PlotRaster(target, 0, split ? 0 : FHeight));
         auto work = [&](unsigned part, const auto &wait) {
-            PlotRaster into(target, 0, 0);
+            PlotRaster &into = rasters[part];
             for (std::size_t begin = first, chunkIndex = 0; begin < count; begin += chunk, ++chunkIndex) {
                 if (part == 0) {
                     nextBlock[(chunkIndex + 1) % 2] = 0;
@@ -318,10 +322,11 @@ private:
                             TraceInto(traced[i - begin], *FRadiators[i], FChannels, FFrame, FWidth, FHeight);
                             o = &traced[i - begin];
                         }
-                        if (o)
+                        if (o && split)
                             bin.Add(std::uint32_t(i), *o, bandRows, FHeight);
                     }
-                    bin.Sort();
+                    if (split)
+                        bin.Sort();
                 }
                 wait();
                 // The store keeps what fits, in list order.
@@ -333,6 +338,18 @@ private:
                         if (FKeep && FChange.Kind == ListChange::Added && drawn[i - begin])
                             ChangedBy(*drawn[i - begin]);
                     }
+                }
+                if (!split) {
+                    for (std::size_t i = begin; i < end; ++i) {
+                        if (const Outline *o = drawn[i - begin]) {
+                            if (FKeep)
+                                into.SetValue(std::uint32_t(i + 1), false);
+                            else
+                                into.SetColor(FColours[i % FColours.size()]);
+                            DrawOutline(into, *o);
+                        }
+                    }
+                    continue;
                 }
                 for (std::size_t band; (band = nextBand[chunkIndex % 2]++) < std::size_t(bands);) {
                     const int top = int(band) * bandRows;
