@@ -267,9 +267,8 @@ public:
         FPainter.drawGlyphRun(QPointF(x, y + FAscent), run);
     }
 
-    // Whether the stamps draw this marker, and how. Where a stamp it needs is
-    // still to be made, Place makes it; once made, Place only reads, so that
-    // threads can place markers at once.
+    // Whether the stamps draw this marker, and how; where a stamp it needs is
+    // still to be made, Place makes it.
     bool Place(const TRadiatorInfo &radiator, int number, const PlotFrame &frame, Placed &placed)
     {
         placed.Cx = MapX(frame, radiator.PosX);
@@ -300,7 +299,8 @@ public:
         return apart;
     }
 
-    // A placed marker's pixels within rows top..bottom-1.
+    // A placed marker's pixels within rows top..bottom-1: only reads the
+    // writer and the stamps, so that threads can write markers at once.
     void Write(const Placed &placed, int top, int bottom)
     {
         const QRgb rgb = FColours[std::size_t(placed.Colour)];
@@ -376,12 +376,12 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
         // Where the stamps draw every marker, threads write them band by band
         // of rows, each band's in list order: thousands of markers all over
         // the box otherwise wait on main memory for nearly every row.
+        std::vector<MarkerWriter::Placed> placed(count);
         std::vector<int> tops(count);
         bool stamped = true;
         for (std::size_t i = 0; i < count && stamped; ++i) {
-            MarkerWriter::Placed placed;
-            stamped = markers.Place(*radiators[i], int(i) + 1, frame, placed);
-            tops[i] = placed.Top();
+            stamped = markers.Place(*radiators[i], int(i) + 1, frame, placed[i]);
+            tops[i] = placed[i].Top();
         }
         if (stamped) {
             const int rows = std::clamp(int(MarkerBandBytes / std::max<qsizetype>(1, image.bytesPerLine())), 8,
@@ -395,9 +395,7 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
                     for (std::size_t i = 0; i < count; ++i) {
                         if (tops[i] >= bottom || tops[i] + reach <= top)
                             continue;
-                        MarkerWriter::Placed placed;
-                        markers.Place(*radiators[i], int(i) + 1, frame, placed);
-                        markers.Write(placed, top, bottom);
+                        markers.Write(placed[i], top, bottom);
                     }
                 }
             });
