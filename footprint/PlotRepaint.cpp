@@ -342,10 +342,7 @@ private:
                 if (!split) {
                     for (std::size_t i = begin; i < end; ++i) {
                         if (const Outline *o = drawn[i - begin]) {
-                            if (FKeep)
-                                into.SetValue(std::uint32_t(i + 1), false);
-                            else
-                                into.SetColor(FColours[i % FColours.size()]);
+                            Ink(into, i);
                             DrawOutline(into, *o);
                         }
                     }
@@ -355,12 +352,7 @@ private:
                     const int top = int(band) * bandRows;
                     into.SetRows(top, std::min(FHeight, top + bandRows));
                     for (std::size_t block = 0; block < blocks; ++block)
-                        bins[block].Draw(band, into, [&](std::uint32_t i) {
-                            if (FKeep)
-                                into.SetValue(i + 1, false);
-                            else
-                                into.SetColor(FColours[i % FColours.size()]);
-                        });
+                        bins[block].Draw(band, into, [&](std::uint32_t i) { Ink(into, i); });
                 }
                 wait(); // the next chunk's outlines go where these were
             }
@@ -372,6 +364,16 @@ private:
         std::barrier sync{std::ptrdiff_t(threads)};
         const auto wait = [&sync] { sync.arrive_and_wait(); };
         PaintCrew::Run(threads, [&](unsigned part) { work(part, wait); });
+    }
+
+    // Radiator i's outline goes into the owner map as its number, or straight
+    // into the picture in its colour.
+    void Ink(PlotRaster &into, std::size_t i) const
+    {
+        if (FKeep)
+            into.SetValue(std::uint32_t(i + 1), false);
+        else
+            into.SetColor(FColours[i % FColours.size()]);
     }
 
     // The rows whose picture changed are composed again from the owner map.
