@@ -52,6 +52,8 @@ bool OutlineStore::Begin(const PlotFrame &frame, int width, int height, int chan
 
 std::vector<OutlineStore::Outline *> OutlineStore::Take(const TRadiatorList &radiators)
 {
+    if (FOnePaint)
+        return TakeForOnePaint(radiators);
     std::vector<Outline *> outlines(radiators.size(), nullptr);
     FCurrent.resize(radiators.size());
     for (std::size_t i = radiators.size(); i-- > 0;) {
@@ -63,6 +65,37 @@ std::vector<OutlineStore::Outline *> OutlineStore::Take(const TRadiatorList &rad
         o.LastPaint = FPaint;
         ++FUsed;
         outlines[i] = &o;
+    }
+    return outlines;
+}
+
+std::vector<OutlineStore::Outline *> OutlineStore::TakeForOnePaint(const TRadiatorList &radiators)
+{
+    // Open addressing over the list's indices; the last radiator with a
+    // record is found first, as Take goes from the end.
+    const std::size_t n = radiators.size();
+    std::vector<Outline *> outlines(n, nullptr);
+    FCurrent.resize(n);
+    FOnePaintOutlines.assign(n, Outline{});
+    const std::size_t mask = std::bit_ceil(2 * n + 1) - 1;
+    std::vector<std::uint32_t> table(mask + 1, UINT32_MAX);
+    for (std::size_t i = n; i-- > 0;) {
+        const RecordBits bits = BitsOf(*radiators[i]);
+        std::uint64_t h = RecordBitsHash()(bits);
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull; // the low bits pick the slot
+        std::size_t slot = std::size_t(h ^ (h >> 29)) & mask;
+        while (table[slot] != UINT32_MAX && !(FCurrent[table[slot]].first == bits))
+            slot = (slot + 1) & mask;
+        if (table[slot] != UINT32_MAX) {
+            FCurrent[i] = {bits, FCurrent[table[slot]].second}; // drawn over
+            continue;
+        }
+        table[slot] = std::uint32_t(i);
+        Outline &o = FOnePaintOutlines[i];
+        o.LastPaint = FPaint;
+        FCurrent[i] = {bits, &o};
+        outlines[i] = &o;
+        ++FUsed;
     }
     return outlines;
 }
@@ -97,6 +130,8 @@ std::size_t OutlineStore::Traced() const
     std::size_t traced = 0;
     for (const auto &entry : FOutlines)
         traced += entry.second.Traced;
+    for (const Outline &o : FOnePaintOutlines)
+        traced += o.Traced;
     return traced;
 }
 

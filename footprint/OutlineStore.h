@@ -59,7 +59,9 @@ public:
     // Each radiator's record and outline, by list index.
     using Records = std::vector<std::pair<RecordBits, Outline *>>;
 
-    explicit OutlineStore(std::size_t maxPoints) : FMaxPoints(maxPoints) {}
+    // A store for one paint keeps nothing for the next: its records are told
+    // apart by a flat table of this paint's list instead of the map.
+    explicit OutlineStore(std::size_t maxPoints, bool onePaint = false) : FMaxPoints(maxPoints), FOnePaint(onePaint) {}
 
     // Everything held was mapped for one frame, box and channel count; true
     // where they changed and it was all let go.
@@ -89,13 +91,16 @@ public:
 
 private:
     Outline &Find(std::size_t index, const RecordBits &bits);
+    std::vector<Outline *> TakeForOnePaint(const TRadiatorList &radiators);
 
     PlotFrame FFrame;
     int FWidth = -1, FHeight = -1, FChannels = -1;
     std::uint64_t FPaint = 0;
     std::size_t FStoredPoints = 0;
     std::size_t FMaxPoints;
-    std::size_t FUsed = 0; // outlines this paint drew
+    bool FOnePaint;
+    std::vector<Outline> FOnePaintOutlines; // by list index, where FOnePaint
+    std::size_t FUsed = 0;                  // outlines this paint drew
     std::unordered_map<RecordBits, Outline, RecordBitsHash> FOutlines;
     // Most paints see the same list as the last one, or one radiator fewer.
     Records FPrevious, FCurrent;

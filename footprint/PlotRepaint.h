@@ -16,8 +16,10 @@ class QFont;
 class QImage;
 
 struct OutlineCache::Store {
+    // A store that keeps no picture is one paint's own (PaintPlot without a
+    // cache).
     Store(const OutlineLimits &limits, bool keepsPicture)
-        : Outlines(limits.Points), PictureLimit(limits.PicturePixels), KeepsPicture(keepsPicture)
+        : Outlines(limits.Points, !keepsPicture), PictureLimit(limits.PicturePixels), KeepsPicture(keepsPicture)
     {
     }
     OutlineStore Outlines;
