@@ -70,6 +70,12 @@ public:
             slot = Render(colour, digit, place);
         return *slot;
     }
+    // The stamp where it is made already, else null; only reads.
+    const DigitStamp *Made(int colour, int digit, int place) const
+    {
+        const auto &slot = FStamps[std::size_t((colour * 10 + digit) * MaxDigits + place)];
+        return slot ? &*slot : nullptr;
+    }
 
 private:
     // The digit drawn at the place's offset over one background.
@@ -227,6 +233,7 @@ public:
     // A marker the stamps can draw: where it goes and what it is made of.
     struct Placed {
         int Cx = 0, Cy = 0, Colour = 0, Length = 0, Width = 0;
+        bool Unmade = false; // a stamp it needs is still to be made
         const DigitStamp *Stamps[MaxDigits] = {};
         QRect Places[MaxDigits];
         // The rows the dot and the box cover.
@@ -268,9 +275,11 @@ public:
     }
 
     // Whether the stamps draw this marker, and how; where a stamp it needs is
-    // still to be made, Place makes it.
-    bool Place(const TRadiatorInfo &radiator, int number, const PlotFrame &frame, Placed &placed)
+    // still to be made, Place makes it, or with `make` false leaves the
+    // marker unplaced and only reads, so that threads can place at once.
+    bool Place(const TRadiatorInfo &radiator, int number, const PlotFrame &frame, Placed &placed, bool make = true)
     {
+        placed.Unmade = false;
         placed.Cx = MapX(frame, radiator.PosX);
         placed.Cy = MapY(frame, radiator.PosY);
         placed.Colour = number > 0 ? (number - 1) % 10 : 0;
@@ -288,7 +297,12 @@ public:
         bool apart = x >= FMargin && y >= FMargin && x + placed.Width + FMargin <= FWidth &&
                      y + FTextHeight + FMargin <= FHeight;
         for (int k = 0; k < length && apart; ++k) {
-            placed.Stamps[k] = &FStamps->Get(placed.Colour, text[k], k);
+            placed.Stamps[k] =
+                make ? &FStamps->Get(placed.Colour, text[k], k) : FStamps->Made(placed.Colour, text[k], k);
+            if (!placed.Stamps[k]) {
+                placed.Unmade = true;
+                return false;
+            }
             placed.Places[k] = placed.Stamps[k]->Ink.translated(x + FWhole[std::size_t(k)], y);
             if (placed.Places[k].isEmpty())
                 continue;
@@ -376,13 +390,22 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
         // Where the stamps draw every marker, threads write them band by band
         // of rows, each band's in list order: thousands of markers all over
         // the box otherwise wait on main memory for nearly every row.
+        // Placed by the threads too, where the stamps they need are made;
+        // the rest then here, making them.
         std::vector<MarkerWriter::Placed> placed(count);
-        std::vector<int> tops(count);
-        bool stamped = true;
-        for (std::size_t i = 0; i < count && stamped; ++i) {
-            stamped = markers.Place(*radiators[i], int(i) + 1, frame, placed[i]);
-            tops[i] = placed[i].Top();
-        }
+        std::atomic<bool> painted{false};
+        std::atomic<std::size_t> nextBlock{0};
+        PaintCrew::Run(threads, [&](unsigned) {
+            constexpr std::size_t Block = 64;
+            for (std::size_t b; (b = Block * nextBlock++) < count && !painted;)
+                for (std::size_t i = b; i < std::min(count, b + Block); ++i)
+                    if (!markers.Place(*radiators[i], int(i) + 1, frame, placed[i], false) && !placed[i].Unmade)
+                        painted = true;
+        });
+        bool stamped = !painted;
+        for (std::size_t i = 0; i < count && stamped; ++i)
+            if (placed[i].Unmade)
+                stamped = markers.Place(*radiators[i], int(i) + 1, frame, placed[i]);
         if (stamped) {
             const int rows = std::clamp(int(MarkerBandBytes / std::max<qsizetype>(1, image.bytesPerLine())), 8,
                                         std::max(8, image.height()));
@@ -393,7 +416,7 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
                 for (int band; (band = nextBand++) < bands;) {
                     const int top = band * rows, bottom = std::min(image.height(), top + rows);
                     for (std::size_t i = 0; i < count; ++i) {
-                        if (tops[i] >= bottom || tops[i] + reach <= top)
+                        if (placed[i].Top() >= bottom || placed[i].Top() + reach <= top)
                             continue;
                         markers.Write(placed[i], top, bottom);
                     }
