@@ -392,18 +392,27 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
         // the box otherwise wait on main memory for nearly every row.
         // Placed by the threads too, where the stamps they need are made;
         // the rest then here, making them.
-        std::vector<MarkerWriter::Placed> placed(count);
-        std::atomic<bool> painted{false};
+        // Kept from paint to paint: a fresh 2 MB each time costs more in
+        // page faults than placing the markers does.
+        thread_local std::vector<MarkerWriter::Placed> placedPool;
+        thread_local std::vector<int> topsPool;
+        placedPool.resize(std::max(placedPool.size(), count));
+        topsPool.resize(std::max(topsPool.size(), count));
+        std::vector<MarkerWriter::Placed> &placed = placedPool;
+        std::vector<int> &tops = topsPool; // each band looks through all of them
+        std::atomic<bool> painted{false}, unmade{false};
         std::atomic<std::size_t> nextBlock{0};
         PaintCrew::Run(threads, [&](unsigned) {
             constexpr std::size_t Block = 64;
             for (std::size_t b; (b = Block * nextBlock++) < count && !painted;)
-                for (std::size_t i = b; i < std::min(count, b + Block); ++i)
-                    if (!markers.Place(*radiators[i], int(i) + 1, frame, placed[i], false) && !placed[i].Unmade)
-                        painted = true;
+                for (std::size_t i = b; i < std::min(count, b + Block); ++i) {
+                    if (!markers.Place(*radiators[i], int(i) + 1, frame, placed[i], false))
+                        (placed[i].Unmade ? unmade : painted) = true;
+                    tops[i] = placed[i].Top();
+                }
         });
         bool stamped = !painted;
-        for (std::size_t i = 0; i < count && stamped; ++i)
+        for (std::size_t i = 0; i < count && stamped && unmade; ++i)
             if (placed[i].Unmade)
                 stamped = markers.Place(*radiators[i], int(i) + 1, frame, placed[i]);
         if (stamped) {
@@ -416,7 +425,7 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
                 for (int band; (band = nextBand++) < bands;) {
                     const int top = band * rows, bottom = std::min(image.height(), top + rows);
                     for (std::size_t i = 0; i < count; ++i) {
-                        if (placed[i].Top() >= bottom || placed[i].Top() + reach <= top)
+                        if (tops[i] >= bottom || tops[i] + reach <= top)
                             continue;
                         markers.Write(placed[i], top, bottom);
                     }

@@ -86,11 +86,35 @@ public:
                 continue;
             const int from = std::max(0, (std::max(piece.Top, 1) - 1) / rows);
             const int to = std::min(FBands - 1, piece.Bottom / rows);
+            const QPoint *points = outline.Points.data();
+            if (from == to) {
+                Put(radiator, points + piece.Begin, piece.End - piece.Begin, from);
+                continue;
+            }
+            // Across bands, each gets the runs of segments that reach its
+            // rows, as the raster tells them: a steep piece is not walked
+            // whole by every band it crosses.
             for (int band = from; band <= to; ++band) {
-                FFound.push_back({radiator, outline.Points.data() + piece.Begin, piece.End - piece.Begin, band});
-                FCount[std::size_t(band) + 1] += piece.End - piece.Begin;
+                const int top = band * rows, bottom = std::min(height, top + rows);
+                std::uint32_t run = piece.Begin;
+                for (std::uint32_t k = piece.Begin + 1; k < piece.End; ++k) {
+                    const int y0 = points[k - 1].y(), y1 = points[k].y();
+                    if (std::max(y0, y1) < top || std::min(y0, y1) > bottom) {
+                        if (k - 1 > run)
+                            Put(radiator, points + run, k - run, band);
+                        run = k;
+                    }
+                }
+                if (piece.End - 1 > run)
+                    Put(radiator, points + run, piece.End - run, band);
             }
         }
+    }
+
+    void Put(std::uint32_t radiator, const QPoint *points, std::uint32_t length, int band)
+    {
+        FFound.push_back({radiator, points, length, band});
+        FCount[std::size_t(band) + 1] += length;
     }
 
     // Stable by band: the runs of each band stay in the order they came.
@@ -114,6 +138,9 @@ public:
             FRuns[nextRun[std::size_t(f.Band)]++] = {f.Radiator, at, f.Length};
         }
     }
+
+    // After Sort, the points band b holds.
+    std::uint32_t PointsIn(std::size_t band) const { return FCount[band] - (band ? FCount[band - 1] : 0); }
 
     template <class Colour>
     void Draw(std::size_t band, PlotRaster &raster, const Colour &colour) const
@@ -348,7 +375,20 @@ private:
                     }
                     continue;
                 }
-                for (std::size_t band; (band = nextBand[chunkIndex % 2]++) < std::size_t(bands);) {
+                // Every thread works out the same order, the bands with the
+                // most points first, so that none is left with a heavy band
+                // while the others wait for it.
+                std::vector<std::pair<std::uint64_t, std::uint32_t>> order(std::size_t(bands), {0, 0});
+                for (std::size_t band = 0; band < order.size(); ++band) {
+                    order[band].second = std::uint32_t(band);
+                    for (std::size_t block = 0; block < blocks; ++block)
+                        order[band].first += bins[block].PointsIn(band);
+                }
+                std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+                    return a.first != b.first ? a.first > b.first : a.second < b.second;
+                });
+                for (std::size_t next; (next = nextBand[chunkIndex % 2]++) < order.size();) {
+                    const std::size_t band = order[next].second;
                     const int top = int(band) * bandRows;
                     into.SetRows(top, std::min(FHeight, top + bandRows));
                     for (std::size_t block = 0; block < blocks; ++block)
