@@ -66,7 +66,9 @@ ListChange CompareLists(const std::vector<RecordBits> &before, const OutlineStor
 }
 
 // The pieces of a block of radiators' outlines by the bands of rows they
-// reach, in list order within each band, with copies of their points.
+// reach, in list order within each band. They point into the outlines, whose
+// points stay put until the chunk is drawn: the store takes an outline's
+// vectors, not a copy of them.
 class BandBins
 {
 public:
@@ -122,7 +124,6 @@ public:
     {
         for (std::size_t b = 1; b < FCount.size(); ++b)
             FCount[b] += FCount[b - 1];
-        FPoints.resize(FCount.back());
         FRuns.resize(FFound.size());
         FRunStart.assign(std::size_t(FBands) + 1, 0);
         for (const Found &f : FFound)
@@ -131,12 +132,10 @@ public:
             FRunStart[b] += FRunStart[b - 1];
         std::vector<std::uint32_t> &nextRun = FScratch;
         nextRun.assign(FRunStart.begin(), FRunStart.end() - 1);
-        for (const Found &f : FFound) {
-            const std::uint32_t at = FCount[std::size_t(f.Band)];
-            std::copy_n(f.Points, f.Length, FPoints.data() + at);
-            FCount[std::size_t(f.Band)] += f.Length;
-            FRuns[nextRun[std::size_t(f.Band)]++] = {f.Radiator, at, f.Length};
-        }
+        for (const Found &f : FFound)
+            FRuns[nextRun[std::size_t(f.Band)]++] = {f.Radiator, f.Length, f.Points};
+        for (std::size_t b = 1; b < FCount.size(); ++b)
+            FCount[b - 1] = FCount[b];
     }
 
     // After Sort, the points band b holds.
@@ -145,10 +144,13 @@ public:
     template <class Colour>
     void Draw(std::size_t band, PlotRaster &raster, const Colour &colour) const
     {
-        for (std::uint32_t r = FRunStart[band]; r < FRunStart[band + 1]; ++r) {
+        const std::uint32_t end = FRunStart[band + 1];
+        for (std::uint32_t r = FRunStart[band]; r < end; ++r) {
+            if (r + 4 < end)
+                __builtin_prefetch(FRuns[r + 4].Points);
             const Run &run = FRuns[r];
             colour(run.Radiator);
-            raster.Polyline(FPoints.data() + run.Begin, int(run.Length));
+            raster.Polyline(run.Points, int(run.Length));
         }
     }
 
@@ -160,14 +162,14 @@ private:
         int Band;
     };
     struct Run {
-        std::uint32_t Radiator, Begin, Length;
+        std::uint32_t Radiator, Length;
+        const QPoint *Points;
     };
     int FBands = 0;
     std::vector<Found> FFound;
     std::vector<std::uint32_t> FCount; // points before each band; after Sort, each band's end
     std::vector<std::uint32_t> FRunStart, FScratch;
     std::vector<Run> FRuns;
-    std::vector<QPoint> FPoints;
 };
 
 // The pieces of an outline whose brush can reach a marked tile.
@@ -289,13 +291,12 @@ private:
     // Outlines from the list's place `first` on, a chunk of radiators at a
     // time. A large room is worked by as many threads as the machine runs at
     // once. Each takes blocks of radiators in turn, traces them, and sorts
-    // the pieces of their outlines by the bands of rows they reach, copying
-    // their points (`BandBins`); then each takes bands in turn and draws into
-    // its rows every block's pieces for it, block after block: every pixel
-    // still gets its outlines in list order. A band stays in the core's own
-    // cache while it is drawn, and its pieces are read as one stream; drawn
-    // outline by outline over the whole box, nearly every step of the brush
-    // and every piece went to main memory.
+    // the pieces of their outlines by the bands of rows they reach
+    // (`BandBins`); then each takes bands in turn, the heaviest first, and
+    // draws into its rows every block's pieces for it, block after block:
+    // every pixel still gets its outlines in list order. A band stays in the
+    // core's own cache while it is drawn; drawn outline by outline over the
+    // whole box, nearly every step of the brush went to main memory.
     void DrawFrom(std::size_t first)
     {
         const std::size_t count = FRadiators.size();
