@@ -389,11 +389,11 @@ void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiator
     if (threads > 1) {
         // Where the stamps draw every marker, threads write them band by band
         // of rows, each band's in list order: thousands of markers all over
-        // the box otherwise wait on main memory for nearly every row.
-        // Placed by the threads too, where the stamps they need are made;
-        // the rest then here, making them.
-        // Kept from paint to paint: a fresh 2 MB each time costs more in
-        // page faults than placing the markers does.
+        // the box otherwise wait on main memory for nearly every row. The
+        // threads place them too where the stamps they need are made; the
+        // rest are placed here after, making them. The placements are kept
+        // from paint to paint: a fresh 2 MB each time costs more in page
+        // faults than placing does.
         thread_local std::vector<MarkerWriter::Placed> placedPool;
         thread_local std::vector<int> topsPool;
         placedPool.resize(std::max(placedPool.size(), count));

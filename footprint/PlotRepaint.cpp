@@ -16,9 +16,6 @@
 
 namespace {
 
-// Rooms from this many radiators are traced and drawn by more than one
-// thread, in bands of rows.
-constexpr std::size_t SplitFrom = 64;
 // A thread for every this many radiators, up to what the machine runs at
 // once: starting one costs about as much as tracing a few dozen outlines.
 constexpr std::size_t RadiatorsPerThread = 64;
@@ -76,7 +73,7 @@ public:
     {
         FBands = bands;
         FFound.clear();
-        FCount.assign(std::size_t(bands) + 1, 0);
+        FPoints.assign(std::size_t(bands), 0);
     }
 
     // A piece goes to every band its brush can reach: it sets rows Top - 1
@@ -116,14 +113,12 @@ public:
     void Put(std::uint32_t radiator, const QPoint *points, std::uint32_t length, int band)
     {
         FFound.push_back({radiator, points, length, band});
-        FCount[std::size_t(band) + 1] += length;
+        FPoints[std::size_t(band)] += length;
     }
 
     // Stable by band: the runs of each band stay in the order they came.
     void Sort()
     {
-        for (std::size_t b = 1; b < FCount.size(); ++b)
-            FCount[b] += FCount[b - 1];
         FRuns.resize(FFound.size());
         FRunStart.assign(std::size_t(FBands) + 1, 0);
         for (const Found &f : FFound)
@@ -134,12 +129,10 @@ public:
         nextRun.assign(FRunStart.begin(), FRunStart.end() - 1);
         for (const Found &f : FFound)
             FRuns[nextRun[std::size_t(f.Band)]++] = {f.Radiator, f.Length, f.Points};
-        for (std::size_t b = 1; b < FCount.size(); ++b)
-            FCount[b - 1] = FCount[b];
     }
 
-    // After Sort, the points band b holds.
-    std::uint32_t PointsIn(std::size_t band) const { return FCount[band] - (band ? FCount[band - 1] : 0); }
+    // The points band b holds.
+    std::uint32_t PointsIn(std::size_t band) const { return FPoints[band]; }
 
     template <class Colour>
     void Draw(std::size_t band, PlotRaster &raster, const Colour &colour) const
@@ -167,7 +160,7 @@ private:
     };
     int FBands = 0;
     std::vector<Found> FFound;
-    std::vector<std::uint32_t> FCount; // points before each band; after Sort, each band's end
+    std::vector<std::uint32_t> FPoints; // by band
     std::vector<std::uint32_t> FRunStart, FScratch;
     std::vector<Run> FRuns;
 };
@@ -303,7 +296,7 @@ private:
         QImage &target = FKeep ? FPicture.Owner : FImage;
         // One thread draws each outline as it comes: sorting pieces by bands
         // pays only where threads share the drawing.
-        const unsigned threads = count >= SplitFrom && FHeight >= 2 ? PaintingThreads(count - first) : 1;
+        const unsigned threads = FHeight >= 2 ? PaintingThreads(count - first) : 1;
         const bool split = threads > 1;
         const qsizetype rowBytes = std::max<qsizetype>(1, target.bytesPerLine());
         const int bandRows =
