@@ -23,6 +23,16 @@ RecordBits BitsOf(const TRadiatorInfo &r)
              std::bit_cast<std::uint64_t>(r.Beta)}};
 }
 
+double PosXOf(const RecordBits &bits)
+{
+    return std::bit_cast<double>(bits.Values[1]);
+}
+
+double PosYOf(const RecordBits &bits)
+{
+    return std::bit_cast<double>(bits.Values[2]);
+}
+
 OutlineStore::Outline &OutlineStore::Find(std::size_t index, const RecordBits &bits)
 {
     for (std::size_t k = index; k < FPrevious.size() && k <= index + 1; ++k)
@@ -33,9 +43,7 @@ OutlineStore::Outline &OutlineStore::Find(std::size_t index, const RecordBits &b
 
 bool OutlineStore::Begin(const PlotFrame &frame, int width, int height, int channels)
 {
-    const bool changed = frame.OriginX != FFrame.OriginX || frame.OriginY != FFrame.OriginY ||
-                         frame.PixelsPerMetre != FFrame.PixelsPerMetre || width != FWidth || height != FHeight ||
-                         channels != FChannels;
+    const bool changed = !Holds(frame, width, height, channels);
     if (changed) {
         FOutlines.clear();
         FPrevious.clear();

@@ -35,6 +35,9 @@ struct RecordBitsHash {
 };
 
 RecordBits BitsOf(const TRadiatorInfo &r);
+// The radiator's position a record's bits hold.
+double PosXOf(const RecordBits &bits);
+double PosYOf(const RecordBits &bits);
 
 class OutlineStore
 {
@@ -66,6 +69,13 @@ public:
     // Everything held was mapped for one frame, box and channel count; true
     // where they changed and it was all let go.
     bool Begin(const PlotFrame &frame, int width, int height, int channels);
+    // Whether what is held was mapped for this frame, box and channel count.
+    bool Holds(const PlotFrame &frame, int width, int height, int channels) const
+    {
+        return frame.OriginX == FFrame.OriginX && frame.OriginY == FFrame.OriginY &&
+               frame.PixelsPerMetre == FFrame.PixelsPerMetre && width == FWidth && height == FHeight &&
+               channels == FChannels;
+    }
     // The outline each radiator of this paint draws. A radiator with the same
     // record as a later one has the same outline, which the later one draws
     // over in its own colour: it is null for all but the last of them.
@@ -80,6 +90,8 @@ public:
     std::uint64_t Paint() const { return FPaint; }
     // This paint's list, as Take found it.
     const Records &Current() const { return FCurrent; }
+    // Between paints, the last paint's list.
+    const Records &Last() const { return FPrevious; }
     // The outline radiator `index` drew in the last paint, where its record
     // then had these bits; null where it had others or that paint is gone.
     const Outline *Previous(std::size_t index, const RecordBits &bits) const

@@ -160,30 +160,44 @@ std::size_t OutlineCache::PicturePixels() const
 namespace {
 
 void PaintAny(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-              const TRadiatorList &radiators, int channels, OutlineCache::Store &store)
+              const TRadiatorList &radiators, int channels, OutlineCache::Store &store, PaintRegion region)
 {
     if (PlotRaster::Supports(image)) {
-        RepaintPlot(image, frame, outline, font, radiators, channels, store);
+        RepaintPlot(image, frame, outline, font, radiators, channels, store, region);
         return;
     }
     // The paint box hands over 32-bit images; any other goes through a copy.
     QImage copy = image.convertToFormat(QImage::Format_RGB32);
-    RepaintPlot(copy, frame, outline, font, radiators, channels, store);
+    if (region.Plain) {
+        copy.fill(*region.Plain);
+        region.Plain.reset();
+    }
+    RepaintPlot(copy, frame, outline, font, radiators, channels, store, region);
     image = copy.convertToFormat(image.format());
 }
 
 } // namespace
+
+struct PlotPaint {
+    static OutlineCache::Store &StoreOf(OutlineCache &cache) { return *cache.FStore; }
+};
+
+std::optional<QRect> OutlineCache::ChangedArea(QSize box, const PlotFrame &frame, const GridOutline &outline,
+                                               const QFont &font, const TRadiatorList &radiators, int channels) const
+{
+    return KeptChangedArea(*FStore, box, frame, outline, font, radiators, channels);
+}
 
 void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
                const TRadiatorList &radiators, int channels)
 {
     // Nothing kept: each outline is traced into the scratch and drawn.
     OutlineCache::Store store(OutlineLimits{0, 0}, false);
-    PaintAny(image, frame, outline, font, radiators, channels, store);
+    PaintAny(image, frame, outline, font, radiators, channels, store, PaintRegion{});
 }
 
 void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-               const TRadiatorList &radiators, int channels, OutlineCache &cache)
+               const TRadiatorList &radiators, int channels, OutlineCache &cache, const PaintRegion &region)
 {
-    PaintAny(image, frame, outline, font, radiators, channels, *cache.FStore);
+    PaintAny(image, frame, outline, font, radiators, channels, PlotPaint::StoreOf(cache), region);
 }

@@ -7,9 +7,12 @@
 // OutlineStore, PlotPicture and PlotRepaint; a whole paint's markers in
 // PlotMarkers.
 
+#include <QRect>
+#include <QRgb>
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
@@ -87,13 +90,32 @@ public:
     std::size_t Points() const;
     std::size_t PicturePixels() const;
 
+    // The pixels a paint of `radiators` on a box of `box` changes on the
+    // picture kept from the last paint, where the lists differ in one
+    // radiator's record alone: its outline and marker as they were and as
+    // they are (empty where the lists are the same). Null where the cache
+    // cannot tell: no picture kept, another frame, box, font, outline or
+    // channel count, or more than one record changed.
+    std::optional<QRect> ChangedArea(QSize box, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
+                                     const TRadiatorList &radiators, int channels) const;
+
     struct Store;
 
 private:
-    friend void PaintPlot(QImage &, const PlotFrame &, const GridOutline &, const QFont &, const TRadiatorList &, int,
-                          OutlineCache &);
+    friend struct PlotPaint;
     std::unique_ptr<Store> FStore;
 };
 
+// What a window's paint asks of PaintPlot beyond its image.
+struct PaintRegion {
+    // Only the pixels within it must be right: the rest of the image is not
+    // shown, may hold anything and may be drawn over. Null: the whole image.
+    QRect Area;
+    // Where set, the image within Area is taken as all this colour, whatever
+    // it holds: the window did not fill it, and the plot fills what it needs.
+    std::optional<QRgb> Plain;
+};
+
 void PaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-               const TRadiatorList &radiators, int channels, OutlineCache &cache);
+               const TRadiatorList &radiators, int channels, OutlineCache &cache,
+               const PaintRegion &region = PaintRegion{});

@@ -380,11 +380,37 @@ private:
 
 } // namespace
 
-void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiators, const PlotFrame &frame)
+QRect MarkerArea(const QFontMetrics &metrics, const TRadiatorInfo &radiator, int number, const PlotFrame &frame)
+{
+    const int cx = MapX(frame, radiator.PosX), cy = MapY(frame, radiator.PosY);
+    const QRect dot(cx - 4, cy - 4, 9, 9);
+    const QRect box(cx + 2, cy + 2, metrics.horizontalAdvance(QString::number(number)), metrics.height());
+    const int margin = metrics.height() + 8;
+    return dot | box.adjusted(-margin, -margin, margin, margin);
+}
+
+void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiators, const PlotFrame &frame, int top,
+                 int bottom)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     MarkerWriter markers(painter, image);
     const std::size_t count = radiators.size();
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image.height());
+    // A marker reaches from its dot's top to its number's box, and a glyph
+    // at most a text height and 8 pixels beyond.
+    const int below = 2 + 2 * markers.TextHeight() + 8, above = 4 + markers.TextHeight() + 8;
+    const auto reaches = [&](const TRadiatorInfo &radiator) {
+        const int cy = MapY(frame, radiator.PosY);
+        return cy + below >= top && cy - above < bottom;
+    };
+    if (top > 0 || bottom < image.height()) {
+        // Part of the box: the few markers near it one after another.
+        for (std::size_t i = 0; i < count; ++i)
+            if (reaches(*radiators[i]))
+                markers.Draw(*radiators[i], int(i) + 1, frame);
+        return;
+    }
     const unsigned threads = unsigned(std::min<std::size_t>(PaintCrew::Size(), count / MarkersPerThread));
     if (threads > 1) {
         // Where the stamps draw every marker, threads write them band by band

@@ -7,6 +7,10 @@
 #include "footprint/PlotFrame.h"
 #include "footprint/TRadiatorInfo.h"
 
+#include <QRect>
+#include <climits>
+
+class QFontMetrics;
 class QImage;
 class QPainter;
 
@@ -16,5 +20,11 @@ class QPainter;
 int DotHalfWidth(int size, int row);
 
 // Every radiator's marker in list order, each exactly as DrawRadiatorMarker
-// draws it; `painter` paints on `image`.
-void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiators, const PlotFrame &frame);
+// draws it; `painter` paints on `image`. Only rows top..bottom-1 need be
+// right: markers that cannot reach them may be left out.
+void DrawMarkers(QPainter &painter, QImage &image, const TRadiatorList &radiators, const PlotFrame &frame, int top = 0,
+                 int bottom = INT_MAX);
+
+// The pixels radiator `number`'s marker can set in a font of these metrics:
+// its dot, its number's box and what a glyph may reach beyond the box.
+QRect MarkerArea(const QFontMetrics &metrics, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);

@@ -5,22 +5,27 @@
 
 namespace {
 
-bool SamePixels(const QImage &a, const QImage &b)
+// Within `area` of both; the images are 32-bit.
+bool SamePixels(const QImage &a, const QImage &b, const QRect &area)
 {
     if (a.size() != b.size() || a.format() != b.format())
         return false;
-    const std::size_t row = std::size_t(a.width()) * std::size_t(a.depth() / 8);
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0)
+    const std::size_t row = std::size_t(area.width()) * sizeof(QRgb);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        if (std::memcmp(reinterpret_cast<const QRgb *>(a.constScanLine(y)) + area.left(),
+                        reinterpret_cast<const QRgb *>(b.constScanLine(y)) + area.left(), row) != 0)
             return false;
     return true;
 }
 
-bool AllOf(const QImage &image, QRgb colour)
+bool AllOf(const QImage &image, QRgb colour, const QRect &area)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        if (std::any_of(row, row + image.width(), [colour](QRgb p) { return p != colour; }))
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + area.left();
+        std::uint32_t differs = 0;
+        for (int x = 0; x < area.width(); ++x)
+            differs |= row[x] ^ colour;
+        if (differs)
             return false;
     }
     return true;
@@ -45,22 +50,56 @@ void CopyPixels(QImage &to, const QImage &from)
         std::memcpy(to.scanLine(y), from.constScanLine(y), row);
 }
 
+void CopyPixels(QImage &to, const QImage &from, const QRect &area)
+{
+    const QRect inside = area & from.rect() & to.rect();
+    if (inside.isEmpty() || to.format() != from.format() || from.depth() != 32)
+        return;
+    const std::size_t row = std::size_t(inside.width()) * sizeof(QRgb);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(to.scanLine(y)) + inside.left(),
+                    reinterpret_cast<const QRgb *>(from.constScanLine(y)) + inside.left(), row);
+}
+
+void FillPixels(QImage &image, const QRect &area, QRgb colour)
+{
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y)) + inside.left();
+        std::fill(row, row + inside.width(), colour);
+    }
+}
+
 void KeptBackground::Keep(const QImage &image)
 {
     FSize = image.size();
     FFormat = image.format();
     FColour = image.isNull() ? 0 : reinterpret_cast<const QRgb *>(image.constScanLine(0))[0];
-    if (AllOf(image, FColour))
+    if (AllOf(image, FColour, image.rect()))
         FPixels = QImage();
     else
         CopyPixels(FPixels, image);
 }
 
-bool KeptBackground::Same(const QImage &image) const
+void KeptBackground::KeepPlain(const QImage &image, QRgb colour)
+{
+    FSize = image.size();
+    FFormat = image.format();
+    FColour = colour;
+    FPixels = QImage();
+}
+
+bool KeptBackground::Same(const QImage &image, const QRect &area) const
 {
     if (image.size() != FSize || image.format() != FFormat)
         return false;
-    return FPixels.isNull() ? AllOf(image, FColour) : SamePixels(FPixels, image);
+    const QRect inside = area & image.rect();
+    return FPixels.isNull() ? AllOf(image, FColour, inside) : SamePixels(FPixels, image, inside);
+}
+
+bool KeptBackground::SamePlain(const QImage &image, QRgb colour) const
+{
+    return image.size() == FSize && image.format() == FFormat && FPixels.isNull() && FColour == colour;
 }
 
 bool PlotPicture::SameGrid(const QString &fontKey, const GridOutline &outline) const
@@ -80,18 +119,35 @@ void PlotPicture::Start(const QImage &image)
         std::memset(Owner.scanLine(y), 0, std::size_t(image.width()) * sizeof(std::uint32_t));
 }
 
-void PlotPicture::Compose(const std::vector<QRgb> &colourOf, int top, int bottom)
+void PlotPicture::Compose(const std::vector<QRgb> &colourOf, int top, int bottom, QImage *also)
 {
     const QRgb *table = colourOf.data();
     const int width = Drawn.width();
+    // Outlines are thin: most runs of pixels have no owner and are the grid's.
+    constexpr int Run = 16;
     for (int y = top; y < bottom; ++y) {
         auto *out = reinterpret_cast<QRgb *>(Drawn.scanLine(y));
+        auto *copy = also ? reinterpret_cast<QRgb *>(also->scanLine(y)) : nullptr;
         const auto *g = reinterpret_cast<const QRgb *>(Grid.constScanLine(y));
         const auto *o = reinterpret_cast<const std::uint32_t *>(Owner.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t v = o[x];
-            const QRgb c = table[v];
-            out[x] = v ? c : g[x];
+        int x = 0;
+        for (; x + Run <= width; x += Run) {
+            std::uint32_t any = 0;
+            for (int k = 0; k < Run; ++k)
+                any |= o[x + k];
+            if (any == 0) {
+                std::memcpy(out + x, g + x, Run * sizeof(QRgb));
+            } else {
+                for (int k = x; k < x + Run; ++k)
+                    out[k] = o[k] ? table[o[k]] : g[k];
+            }
+            if (copy)
+                std::memcpy(copy + x, out + x, Run * sizeof(QRgb));
+        }
+        for (; x < width; ++x) {
+            out[x] = o[x] ? table[o[x]] : g[x];
+            if (copy)
+                copy[x] = out[x];
         }
     }
 }

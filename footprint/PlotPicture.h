@@ -20,6 +20,10 @@
 
 // The pixels of `from` into `to`, whose memory is kept where it fits.
 void CopyPixels(QImage &to, const QImage &from);
+// The pixels within `area` only, between 32-bit images of one format.
+void CopyPixels(QImage &to, const QImage &from, const QRect &area);
+// A 32-bit image's pixels within `area` set to `colour`.
+void FillPixels(QImage &image, const QRect &area, QRgb colour);
 
 // The image a paint is handed, kept as one colour where it is all one (a
 // window's background) and as a copy otherwise.
@@ -27,7 +31,12 @@ class KeptBackground
 {
 public:
     void Keep(const QImage &image);
-    bool Same(const QImage &image) const;
+    // An image of `image`'s size and format, all `colour`.
+    void KeepPlain(const QImage &image, QRgb colour);
+    // Whether `image` holds the kept pixels within `area`.
+    bool Same(const QImage &image, const QRect &area) const;
+    // Whether the kept image is one of `image`'s size and format, all `colour`.
+    bool SamePlain(const QImage &image, QRgb colour) const;
 
 private:
     QImage FPixels;
@@ -48,9 +57,10 @@ struct PlotPicture {
     bool SameGrid(const QString &fontKey, const GridOutline &outline) const;
     // Grid is `image` with the grid just drawn; no pixel is owned yet.
     void Start(const QImage &image);
-    // Drawn's rows top..bottom-1 composed again from Grid and Owner; colourOf
-    // holds each owner value's colour.
-    void Compose(const std::vector<QRgb> &colourOf, int top, int bottom);
+    // Drawn's rows top..bottom-1 composed again from Grid and Owner, and
+    // written into `also` too where given (an image of Drawn's size and
+    // format); colourOf holds each owner value's colour.
+    void Compose(const std::vector<QRgb> &colourOf, int top, int bottom, QImage *also = nullptr);
 };
 
 // A picture of tiles of Tile x Tile pixels, some marked.

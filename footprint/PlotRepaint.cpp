@@ -1,6 +1,7 @@
 #include "footprint/PlotRepaint.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -177,10 +178,11 @@ class Repaint
 {
 public:
     Repaint(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-            const TRadiatorList &radiators, int channels, OutlineCache::Store &store)
+            const TRadiatorList &radiators, int channels, OutlineCache::Store &store, const PaintRegion &region)
         : FImage(image), FFrame(frame), FOutline(outline), FFont(font), FRadiators(radiators), FChannels(channels),
           FStore(store.Outlines), FPicture(store.Picture), FKeepsPicture(store.KeepsPicture),
-          FPictureLimit(store.PictureLimit), FWidth(image.width()), FHeight(image.height())
+          FPictureLimit(store.PictureLimit), FWidth(image.width()), FHeight(image.height()),
+          FArea(region.Area.isNull() ? image.rect() : region.Area & image.rect()), FPlain(region.Plain)
     {
         for (std::size_t k = 0; k < FColours.size(); ++k)
             FColours[k] = ToQColor(RadiatorColors[k]).rgb(); // radiator k + 1's
@@ -211,7 +213,8 @@ public:
             ComposePicture();
         FStore.End();
 
-        DrawMarkers(painter, FImage, FRadiators, FFrame);
+        if (!FArea.isEmpty())
+            DrawMarkers(painter, FImage, FRadiators, FFrame, FArea.top(), FArea.bottom() + 1);
     }
 
 private:
@@ -228,12 +231,26 @@ private:
             for (std::size_t j = 0; j < FChange.At && FChange.Kind != ListChange::Other; ++j)
                 if (!FStore.Current()[j].second->Traced)
                     FChange = {}; // an outline the store could not keep: drawn afresh
-        if (FChange.Kind != ListChange::Other && !FPicture.Base.Same(FImage))
+        if (FChange.Kind != ListChange::Other &&
+            !(FPlain ? FPicture.Base.SamePlain(FImage, *FPlain) : FPicture.Base.Same(FImage, FArea)))
             FChange = {};
+        if (FChange.Kind == ListChange::Other) {
+            // Drawn afresh: the image becomes what the picture starts from.
+            // Where only part of it holds the background, nothing is kept.
+            if (FPlain) {
+                if (FKeep)
+                    FArea = FImage.rect();
+                FillPixels(FImage, FArea, *FPlain);
+                if (FKeep)
+                    FPicture.Base.KeepPlain(FImage, *FPlain);
+            } else if (FArea != FImage.rect()) {
+                FKeep = false;
+            } else if (FKeep) {
+                FPicture.Base.Keep(FImage);
+            }
+        }
         if (!FKeep)
             FPicture = {};
-        else if (FChange.Kind == ListChange::Other)
-            FPicture.Base.Keep(FImage);
         FPicture.Valid = false;
 
         FChangedTop = FChange.Kind == ListChange::Other ? 0 : FHeight;
@@ -416,8 +433,23 @@ private:
         std::vector<QRgb> colourOf(FRadiators.size() + 1);
         for (std::size_t i = 0; i < FRadiators.size(); ++i)
             colourOf[i + 1] = FColours[i % FColours.size()];
-        FPicture.Compose(colourOf, FChangedTop, FChangedBottom);
-        CopyPixels(FImage, FPicture.Drawn);
+        // The changed rows go into the image as they are composed; the
+        // area's other rows are copied.
+        const QImage &drawn = FPicture.Drawn;
+        if (FImage.size() != drawn.size() || FImage.format() != drawn.format()) {
+            FPicture.Compose(colourOf, FChangedTop, FChangedBottom);
+            CopyPixels(FImage, drawn);
+        } else {
+            const int top = FArea.top(), bottom = FArea.bottom() + 1;
+            int from = std::max(FChangedTop, top), to = std::min(FChangedBottom, bottom);
+            if (from >= to)
+                from = to = bottom;
+            FPicture.Compose(colourOf, FChangedTop, std::min(FChangedBottom, top));
+            FPicture.Compose(colourOf, from, to, &FImage);
+            FPicture.Compose(colourOf, std::max(FChangedTop, bottom), FChangedBottom);
+            CopyPixels(FImage, drawn, QRect(FArea.left(), top, FArea.width(), from - top));
+            CopyPixels(FImage, drawn, QRect(FArea.left(), to, FArea.width(), bottom - to));
+        }
         FPicture.FontKey = FFontKey;
         FPicture.Outline = FOutline;
         FPicture.Records.resize(FRadiators.size());
@@ -449,6 +481,8 @@ private:
     const bool FKeepsPicture;
     const std::size_t FPictureLimit;
     const int FWidth, FHeight;
+    QRect FArea; // the pixels that must be right
+    const std::optional<QRgb> FPlain;
     std::array<QRgb, RadiatorColors.size()> FColours;
 
     std::vector<Outline *> FOutlines; // what each radiator draws; null where a later one draws it over
@@ -461,7 +495,57 @@ private:
 } // namespace
 
 void RepaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-                 const TRadiatorList &radiators, int channels, OutlineCache::Store &store)
+                 const TRadiatorList &radiators, int channels, OutlineCache::Store &store, const PaintRegion &region)
 {
-    Repaint(image, frame, outline, font, radiators, channels, store).Run();
+    Repaint(image, frame, outline, font, radiators, channels, store, region).Run();
+}
+
+std::optional<QRect> KeptChangedArea(const OutlineCache::Store &store, QSize box, const PlotFrame &frame,
+                                     const GridOutline &outline, const QFont &font, const TRadiatorList &radiators,
+                                     int channels)
+{
+    const PlotPicture &picture = store.Picture;
+    const OutlineStore &outlines = store.Outlines;
+    if (!store.KeepsPicture || !picture.Valid || picture.Drawn.size() != box ||
+        !outlines.Holds(frame, box.width(), box.height(), channels) || !picture.SameGrid(font.key(), outline) ||
+        picture.Records.size() != radiators.size() || outlines.Last().size() != radiators.size())
+        return std::nullopt;
+    std::optional<std::size_t> changed;
+    for (std::size_t i = 0; i < radiators.size(); ++i) {
+        if (picture.Records[i] == BitsOf(*radiators[i]))
+            continue;
+        if (changed)
+            return std::nullopt;
+        changed = i;
+    }
+    if (!changed)
+        return QRect();
+    const std::size_t at = *changed;
+    // What the outline's brush sets: a pixel left and up of its points, one
+    // right and down.
+    auto around = [](const OutlineStore::Outline &o) {
+        QRect area;
+        for (const OutlineStore::Piece &piece : o.Pieces)
+            area |= QRect(QPoint(piece.Left - 1, piece.Top - 1), QPoint(piece.Right + 1, piece.Bottom + 1));
+        return area;
+    };
+    QRect area;
+    // The old outline as the store holds it; one it could not keep is not
+    // known without its record.
+    if (const OutlineStore::Outline *old = outlines.Last()[at].second) {
+        if (!old->Traced)
+            return std::nullopt;
+        area |= around(*old);
+    }
+    OutlineStore::Outline now;
+    TraceInto(now, *radiators[at], channels, frame, box.width(), box.height());
+    area |= around(now);
+    // The markers: the old one where the record held it.
+    const QFontMetrics metrics(font);
+    TRadiatorInfo was = *radiators[at];
+    was.PosX = PosXOf(picture.Records[at]);
+    was.PosY = PosYOf(picture.Records[at]);
+    area |= MarkerArea(metrics, was, int(at) + 1, frame);
+    area |= MarkerArea(metrics, *radiators[at], int(at) + 1, frame);
+    return area & QRect(QPoint(0, 0), box);
 }

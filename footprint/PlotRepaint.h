@@ -6,7 +6,9 @@
 // plot, by two threads in two bands of rows for a large room. The picture is
 // then composed from the owner map where it changed. Private to footprint/.
 
+#include <QRect>
 #include <cstddef>
+#include <optional>
 
 #include "footprint/OutlineStore.h"
 #include "footprint/PlotDrawing.h"
@@ -30,4 +32,9 @@ struct OutlineCache::Store {
 
 // The whole plot, as PaintPlot draws it; the image is one PlotRaster supports.
 void RepaintPlot(QImage &image, const PlotFrame &frame, const GridOutline &outline, const QFont &font,
-                 const TRadiatorList &radiators, int channels, OutlineCache::Store &store);
+                 const TRadiatorList &radiators, int channels, OutlineCache::Store &store, const PaintRegion &region);
+
+// OutlineCache::ChangedArea.
+std::optional<QRect> KeptChangedArea(const OutlineCache::Store &store, QSize box, const PlotFrame &frame,
+                                     const GridOutline &outline, const QFont &font, const TRadiatorList &radiators,
+                                     int channels);

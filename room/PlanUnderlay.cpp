@@ -113,13 +113,11 @@ bool PlanUnderlay::Shown() const
            SameRequest(FHeld, FloorPlanRequest{settings->File, settings->Page});
 }
 
-void PlanUnderlay::Paint(QImage &image, const PlotFrame &frame)
+void PlanUnderlay::Paint(QImage &image, const PlotFrame &frame, QRgb background)
 {
     if (!Shown() || image.isNull())
         return;
     const RoomState &room = FModel.State();
-    // The paint box's image starts as the panel's colour: the plan's background.
-    const QRgb background = image.pixel(0, 0);
     FCache.Paint(image, FPlan.get(),
                  ViewFor(*FPlan, *room.Plan, room.RoomLength, room.RoomWidth,
                          RoomToDevice(frame.OriginX, frame.OriginY, frame.PixelsPerMetre)),

@@ -72,8 +72,9 @@ public:
     // The status line's whole text.
     const QString &Status() const { return FStatus; }
 
-    // First on the plot's image: the plan when shown, else nothing at all.
-    void Paint(QImage &image, const PlotFrame &frame);
+    // First on the plot's image, which holds `background`: the plan when
+    // shown, else nothing at all.
+    void Paint(QImage &image, const PlotFrame &frame, QRgb background);
     // The plan under the report's plot; empty when none is shown.
     PlanUnderlayPainter VectorUnderlay() const;
 

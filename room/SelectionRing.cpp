@@ -16,3 +16,11 @@ void DrawSelectionRing(QImage &image, const PlotFrame &frame, const TRadiatorInf
     painter.setPen(QPen(Qt::black, 2));
     painter.drawEllipse(centre, SelectionRingRadius, SelectionRingRadius);
 }
+
+QRect SelectionRingArea(const PlotFrame &frame, const TRadiatorInfo &radiator)
+{
+    // The wider pen's half and a pixel of antialiasing beyond the radius.
+    const int reach = SelectionRingRadius + 2 + 2;
+    const QPoint centre(MapX(frame, radiator.PosX), MapY(frame, radiator.PosY));
+    return QRect(centre - QPoint(reach, reach), centre + QPoint(reach + 1, reach + 1));
+}

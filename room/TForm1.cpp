@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -141,7 +142,9 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     connect(Button_Print, &QPushButton::clicked, this, &TForm1::Button_PrintClick);
     connect(Button_SaveAs, &QPushButton::clicked, this, &TForm1::Button_SaveAsClick);
     connect(Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
-    PaintBox1->OnPaint = [this](QImage &image) { PaintBox1Paint(image); };
+    PaintBox1->OnPaintArea = [this](QImage &image, const QRect &area, QRgb background) {
+        PaintBox1Paint(image, area, background);
+    };
 
     // The shortcuts desktop users expect; each does what its button does.
     new QShortcut(QKeySequence::Open, this, this, &TForm1::Button_OpenClick);
@@ -218,21 +221,56 @@ void TForm1::Timer_RefreshTimer()
     PaintBox1->repaint();
 }
 
-void TForm1::PaintBox1Paint(QImage &image)
+void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
 {
     const PlotFrame frame =
         ComputePlotFrame(image.width(), image.height(), FRoom.RoomLength, FRoom.RoomWidth, RoomLayout);
-    PlanLayer->Paint(image, frame);
+    // With nothing under the plot, the plot fills in the background itself
+    // where it is not drawn over anyway.
+    PaintRegion region{area, background};
+    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown()) {
+        QPainter(&image).fillRect(area, QColor::fromRgb(background));
+        region.Plain.reset();
+    }
+    PlanLayer->Paint(image, frame, background);
     Coverage->Paint(image, frame, PlanLayer->Shown());
     Delays->PaintHatch(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
-              FRoom.RadiatorList, FRoom.Channels, FOutlines);
+              FRoom.RadiatorList, FRoom.Channels, FOutlines, region);
     Delays->PaintTransmitter(image, frame);
     Gestures->SetFrame(frame);
     TransmitterGesture->SetFrame(frame);
     const int selected = Gestures->Selected();
-    if (selected >= 0 && !FHideSelection)
+    FRingArea = QRect();
+    if (selected >= 0 && !FHideSelection) {
         DrawSelectionRing(image, frame, FModel->At(selected));
+        FRingArea = SelectionRingArea(frame, FModel->At(selected));
+    }
+}
+
+void TForm1::RepaintChanged(const RoomChange &change)
+{
+    // One radiator's record on the bare plot: only its old and new outline,
+    // marker and ring are painted again. The layers under the plot follow
+    // every radiator.
+    if (change.kind == RoomChange::Radiator && isVisible() && !PlanLayer->Shown() && !Coverage->Shown() &&
+        !Delays->Shown()) {
+        const QSize box = PaintBox1->size();
+        const PlotFrame frame =
+            ComputePlotFrame(box.width(), box.height(), FRoom.RoomLength, FRoom.RoomWidth, RoomLayout);
+        if (const auto area =
+                FOutlines.ChangedArea(box, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth},
+                                      font(), FRoom.RadiatorList, FRoom.Channels)) {
+            QRect all = *area | FRingArea;
+            const int selected = Gestures->Selected();
+            if (selected >= 0 && !FHideSelection)
+                all |= SelectionRingArea(frame, FModel->At(selected));
+            if (!all.isEmpty())
+                PaintBox1->repaint(all);
+            return;
+        }
+    }
+    PaintBox1->repaint();
 }
 
 void TForm1::Button_SetupClick()
@@ -331,7 +369,7 @@ void TForm1::RoomChanged(const RoomChange &change)
     }
     // Typing repaints after the box's or the row's delay; all else at once.
     if (!change.Typed)
-        PaintBox1->repaint();
+        RepaintChanged(change);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -73,7 +73,7 @@ public:
     void Button_PrintClick();
     void Button_SaveAsClick();
     void Button_CloseClick();
-    void PaintBox1Paint(QImage &image);
+    void PaintBox1Paint(QImage &image, const QRect &area, QRgb background);
 
     // The file the save dialog proposes: the last one opened or saved.
     const QString &ProjectFileName() const { return FProjectFileName; }
@@ -88,6 +88,7 @@ private:
     // not wanted), false when the user cancelled or the save did not happen.
     bool SettleUnsavedChanges();
     void RoomChanged(const RoomChange &change);
+    void RepaintChanged(const RoomChange &change);
     // The selection ring belongs to the window: prints and bitmaps go without it.
     template <typename Job>
     void WithoutSelectionRing(Job job);
@@ -98,6 +99,7 @@ private:
     FormPrinter &FPrinter;
     bool FSuppressChange = false;
     bool FHideSelection = false;
+    QRect FRingArea;   // where the last paint drew the selection ring
     TypingRun FTyping; // the room boxes' run of typing: one undo step
     QString FProjectFileName;
     // Outlines of the last paint: Add, Delete and edits retrace only what changed.

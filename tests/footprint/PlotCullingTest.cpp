@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 
+#include "footprint/OutlineStore.h"
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotFrame.h"
 #include "footprint/PlotRaster.h"
@@ -159,83 +160,103 @@ INSTANTIATE_TEST_SUITE_P(, PlotCulling,
                                            Room{"HalfPixels", HalfPixels}),
                          [](const ::testing::TestParamInfo<Room> &info) { return std::string(info.param.label); });
 
+// Changes a window's room goes through between paints, in turn.
+struct Scene {
+    TRadiatorList list;
+    QSize size{1001, 677};
+    double length = 40, width = 30;
+    int channels = 4;
+    bool striped = false; // the paint box's background
+};
+struct Step {
+    const char *label;
+    void (*change)(Scene &);
+};
+const Step CacheSteps[] = {
+    {"first paint", [](Scene &) {}},
+    {"nothing changed", [](Scene &) {}},
+    {"moved", [](Scene &s) { s.list[3]->PosX += 2.5; }},
+    {"height edited", [](Scene &s) { s.list[0]->RHeight = 9; }},
+    {"turned", [](Scene &s) { s.list[5]->Alpha += 30 * Degree; }},
+    {"model changed", [](Scene &s) { s.list[6]->RType = 0; }},
+    {"deleted in the middle", [](Scene &s) { s.list.erase(s.list.begin() + 2); }},
+    {"appended", [](Scene &s) { s.list.push_back(Radiator(30, 20, 5, 45, 40)); }},
+    {"duplicate appended", [](Scene &s) { s.list.push_back(Radiator(30, 20, 5, 45, 40)); }},
+    {"first of a pair deleted", [](Scene &s) { s.list.erase(s.list.end() - 2); }},
+    {"moved back", [](Scene &s) { s.list[2]->PosX -= 2.5; }},
+    // A drag: one radiator edited paint after paint, across the others'
+    // outlines and past the box's edge, its old pixels freed each time.
+    {"dragged a step", [](Scene &s) { s.list[4]->PosX += 0.1; }},
+    {"dragged across its neighbours", [](Scene &s) { s.list[4]->PosY += 3.3; }},
+    {"dragged onto the box's edge", [](Scene &s) { s.list[4]->PosX = -1.2; }},
+    {"dragged back in", [](Scene &s) { s.list[4]->PosX = 6.4; }},
+    {"moved out of the box", [](Scene &s) { s.list[1]->PosY = -80; }},
+    {"made the twin of a later one", [](Scene &s) { *s.list[1] = *s.list[4]; }},
+    {"made the twin of an earlier one", [](Scene &s) { *s.list[5] = *s.list[2]; }},
+    {"last deleted", [](Scene &s) { s.list.pop_back(); }},
+    {"first deleted", [](Scene &s) { s.list.erase(s.list.begin()); }},
+    {"background striped", [](Scene &s) { s.striped = true; }},
+    {"nothing changed on the stripes", [](Scene &) {}},
+    {"deleted on the stripes", [](Scene &s) { s.list.erase(s.list.begin() + 3); }},
+    {"edited on the stripes", [](Scene &s) { s.list[2]->RHeight = 7; }},
+    {"background white again", [](Scene &s) { s.striped = false; }},
+    {"box resized", [](Scene &s) { s.size = QSize(1888, 1000); }},
+    {"box made smaller than the room", [](Scene &s) { s.size = QSize(300, 200); }},
+    {"room made larger",
+     [](Scene &s) {
+         s.length = 120;
+         s.width = 90;
+     }},
+    {"channels changed", [](Scene &s) { s.channels = 16; }},
+    {"all deleted", [](Scene &s) { s.list.clear(); }},
+    {"one added to the empty room", [](Scene &s) { s.list.push_back(Radiator(10, 12, 6, 0, 30)); }},
+};
+
+QFont PlotFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
+// A small room, and one large enough to be traced a chunk at a time and
+// drawn by several threads.
+Scene StartingScene(int count)
+{
+    Scene scene;
+    for (int i = 0; i < count; ++i)
+        scene.list.push_back(Radiator(4 + 4.5 * (i % 8) + 0.02 * (i / 8), 3 + 3.2 * (i % 8) + 0.3 * (i / 64), 4 + i % 4,
+                                      i * 50 - 180, 20 + 8 * (i % 8)));
+    return scene;
+}
+
+QImage Background(const Scene &scene)
+{
+    QImage background = WhiteImage(scene.size.width(), scene.size.height());
+    if (scene.striped)
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); x += 7)
+                background.setPixel(x, y, qRgb(200, 230, y % 256));
+    return background;
+}
+
 // A window keeps its outlines between paints; whatever changed in between,
 // each paint must show exactly what drawing every radiator afresh shows, and
 // outlines no radiator has any more are let go.
 TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
 {
-    struct Scene {
-        TRadiatorList list;
-        QSize size{1001, 677};
-        double length = 40, width = 30;
-        int channels = 4;
-        bool striped = false; // the paint box's background
-    };
-    struct Step {
-        const char *label;
-        void (*change)(Scene &);
-    };
-    const Step steps[] = {
-        {"first paint", [](Scene &) {}},
-        {"nothing changed", [](Scene &) {}},
-        {"moved", [](Scene &s) { s.list[3]->PosX += 2.5; }},
-        {"height edited", [](Scene &s) { s.list[0]->RHeight = 9; }},
-        {"turned", [](Scene &s) { s.list[5]->Alpha += 30 * Degree; }},
-        {"model changed", [](Scene &s) { s.list[6]->RType = 0; }},
-        {"deleted in the middle", [](Scene &s) { s.list.erase(s.list.begin() + 2); }},
-        {"appended", [](Scene &s) { s.list.push_back(Radiator(30, 20, 5, 45, 40)); }},
-        {"duplicate appended", [](Scene &s) { s.list.push_back(Radiator(30, 20, 5, 45, 40)); }},
-        {"first of a pair deleted", [](Scene &s) { s.list.erase(s.list.end() - 2); }},
-        {"moved back", [](Scene &s) { s.list[2]->PosX -= 2.5; }},
-        // A drag: one radiator edited paint after paint, across the others'
-        // outlines and past the box's edge, its old pixels freed each time.
-        {"dragged a step", [](Scene &s) { s.list[4]->PosX += 0.1; }},
-        {"dragged across its neighbours", [](Scene &s) { s.list[4]->PosY += 3.3; }},
-        {"dragged onto the box's edge", [](Scene &s) { s.list[4]->PosX = -1.2; }},
-        {"dragged back in", [](Scene &s) { s.list[4]->PosX = 6.4; }},
-        {"moved out of the box", [](Scene &s) { s.list[1]->PosY = -80; }},
-        {"made the twin of a later one", [](Scene &s) { *s.list[1] = *s.list[4]; }},
-        {"made the twin of an earlier one", [](Scene &s) { *s.list[5] = *s.list[2]; }},
-        {"last deleted", [](Scene &s) { s.list.pop_back(); }},
-        {"first deleted", [](Scene &s) { s.list.erase(s.list.begin()); }},
-        {"background striped", [](Scene &s) { s.striped = true; }},
-        {"nothing changed on the stripes", [](Scene &) {}},
-        {"deleted on the stripes", [](Scene &s) { s.list.erase(s.list.begin() + 3); }},
-        {"edited on the stripes", [](Scene &s) { s.list[2]->RHeight = 7; }},
-        {"background white again", [](Scene &s) { s.striped = false; }},
-        {"box resized", [](Scene &s) { s.size = QSize(1888, 1000); }},
-        {"box made smaller than the room", [](Scene &s) { s.size = QSize(300, 200); }},
-        {"room made larger",
-         [](Scene &s) {
-             s.length = 120;
-             s.width = 90;
-         }},
-        {"channels changed", [](Scene &s) { s.channels = 16; }},
-        {"all deleted", [](Scene &s) { s.list.clear(); }},
-        {"one added to the empty room", [](Scene &s) { s.list.push_back(Radiator(10, 12, 6, 0, 30)); }},
-    };
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    // A small room, and one large enough to be traced a chunk at a time and
-    // drawn by two threads.
+    const QFont font = PlotFont();
     for (const int count : {8, 1500}) {
-        Scene scene;
-        for (int i = 0; i < count; ++i)
-            scene.list.push_back(Radiator(4 + 4.5 * (i % 8) + 0.02 * (i / 8), 3 + 3.2 * (i % 8) + 0.3 * (i / 64),
-                                          4 + i % 4, i * 50 - 180, 20 + 8 * (i % 8)));
+        Scene scene = StartingScene(count);
         OutlineCache cache;
-        for (const Step &step : steps) {
+        for (const Step &step : CacheSteps) {
             SCOPED_TRACE(std::to_string(count) + " radiators, " + step.label);
             step.change(scene);
             const int w = scene.size.width(), h = scene.size.height();
             const PlotFrame frame = ComputePlotFrame(w, h, scene.length, scene.width, RoomLayout);
             const GridOutline room{GridOutline::Room, scene.length, scene.width};
-            QImage background = WhiteImage(w, h);
-            if (scene.striped)
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; x += 7)
-                        background.setPixel(x, y, qRgb(200, 230, y % 256));
+            const QImage background = Background(scene);
             QImage painted = background;
             PaintPlot(painted, frame, room, font, scene.list, scene.channels, cache);
             EXPECT_EQ(painted, EveryRadiator(w, h, frame, room, font, scene.list, scene.channels, &background));
@@ -245,6 +266,79 @@ TEST(OutlineCache, EveryPaintMatchesAFreshDrawingAfterAnyChange)
                 records.emplace(r->RType, r->RHeight, r->PosX, r->PosY, r->Alpha, r->Beta);
             EXPECT_EQ(cache.Outlines(), records.size());
         }
+    }
+}
+
+// The window repaints part of the box where one radiator's record changed,
+// on the image its last paint left: the area the cache names holds every
+// pixel that changed, and a paint of that area alone draws it exactly, the
+// background left unfilled where it is of one colour.
+TEST(OutlineCache, APaintOfTheChangedAreaAloneShowsWhatAFreshDrawingShows)
+{
+    const QFont font = PlotFont();
+    const QRgb stale = qRgb(255, 0, 255);
+    for (const int count : {8, 1500}) {
+        Scene scene = StartingScene(count);
+        OutlineCache cache;
+        QImage shown, before;
+        std::vector<TRadiatorInfo> last;
+        int partial = 0;
+        for (const Step &step : CacheSteps) {
+            SCOPED_TRACE(std::to_string(count) + " radiators, " + step.label);
+            const Scene was{{}, scene.size, scene.length, scene.width, scene.channels, scene.striped};
+            step.change(scene);
+            const int w = scene.size.width(), h = scene.size.height();
+            const PlotFrame frame = ComputePlotFrame(w, h, scene.length, scene.width, RoomLayout);
+            const GridOutline room{GridOutline::Room, scene.length, scene.width};
+            const QImage background = Background(scene);
+            const QImage expected = EveryRadiator(w, h, frame, room, font, scene.list, scene.channels, &background);
+
+            // One record changed, nothing else: what the cache must name.
+            std::size_t differing = 0;
+            bool sameList = last.size() == scene.list.size();
+            for (std::size_t i = 0; sameList && i < last.size(); ++i)
+                differing += BitsOf(last[i]) != BitsOf(*scene.list[i]);
+            const bool oneRecord = sameList && differing == 1 && was.size == scene.size && was.length == scene.length &&
+                                   was.width == scene.width && was.channels == scene.channels;
+            const auto area = cache.ChangedArea(scene.size, frame, room, font, scene.list, scene.channels);
+            EXPECT_EQ(area.has_value(), oneRecord || (sameList && differing == 0 && was.size == scene.size &&
+                                                      was.length == scene.length && was.channels == scene.channels));
+            // The background is the window's to know.
+            if (area && before.size() == expected.size() && was.striped == scene.striped) {
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (!area->contains(x, y) && before.pixel(x, y) != expected.pixel(x, y))
+                            ADD_FAILURE() << "pixel " << x << "," << y << " changed outside the area";
+            }
+
+            // The paint box's image: what the last paint left, or nothing.
+            if (shown.size() != scene.size)
+                shown = QImage(scene.size, QImage::Format_RGB32);
+            const QRect part = area ? *area : shown.rect();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (!part.contains(x, y))
+                        shown.setPixel(x, y, stale);
+            PaintRegion region{part, std::nullopt};
+            if (scene.striped) {
+                QPainter(&shown).drawImage(part, background, part);
+            } else {
+                QPainter(&shown).fillRect(part, QColor::fromRgb(stale));
+                region.Plain = qRgb(255, 255, 255);
+            }
+            // Nothing changed: the window paints nothing.
+            if (!part.isEmpty()) {
+                PaintPlot(shown, frame, room, font, scene.list, scene.channels, cache, region);
+                EXPECT_EQ(shown.copy(part), expected.copy(part));
+                partial += area && part != shown.rect();
+            }
+
+            before = expected;
+            last.clear();
+            for (const auto &r : scene.list)
+                last.push_back(*r);
+        }
+        EXPECT_GE(partial, 10);
     }
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +18,7 @@
 #include <numbers>
 
 #include "footprint/PlotFrame.h"
+#include "room/CoverageView.h"
 #include "room/PlotGestures.h"
 #include "room/ProjectFile.h"
 #include "room/SelectionRing.h"
@@ -261,6 +265,59 @@ TEST_F(PlotGesturesTest, UndoRedoSaveAndReopenHoldTheRedoneRoom)
     EXPECT_TRUE(room.ParamsSaved);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(prompts.Count(ScriptedPrompts::Asked::Question), 0);
+}
+
+// The paint events' areas, as the box receives them.
+class PaintAreas : public QObject
+{
+public:
+    explicit PaintAreas(QWidget *box) { box->installEventFilter(this); }
+    std::vector<QRect> areas;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.push_back(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+};
+
+// What the window shows of the plot: its backing store, not a fresh paint.
+QImage OnScreen(QWidget *window, TPaintBox *box)
+{
+    const QPoint at = box->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), box->width(), box->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PlotGesturesTest, ADragRepaintsAroundTheRadiatorAndTheWindowShowsTheWholePlot)
+{
+    PaintAreas painted(Plot());
+    const QRect box = Plot()->rect();
+    // Across other radiators' outlines, selected, and with the tint on and
+    // off: what stays on the screen is what a whole paint draws.
+    QTest::mousePress(Plot(), Qt::LeftButton, {}, Marker(1));
+    for (const QPoint to : {At(9, 9), At(12, 11), At(14, 10), At(20, 15)}) {
+        QTest::mouseMove(Plot(), to);
+        QMouseEvent move(QEvent::MouseMove, to, Plot()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(Plot(), &move);
+        ASSERT_FALSE(painted.areas.empty());
+        const QRect last = painted.areas.back();
+        EXPECT_LT(last.width() * last.height(), box.width() * box.height() / 2) << "a part of the box";
+        EXPECT_EQ(OnScreen(form.get(), Plot()), Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    QTest::mouseRelease(Plot(), Qt::LeftButton, {}, At(20, 15));
+    EXPECT_EQ(room.RadiatorList[1]->PosX, 20);
+    EXPECT_EQ(OnScreen(form.get(), Plot()), Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    // Under the tint, the tint follows every radiator: the whole box.
+    form->Coverage->CheckBox_Coverage->setChecked(true);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(painted.areas.back(), box);
+    EXPECT_EQ(OnScreen(form.get(), Plot()), Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace
