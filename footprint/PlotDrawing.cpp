@@ -153,8 +153,8 @@ std::size_t OutlineCache::Points() const
 
 std::size_t OutlineCache::PicturePixels() const
 {
-    const QImage &drawn = FStore->Picture.Drawn;
-    return std::size_t(drawn.width()) * std::size_t(drawn.height());
+    const QImage &grid = FStore->Picture.Grid;
+    return std::size_t(grid.width()) * std::size_t(grid.height());
 }
 
 namespace {

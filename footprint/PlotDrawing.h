@@ -59,8 +59,8 @@ struct OutlineLimits {
     // a hall needs well under a million; past the limit outlines are traced
     // afresh each paint instead.
     std::size_t Points = std::size_t(1) << 23;
-    // The paint box's pixels: its picture takes three images of its size,
-    // 100 MB for a plot filling a 3840 x 2160 screen (a fourth where the
+    // The paint box's pixels: its picture takes two images of its size,
+    // 66 MB for a plot filling a 3840 x 2160 screen (a third where the
     // background is not of one colour). A larger box is drawn whole on every
     // paint.
     std::size_t PicturePixels = std::size_t(3840) * 2160;
@@ -72,8 +72,9 @@ struct OutlineLimits {
 // when the frame, the paint box or the channels change, so what is painted
 // is always what a fresh paint draws. It also keeps the last picture before
 // its markers (two images of the paint box's size): a repaint of the same
-// room on the same background, or of one with radiators added at the end,
-// draws only the markers and what is new.
+// room on the same background, or of one with a radiator edited, deleted or
+// inserted, or radiators added at the end, draws only the markers and what
+// changed.
 class OutlineCache
 {
 public:

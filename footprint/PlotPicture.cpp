@@ -112,43 +112,52 @@ void PlotPicture::Start(const QImage &image)
     CopyPixels(Grid, image);
     if (Owner.size() != image.size())
         Owner = QImage(image.size(), QImage::Format_RGB32);
-    if (Drawn.size() != image.size() || Drawn.format() != image.format())
-        Drawn = QImage(image.size(), image.format());
     // Not fill(): it sets an RGB32 image's alpha byte.
     for (int y = 0; y < image.height(); ++y)
         std::memset(Owner.scanLine(y), 0, std::size_t(image.width()) * sizeof(std::uint32_t));
 }
 
-void PlotPicture::Compose(const std::vector<QRgb> &colourOf, int top, int bottom, QImage *also)
+void PlotPicture::Compose(const std::vector<QRgb> &colourOf, const QRect &area, QImage &into,
+                          std::uint32_t movedDownAbove)
 {
+    const QRect inside = area & Grid.rect() & into.rect();
     const QRgb *table = colourOf.data();
-    const int width = Drawn.width();
+    const int left = inside.left(), right = inside.right() + 1;
+    const std::uint32_t above = movedDownAbove ? movedDownAbove : UINT32_MAX;
     // Outlines are thin: most runs of pixels have no owner and are the grid's.
     constexpr int Run = 16;
-    for (int y = top; y < bottom; ++y) {
-        auto *out = reinterpret_cast<QRgb *>(Drawn.scanLine(y));
-        auto *copy = also ? reinterpret_cast<QRgb *>(also->scanLine(y)) : nullptr;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto *out = reinterpret_cast<QRgb *>(into.scanLine(y));
         const auto *g = reinterpret_cast<const QRgb *>(Grid.constScanLine(y));
-        const auto *o = reinterpret_cast<const std::uint32_t *>(Owner.constScanLine(y));
-        int x = 0;
-        for (; x + Run <= width; x += Run) {
+        auto *o = reinterpret_cast<std::uint32_t *>(Owner.scanLine(y));
+        auto pixels = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                std::uint32_t v = o[x];
+                if (v > above)
+                    o[x] = --v;
+                out[x] = v ? table[v] : g[x];
+            }
+        };
+        int x = left;
+        for (; x + Run <= right; x += Run) {
             std::uint32_t any = 0;
             for (int k = 0; k < Run; ++k)
                 any |= o[x + k];
-            if (any == 0) {
+            if (any == 0)
                 std::memcpy(out + x, g + x, Run * sizeof(QRgb));
-            } else {
-                for (int k = x; k < x + Run; ++k)
-                    out[k] = o[k] ? table[o[k]] : g[k];
-            }
-            if (copy)
-                std::memcpy(copy + x, out + x, Run * sizeof(QRgb));
+            else
+                pixels(x, x + Run);
         }
-        for (; x < width; ++x) {
-            out[x] = o[x] ? table[o[x]] : g[x];
-            if (copy)
-                copy[x] = out[x];
-        }
+        pixels(x, right);
+    }
+}
+
+void MoveUp(QImage &owner, std::uint32_t from)
+{
+    for (int y = 0; y < owner.height(); ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(owner.scanLine(y));
+        for (int x = 0; x < owner.width(); ++x)
+            row[x] += row[x] >= from ? 1 : 0;
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The last paint before its markers, kept so that a repaint on the same
 // image, font and outline can start from it and draw only what changed: the
-// image handed in (Base), that with the grid over it (Grid), for each pixel
-// one more than the list place of the last outline over it, 0 where none is
-// (Owner), and the picture: Grid with each owned pixel in its owner's colour
-// (Drawn). Private to footprint/.
+// image handed in (Base), that with the grid over it (Grid), and for each
+// pixel one more than the list place of the last outline over it, 0 where
+// none is (Owner). The picture is Grid with each owned pixel in its owner's
+// colour. Private to footprint/.
 
 #include <QImage>
 #include <QRect>
@@ -47,7 +47,7 @@ private:
 
 struct PlotPicture {
     KeptBackground Base;
-    QImage Grid, Owner, Drawn;
+    QImage Grid, Owner;
     QString FontKey;
     GridOutline Outline;
     std::vector<RecordBits> Records; // the list the picture shows
@@ -57,10 +57,12 @@ struct PlotPicture {
     bool SameGrid(const QString &fontKey, const GridOutline &outline) const;
     // Grid is `image` with the grid just drawn; no pixel is owned yet.
     void Start(const QImage &image);
-    // Drawn's rows top..bottom-1 composed again from Grid and Owner, and
-    // written into `also` too where given (an image of Drawn's size and
-    // format); colourOf holds each owner value's colour.
-    void Compose(const std::vector<QRgb> &colourOf, int top, int bottom, QImage *also = nullptr);
+    // The picture's pixels within `area` into `into`, an image of Grid's
+    // size and format; colourOf holds each owner value's colour. Owner
+    // values above `movedDownAbove` (0: none) are one too large after a
+    // deletion: they are set right as they are read, so `area` must then be
+    // the whole picture.
+    void Compose(const std::vector<QRgb> &colourOf, const QRect &area, QImage &into, std::uint32_t movedDownAbove = 0);
 };
 
 // A picture of tiles of Tile x Tile pixels, some marked.
@@ -78,11 +80,21 @@ public:
         FMarks[std::size_t((y / Tile) * FColumns + x / Tile)] = 1;
         FTop = std::min(FTop, y);
         FBottom = std::max(FBottom, y + 1);
+        FLeft = std::min(FLeft, x);
+        FRight = std::max(FRight, x + 1);
     }
     bool Any() const { return FTop < FBottom; }
     // The rows of the marked pixels: top..bottom-1.
     int Top() const { return FTop; }
     int Bottom() const { return FBottom; }
+    // The tiles of the marked pixels, whole; empty where none is marked.
+    QRect Area() const
+    {
+        if (!Any())
+            return QRect();
+        return QRect(QPoint(FLeft / Tile * Tile, FTop / Tile * Tile),
+                     QPoint((FRight - 1) / Tile * Tile + Tile - 1, (FBottom - 1) / Tile * Tile + Tile - 1));
+    }
     // Whether a mark lies in the pixels left..right, top..bottom.
     bool Touches(int left, int top, int right, int bottom) const
     {
@@ -100,13 +112,16 @@ public:
 private:
     int FColumns, FRows;
     std::vector<std::uint8_t> FMarks;
-    int FTop = INT_MAX, FBottom = INT_MIN;
+    int FTop = INT_MAX, FBottom = INT_MIN, FLeft = INT_MAX, FRight = INT_MIN;
 };
 
 // The owner map after radiator `at` is deleted or its record edited: its
 // pixels lose it, and a deletion moves every later radiator down a place.
 // The tiles of the pixels it owned are marked.
 void Disown(QImage &owner, std::size_t at, bool deleted, TileMask &freed);
-// The same after an edit, for the pixels within `area` only: where radiator
-// `at` can own none outside it, that is all of them.
+// Its pixels within `area` only lose it, and no radiator moves: where
+// radiator `at` can own none outside it, that is all of them.
 void DisownWithin(QImage &owner, std::size_t at, const QRect &area, TileMask &freed);
+// The owner map after a radiator is inserted at list place `from` - 1:
+// every later radiator moves up a place.
+void MoveUp(QImage &owner, std::uint32_t from);

@@ -38,8 +38,8 @@ unsigned PaintingThreads(std::size_t radiators)
 
 // How a paint's list differs from the kept one's.
 struct ListChange {
-    enum Kind { Other, Added, Deleted, Edited } Kind = Other;
-    std::size_t At = 0; // the first new radiator, or the deleted or edited one
+    enum Kind { Other, Added, Deleted, Edited, Inserted } Kind = Other;
+    std::size_t At = 0; // the first new radiator, or the deleted, edited or inserted one
 };
 
 ListChange CompareLists(const std::vector<RecordBits> &before, const OutlineStore::Records &now)
@@ -60,6 +60,13 @@ ListChange CompareLists(const std::vector<RecordBits> &before, const OutlineStor
         return {ListChange::Deleted, k};
     if (m == n && same(k + 1, m, 0))
         return {ListChange::Edited, k};
+    if (m == n + 1) {
+        bool rest = true;
+        for (std::size_t i = k; i < n && rest; ++i)
+            rest = before[i] == now[i + 1].first;
+        if (rest)
+            return {ListChange::Inserted, k};
+    }
     return {};
 }
 
@@ -207,6 +214,8 @@ public:
         }
         if (FChange.Kind == ListChange::Deleted || FChange.Kind == ListChange::Edited)
             RedrawAround(FChange.At, FChange.Kind == ListChange::Deleted);
+        else if (FChange.Kind == ListChange::Inserted)
+            DrawInserted(FChange.At);
         else
             DrawFrom(FChange.Kind == ListChange::Added ? FChange.At : 0);
         if (FKeep)
@@ -252,9 +261,6 @@ private:
         if (!FKeep)
             FPicture = {};
         FPicture.Valid = false;
-
-        FChangedTop = FChange.Kind == ListChange::Other ? 0 : FHeight;
-        FChangedBottom = FChange.Kind == ListChange::Other ? FHeight : 0;
     }
 
     // Radiator `at` deleted or its record edited: the earlier outlines over
@@ -265,16 +271,18 @@ private:
         TileMask freed(FWidth, FHeight);
         // An edited radiator owns pixels only under the brush along its old
         // outline: a drag frees those instead of searching the whole map.
-        const Outline *old = deleted ? nullptr : FStore.Previous(at, FPicture.Records[at]);
-        if (old && old->Traced)
+        // A deletion moves every later radiator down a place: where the whole
+        // picture is composed, that is done as it is composed.
+        const Outline *old = FStore.Previous(at, FPicture.Records[at]);
+        if (old && old->Traced && (!deleted || FArea == FImage.rect())) {
             for (const OutlineStore::Piece &piece : old->Pieces)
                 DisownWithin(FPicture.Owner, at,
                              QRect(QPoint(piece.Left - 1, piece.Top - 1), QPoint(piece.Right, piece.Bottom)), freed);
-        else
+            if (deleted)
+                FMovedDownAbove = std::uint32_t(at + 1);
+        } else {
             Disown(FPicture.Owner, at, deleted, freed);
-        Changed(freed.Top(), freed.Bottom());
-        if (deleted && at < FRadiators.size())
-            Changed(0, FHeight); // every later radiator takes its predecessor's colour
+        }
         PlotRaster owners(FPicture.Owner);
         // Each outline once, for the last radiator before `at` that has it:
         // a pixel keeps the larger number, so that one decides.
@@ -294,7 +302,22 @@ private:
             const Outline &o = *FStore.Keep(FOutlines[at], spare);
             owners.SetValue(std::uint32_t(at + 1), true);
             DrawOutline(owners, o);
-            ChangedBy(o);
+        }
+    }
+
+    // Radiator `at` inserted: every later one moves up a place, and its
+    // outline goes under theirs, over the earlier ones'.
+    void DrawInserted(std::size_t at)
+    {
+        MoveUp(FPicture.Owner, std::uint32_t(at + 1));
+        if (Outline *outline = FOutlines[at]) {
+            Outline spare;
+            if (!outline->Traced)
+                TraceInto(spare, *FRadiators[at], FChannels, FFrame, FWidth, FHeight);
+            const Outline &o = *FStore.Keep(outline, spare);
+            PlotRaster owners(FPicture.Owner);
+            owners.SetValue(std::uint32_t(at + 1), true);
+            DrawOutline(owners, o);
         }
     }
 
@@ -373,8 +396,6 @@ private:
                         drawn[i - begin] = FOutlines[i] && !FOutlines[i]->Traced
                                                ? FStore.Keep(FOutlines[i], traced[i - begin])
                                                : FOutlines[i];
-                        if (FKeep && FChange.Kind == ListChange::Added && drawn[i - begin])
-                            ChangedBy(*drawn[i - begin]);
                     }
                 }
                 if (!split) {
@@ -427,47 +448,19 @@ private:
             into.SetColor(FColours[i % FColours.size()]);
     }
 
-    // The rows whose picture changed are composed again from the owner map.
+    // The area's pixels are composed from the grid and the owner map.
     void ComposePicture()
     {
         std::vector<QRgb> colourOf(FRadiators.size() + 1);
         for (std::size_t i = 0; i < FRadiators.size(); ++i)
             colourOf[i + 1] = FColours[i % FColours.size()];
-        // The changed rows go into the image as they are composed; the
-        // area's other rows are copied.
-        const QImage &drawn = FPicture.Drawn;
-        if (FImage.size() != drawn.size() || FImage.format() != drawn.format()) {
-            FPicture.Compose(colourOf, FChangedTop, FChangedBottom);
-            CopyPixels(FImage, drawn);
-        } else {
-            const int top = FArea.top(), bottom = FArea.bottom() + 1;
-            int from = std::max(FChangedTop, top), to = std::min(FChangedBottom, bottom);
-            if (from >= to)
-                from = to = bottom;
-            FPicture.Compose(colourOf, FChangedTop, std::min(FChangedBottom, top));
-            FPicture.Compose(colourOf, from, to, &FImage);
-            FPicture.Compose(colourOf, std::max(FChangedTop, bottom), FChangedBottom);
-            CopyPixels(FImage, drawn, QRect(FArea.left(), top, FArea.width(), from - top));
-            CopyPixels(FImage, drawn, QRect(FArea.left(), to, FArea.width(), bottom - to));
-        }
+        FPicture.Compose(colourOf, FArea, FImage, FMovedDownAbove);
         FPicture.FontKey = FFontKey;
         FPicture.Outline = FOutline;
         FPicture.Records.resize(FRadiators.size());
         for (std::size_t i = 0; i < FRadiators.size(); ++i)
             FPicture.Records[i] = FStore.Current()[i].first;
         FPicture.Valid = true;
-    }
-
-    void Changed(int top, int bottom)
-    {
-        FChangedTop = std::max(0, std::min(FChangedTop, top));
-        FChangedBottom = std::min(FHeight, std::max(FChangedBottom, bottom));
-    }
-
-    void ChangedBy(const Outline &o)
-    {
-        for (const OutlineStore::Piece &piece : o.Pieces)
-            Changed(piece.Top - 1, piece.Bottom + 1); // the brush reaches a row up
     }
 
     QImage &FImage;
@@ -489,7 +482,7 @@ private:
     bool FKeep = false;               // the picture is kept for the next paint
     QString FFontKey;
     ListChange FChange;
-    int FChangedTop = 0, FChangedBottom = 0; // the rows whose picture changed
+    std::uint32_t FMovedDownAbove = 0; // owner values above it are one too large yet
 };
 
 } // namespace
@@ -506,7 +499,7 @@ std::optional<QRect> KeptChangedArea(const OutlineCache::Store &store, QSize box
 {
     const PlotPicture &picture = store.Picture;
     const OutlineStore &outlines = store.Outlines;
-    if (!store.KeepsPicture || !picture.Valid || picture.Drawn.size() != box ||
+    if (!store.KeepsPicture || !picture.Valid || picture.Grid.size() != box ||
         !outlines.Holds(frame, box.width(), box.height(), channels) || !picture.SameGrid(font.key(), outline) ||
         picture.Records.size() != radiators.size() || outlines.Last().size() != radiators.size())
         return std::nullopt;

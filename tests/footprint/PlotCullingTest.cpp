@@ -193,6 +193,14 @@ const Step CacheSteps[] = {
     {"moved out of the box", [](Scene &s) { s.list[1]->PosY = -80; }},
     {"made the twin of a later one", [](Scene &s) { *s.list[1] = *s.list[4]; }},
     {"made the twin of an earlier one", [](Scene &s) { *s.list[5] = *s.list[2]; }},
+    // Undo of a deletion: a radiator back at its place, the later ones
+    // moving up.
+    {"inserted in the middle", [](Scene &s) { s.list.insert(s.list.begin() + 3, Radiator(14, 9, 6, 120, 35)); }},
+    {"inserted first", [](Scene &s) { s.list.insert(s.list.begin(), Radiator(8, 20, 5, -60, 50)); }},
+    {"inserted as the twin of an earlier one",
+     [](Scene &s) { s.list.insert(s.list.begin() + 5, std::make_unique<TRadiatorInfo>(*s.list[1])); }},
+    {"inserted as the twin of a later one",
+     [](Scene &s) { s.list.insert(s.list.begin() + 2, std::make_unique<TRadiatorInfo>(*s.list[6])); }},
     {"last deleted", [](Scene &s) { s.list.pop_back(); }},
     {"first deleted", [](Scene &s) { s.list.erase(s.list.begin()); }},
     {"background striped", [](Scene &s) { s.striped = true; }},
