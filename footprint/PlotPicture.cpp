@@ -1,7 +1,10 @@
 #include "footprint/PlotPicture.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
+
+#include "footprint/PaintCrew.h"
 
 namespace {
 
@@ -29,6 +32,28 @@ bool AllOf(const QImage &image, QRgb colour, const QRect &area)
             return false;
     }
     return true;
+}
+
+// job(top, bottom) over rows top..bottom-1 of an image `width` pixels wide,
+// in bands. A whole box is more than one core's memory traffic: several
+// threads take the bands in turn. The job must take the images' bits before
+// any thread starts: detaching is not for several threads at once.
+template <class Job>
+void ByBands(int top, int bottom, int width, const Job &job)
+{
+    constexpr qsizetype PixelsPerThread = 256 * 1024;
+    constexpr int BandRows = 32;
+    const qsizetype pixels = qsizetype(width) * std::max(0, bottom - top);
+    const unsigned threads = unsigned(std::clamp<qsizetype>(pixels / PixelsPerThread, 1, qsizetype(PaintCrew::Size())));
+    if (threads < 2) {
+        job(top, bottom);
+        return;
+    }
+    std::atomic<int> next{top};
+    PaintCrew::Run(threads, [&](unsigned) {
+        for (int from; (from = next.fetch_add(BandRows)) < bottom;)
+            job(from, std::min(from + BandRows, bottom));
+    });
 }
 
 bool SameOutline(const GridOutline &a, const GridOutline &b)
@@ -121,54 +146,70 @@ void PlotPicture::Compose(const std::vector<QRgb> &colourOf, const QRect &area, 
                           std::uint32_t movedDownAbove)
 {
     const QRect inside = area & Grid.rect() & into.rect();
+    if (inside.isEmpty())
+        return;
     const QRgb *table = colourOf.data();
     const int left = inside.left(), right = inside.right() + 1;
     const std::uint32_t above = movedDownAbove ? movedDownAbove : UINT32_MAX;
-    // Outlines are thin: most runs of pixels have no owner and are the grid's.
-    constexpr int Run = 16;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        auto *out = reinterpret_cast<QRgb *>(into.scanLine(y));
-        const auto *g = reinterpret_cast<const QRgb *>(Grid.constScanLine(y));
-        auto *o = reinterpret_cast<std::uint32_t *>(Owner.scanLine(y));
-        auto pixels = [&](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                std::uint32_t v = o[x];
-                if (v > above)
-                    o[x] = --v;
-                out[x] = v ? table[v] : g[x];
+    QRgb *const outBits = reinterpret_cast<QRgb *>(into.bits());
+    const QRgb *const gridBits = reinterpret_cast<const QRgb *>(Grid.constBits());
+    std::uint32_t *const ownerBits = reinterpret_cast<std::uint32_t *>(Owner.bits());
+    const qsizetype outStride = into.bytesPerLine() / 4, gridStride = Grid.bytesPerLine() / 4,
+                    ownerStride = Owner.bytesPerLine() / 4;
+    auto rows = [&](int top, int bottom) {
+        // Outlines are thin: most runs of pixels have no owner and are the grid's.
+        constexpr int Run = 16;
+        for (int y = top; y < bottom; ++y) {
+            QRgb *out = outBits + y * outStride;
+            const QRgb *g = gridBits + y * gridStride;
+            std::uint32_t *o = ownerBits + y * ownerStride;
+            auto pixels = [&](int from, int to) {
+                for (int x = from; x < to; ++x) {
+                    std::uint32_t v = o[x];
+                    if (v > above)
+                        o[x] = --v;
+                    out[x] = v ? table[v] : g[x];
+                }
+            };
+            int x = left;
+            for (; x + Run <= right; x += Run) {
+                std::uint32_t any = 0;
+                for (int k = 0; k < Run; ++k)
+                    any |= o[x + k];
+                if (any == 0)
+                    std::memcpy(out + x, g + x, Run * sizeof(QRgb));
+                else
+                    pixels(x, x + Run);
             }
-        };
-        int x = left;
-        for (; x + Run <= right; x += Run) {
-            std::uint32_t any = 0;
-            for (int k = 0; k < Run; ++k)
-                any |= o[x + k];
-            if (any == 0)
-                std::memcpy(out + x, g + x, Run * sizeof(QRgb));
-            else
-                pixels(x, x + Run);
+            pixels(x, right);
         }
-        pixels(x, right);
-    }
+    };
+    ByBands(inside.top(), inside.bottom() + 1, inside.width(), rows);
 }
 
 void MoveUp(QImage &owner, std::uint32_t from)
 {
-    for (int y = 0; y < owner.height(); ++y) {
-        auto *row = reinterpret_cast<std::uint32_t *>(owner.scanLine(y));
-        for (int x = 0; x < owner.width(); ++x)
-            row[x] += row[x] >= from ? 1 : 0;
-    }
+    const int width = owner.width();
+    auto *const bits = reinterpret_cast<std::uint32_t *>(owner.bits());
+    const qsizetype stride = owner.bytesPerLine() / 4;
+    ByBands(0, owner.height(), width, [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t *row = bits + y * stride;
+            for (int x = 0; x < width; ++x)
+                row[x] += row[x] >= from ? 1 : 0;
+        }
+    });
 }
 
 void Disown(QImage &owner, std::size_t at, bool deleted, TileMask &freed)
 {
     const std::uint32_t gone = std::uint32_t(at + 1);
     const std::uint32_t down = deleted ? 1 : 0;
-    for (int y = 0; y < owner.height(); ++y) {
+    const int width = owner.width(), height = owner.height();
+    for (int y = 0; y < height; ++y) {
         auto *row = reinterpret_cast<std::uint32_t *>(owner.scanLine(y));
-        for (int x0 = 0; x0 < owner.width(); x0 += TileMask::Tile) {
-            const int x1 = std::min(owner.width(), x0 + TileMask::Tile);
+        for (int x0 = 0; x0 < width; x0 += TileMask::Tile) {
+            const int x1 = std::min(width, x0 + TileMask::Tile);
             bool hit = false;
             for (int x = x0; x < x1; ++x) {
                 const std::uint32_t v = row[x];
