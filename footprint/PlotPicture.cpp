@@ -132,11 +132,16 @@ bool PlotPicture::SameGrid(const QString &fontKey, const GridOutline &outline) c
     return FontKey == fontKey && SameOutline(Outline, outline);
 }
 
+void PlotPicture::Prepare(const QImage &image)
+{
+    if (Owner.size() != image.size())
+        Owner = QImage(image.size(), QImage::Format_RGB32);
+}
+
 void PlotPicture::Start(const QImage &image)
 {
     CopyPixels(Grid, image);
-    if (Owner.size() != image.size())
-        Owner = QImage(image.size(), QImage::Format_RGB32);
+    Prepare(image);
     // Not fill(): it sets an RGB32 image's alpha byte.
     for (int y = 0; y < image.height(); ++y)
         std::memset(Owner.scanLine(y), 0, std::size_t(image.width()) * sizeof(std::uint32_t));

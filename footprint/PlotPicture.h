@@ -55,7 +55,10 @@ struct PlotPicture {
 
     // Whether a paint with this font and outline draws the grid the picture has.
     bool SameGrid(const QString &fontKey, const GridOutline &outline) const;
+    // Owner made of `image`'s size, before anything takes its bits.
+    void Prepare(const QImage &image);
     // Grid is `image` with the grid just drawn; no pixel is owned yet.
+    // Owner keeps its memory where Prepare made it of this size.
     void Start(const QImage &image);
     // The picture's pixels within `area` into `into`, an image of Grid's
     // size and format; colourOf holds each owner value's colour. Owner

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <barrier>
+#include <functional>
 #include <vector>
 
 #include "footprint/PaintCrew.h"
@@ -207,17 +208,23 @@ public:
         PlotRaster raster(FImage);
         QPainter painter(&FImage);
         painter.setFont(FFont);
-        if (FChange.Kind == ListChange::Other) {
-            DrawGrid(painter, raster, FWidth, FHeight, FFrame, FOutline);
-            if (FKeep)
-                FPicture.Start(FImage);
-        }
-        if (FChange.Kind == ListChange::Deleted || FChange.Kind == ListChange::Edited)
+        if (FChange.Kind == ListChange::Deleted || FChange.Kind == ListChange::Edited) {
             RedrawAround(FChange.At, FChange.Kind == ListChange::Deleted);
-        else if (FChange.Kind == ListChange::Inserted)
+        } else if (FChange.Kind == ListChange::Inserted) {
             DrawInserted(FChange.At);
-        else
-            DrawFrom(FChange.Kind == ListChange::Added ? FChange.At : 0);
+        } else if (FChange.Kind == ListChange::Added) {
+            DrawFrom(FChange.At, {});
+        } else {
+            // The grid is drawn while the other threads trace the first
+            // outlines, which touch no pixel.
+            if (FKeep)
+                FPicture.Prepare(FImage);
+            DrawFrom(0, [&] {
+                DrawGrid(painter, raster, FWidth, FHeight, FFrame, FOutline);
+                if (FKeep)
+                    FPicture.Start(FImage);
+            });
+        }
         if (FKeep)
             ComposePicture();
         FStore.End();
@@ -330,7 +337,8 @@ private:
     // every pixel still gets its outlines in list order. A band stays in the
     // core's own cache while it is drawn; drawn outline by outline over the
     // whole box, nearly every step of the brush went to main memory.
-    void DrawFrom(std::size_t first)
+    // `before` runs on the painting thread ahead of its first outline.
+    void DrawFrom(std::size_t first, const std::function<void()> &before)
     {
         const std::size_t count = FRadiators.size();
         QImage &target = FKeep ? FPicture.Owner : FImage;
@@ -368,6 +376,8 @@ private:
         std::vector<PlotRaster> rasters(threads, PlotRaster(target, 0, split ? 0 : FHeight));
         auto work = [&](unsigned part, const auto &wait) {
             PlotRaster &into = rasters[part];
+            if (part == 0 && before)
+                before();
             for (std::size_t begin = first, chunkIndex = 0; begin < count; begin += chunk, ++chunkIndex) {
                 if (part == 0) {
                     nextBlock[(chunkIndex + 1) % 2] = 0;
