@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 
+#include "platform/ModalRun.h"
 #include "platform/UserSettings.h"
 
 #include <QDir>
@@ -180,7 +181,7 @@ std::optional<QString> RunFileDialog(QWidget *parent, const FileDialogOptions &o
     });
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     const QString chosen = dialog.Chosen();
     if (chosen.isEmpty())
@@ -209,7 +210,7 @@ PromptAnswer QtPrompts::Question(QWidget *parent, const QString &caption, const 
     QMessageBox box(QMessageBox::Question, caption, text, ButtonsFor(buttons), parent);
     if (buttons == PromptButtons::YesNoCancel)
         box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
+    RunModal(box);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
         return PromptAnswer::Yes;
@@ -225,13 +226,13 @@ PromptAnswer QtPrompts::Question(QWidget *parent, const QString &caption, const 
 void QtPrompts::Warning(QWidget *parent, const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    RunModal(box);
 }
 
 void QtPrompts::Error(QWidget *parent, const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    RunModal(box);
 }
 
 std::optional<QString> QtPrompts::SaveFileName(QWidget *parent, const FileDialogOptions &options)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/ModalRun.h"
 #include "platform/UserSettings.h"
 #include "room/CablingDialog.h"
 #include "room/DelayHatch.h"
@@ -93,7 +94,7 @@ void DelaysView::CheckBox_DelaysClick(bool checked)
 void DelaysView::Button_CablingClick()
 {
     CablingDialog dialog(FModel, FCache, FWindow);
-    dialog.exec();
+    RunModal(dialog);
 }
 
 void DelaysView::PaintHatch(QImage &image, const PlotFrame &frame)

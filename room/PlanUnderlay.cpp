@@ -11,6 +11,7 @@
 
 #include "floorplan/FloorPlanLoader.h"
 #include "footprint/PlotVector.h"
+#include "platform/ModalRun.h"
 #include "platform/Prompts.h"
 #include "room/FloorPlanDialog.h"
 
@@ -142,7 +143,7 @@ void PlanUnderlay::Button_FloorPlanClick()
     if (RunDialog)
         RunDialog(dialog);
     else
-        dialog.exec();
+        RunModal(dialog);
     if (dialog.result() != QDialog::Accepted)
         return;
     const std::optional<FloorPlanSettings> chosen = dialog.Settings();

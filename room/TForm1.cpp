@@ -16,6 +16,7 @@
 #include "footprint/PlotPanel.h"
 #include "footprint/SaveWindowBitmap.h"
 #include "platform/FormPrinter.h"
+#include "platform/ModalRun.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
 #include "platform/SaveAs.h"
@@ -103,7 +104,7 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     Coverage->ReportFieldsSource = [this] { return FRoom.Report.value_or(ReportFields{}); };
     Coverage->AskReportFields = [this](ReportFields &fields) {
         ReportFieldsDialog dialog(fields, this);
-        if (dialog.exec() != QDialog::Accepted)
+        if (RunModal(dialog) != QDialog::Accepted)
             return false;
         fields = dialog.Fields();
         FModel->SetReportFields(fields);
@@ -277,7 +278,7 @@ void TForm1::Button_SetupClick()
 {
     TForm2 dialog(*FModel, FPrompts, FPrinter, this);
     dialog.SelectRow(Gestures->Selected());
-    dialog.exec();
+    RunModal(dialog);
 }
 
 void TForm1::Button_OpenClick()

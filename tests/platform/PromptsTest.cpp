@@ -541,6 +541,32 @@ TEST_F(QtPromptsTest, CancelledOpenDialogGivesNothing)
               std::nullopt);
 }
 
+// With no window manager to hand the keyboard back, the window a prompt came
+// from would be left without it, and its next shortcut would go nowhere.
+TEST_F(QtPromptsTest, TheWindowAPromptCameFromHasTheKeyboardAgain)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"question", [&] { prompts.Question(&window, "Prompt", "Save?", PromptButtons::YesNoCancel); }},
+        {"warning", [&] { prompts.Warning(&window, "Prompt", "Careful"); }},
+        {"file dialog",
+         [&] {
+             prompts.OpenFileName(&window, {"Open", "Project|*.ini", "ini", false, {}, {}});
+         }},
+    };
+    for (const auto &[label, run] : steps) {
+        SCOPED_TRACE(label);
+        OnNextModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        run();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+    }
+}
+
 TEST_F(QtPromptsTest, OpenDialogReturnsAnExistingFile)
 {
     QTemporaryDir dir;

@@ -1,0 +1,13 @@
+#include "platform/ModalRun.h"
+
+#include <QDialog>
+#include <QPointer>
+
+int RunModal(QDialog &dialog)
+{
+    QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const int result = dialog.exec();
+    if (owner && owner->isVisible() && !owner->isActiveWindow())
+        owner->activateWindow();
+    return result;
+}
