@@ -19,11 +19,12 @@ void PrepareProgram(const QString &desktopName)
 std::unique_ptr<ScrollingHost> ShowCentred(QWidget &window)
 {
     auto host = HostIfOversize(window);
-    if (host) {
+    QWidget &shown = host ? static_cast<QWidget &>(*host) : window;
+    if (host)
         window.show();
-        ShowInsideScreen(*host);
-    } else {
-        ShowInsideScreen(window);
-    }
+    ShowInsideScreen(shown);
+    // A window manager would give the new window the keyboard; on a bare X
+    // server nobody does, and its first keys and tooltips would go nowhere.
+    shown.activateWindow();
     return host;
 }
