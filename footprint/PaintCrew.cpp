@@ -1,5 +1,7 @@
 #include "footprint/PaintCrew.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -85,7 +87,10 @@ private:
 
 unsigned PaintCrew::Size()
 {
-    static const unsigned machine = std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
+    // The processors this process may run on (its affinity, a container's
+    // share), not all the machine has: more threads than those would only
+    // wait for one another at every step.
+    static const unsigned machine = std::clamp(unsigned(std::max(QThread::idealThreadCount(), 1)), 1u, MaxThreads);
     return machine;
 }
 

@@ -8,8 +8,8 @@
 
 namespace PaintCrew {
 
-// Threads a paint may use, the calling one included: what the machine runs
-// at once, at most 16.
+// Threads a paint may use, the calling one included: one for each processor
+// the process may run on, at most 16.
 unsigned Size();
 
 // job(part) for every part in 0..parts-1, part 0 on the calling thread; all
