@@ -90,7 +90,7 @@ unsigned PaintCrew::Size()
     // The processors this process may run on (its affinity, a container's
     // share), not all the machine has: more threads than those would only
     // wait for one another at every step.
-    static const unsigned machine = std::clamp(unsigned(std::max(QThread::idealThreadCount(), 1)), 1u, MaxThreads);
+    static const unsigned machine = unsigned(std::clamp(QThread::idealThreadCount(), 1, int(MaxThreads)));
     return machine;
 }
 
