@@ -76,7 +76,8 @@ QColor DxfIndexColour(int index)
     return QColor::fromRgbF(float(rgb[0]), float(rgb[1]), float(rgb[2]));
 }
 
-void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const QStringList &layers) const
+void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const QStringList &layers,
+                      double lineWidth) const
 {
     std::vector<char> shown(FLayers.size());
     for (std::size_t i = 0; i < FLayers.size(); ++i)
@@ -91,7 +92,7 @@ void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const Q
     for (const Strokes &strokes : FPaths) {
         if (!shown[std::size_t(strokes.Layer)])
             continue;
-        QPen pen(strokes.Colour, 0); // hairline: one device pixel whatever the scale
+        QPen pen(strokes.Colour, lineWidth); // device pixels whatever the scale; 0 a hairline
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.drawPath(strokes.Path);

@@ -48,9 +48,9 @@ public:
     std::size_t Entities() const { return FEntities; }
 
     // Draws the layers named (empty = every layer that is on), each path
-    // with a hairline pen in its colour; texts too small to read on the
-    // device are left out.
-    void Draw(QPainter &painter, const QTransform &planToDevice, const QStringList &layers) const;
+    // with a pen in its colour lineWidth device pixels wide (0: a hairline);
+    // texts too small to read on the device are left out.
+    void Draw(QPainter &painter, const QTransform &planToDevice, const QStringList &layers, double lineWidth = 0) const;
 
 private:
     friend class DxfBuilder;

@@ -90,7 +90,7 @@ void FloorPlan::Draw(QPainter &painter, const FloorPlanView &view) const
         FSvg->render(&painter, FBounds);
         break;
     case Kind::Dxf:
-        FDxf->Draw(painter, view.PlanToDevice, view.Layers);
+        FDxf->Draw(painter, view.PlanToDevice, view.Layers, view.LineWidth);
         break;
     }
     painter.restore();

@@ -34,6 +34,8 @@ struct FloorPlanView {
     QTransform PlanToDevice;
     double Opacity = 0.35; // 0..1
     QStringList Layers;
+    // The least width of a DXF's lines, in device pixels; 0 draws them one pixel wide.
+    double LineWidth = 0;
     friend bool operator==(const FloorPlanView &, const FloorPlanView &) = default;
 };
 

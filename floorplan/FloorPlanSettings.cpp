@@ -30,6 +30,26 @@ QString Kept(const QString &value)
     return value;
 }
 
+// All eight keys hold numbers: the file calibrates the plan.
+std::optional<FloorPlanCalibration> ReadCalibration(const TIniFile &ini)
+{
+    const QString separator = QLocale().decimalPoint();
+    std::array<double, 8> v{};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const auto value =
+            ParseProjectReal(ini.ReadString(Section, QLatin1String(CalibrationKeys[i]), QString()), separator);
+        if (!value)
+            return std::nullopt;
+        v[i] = *value;
+    }
+    return FloorPlanCalibration{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}};
+}
+
+bool HasCalibration(const TIniFile &ini)
+{
+    return ReadCalibration(ini).has_value();
+}
+
 } // namespace
 
 QString FloorPlanFileKey(const QString &planFile, const QString &projectFileName)
@@ -73,16 +93,7 @@ FloorPlanSettings ReadFloorPlanSettings(const TIniFile &ini, const QString &proj
             settings.Layers.append(layer.trimmed());
     }
 
-    const QString separator = QLocale().decimalPoint();
-    std::array<double, 8> v{};
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const auto value =
-            ParseProjectReal(ini.ReadString(Section, QLatin1String(CalibrationKeys[i]), QString()), separator);
-        if (!value)
-            return settings;
-        v[i] = *value;
-    }
-    settings.Calibration = FloorPlanCalibration{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}};
+    settings.Calibration = ReadCalibration(ini);
     return settings;
 }
 
@@ -106,6 +117,12 @@ bool WriteFloorPlanSettings(TIniFile &ini, const FloorPlanSettings &settings, co
                                          c.Image2.x(), c.Image2.y(), c.Room2.x(), c.Room2.y()};
         for (std::size_t i = 0; ok && i < v.size(); ++i)
             ok = ini.WriteString(Section, QLatin1String(CalibrationKeys[i]), FormatProjectReal(v[i]));
+    } else if (ok && HasCalibration(ini)) {
+        // The file places the plan and the room no longer does: the points
+        // were taken away, and reopening must not bring them back. Keys
+        // that never placed it (part of a set, no number) stay as they are.
+        for (const char *key : CalibrationKeys)
+            ok = ok && ini.WriteString(Section, QLatin1String(key), QString());
     }
     return ok;
 }

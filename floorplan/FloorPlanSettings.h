@@ -11,7 +11,9 @@
 //   Layers   DXF layers shown, comma-separated; empty = all
 // Reals are written as the project's other reals. A key missing or holding
 // no number reads as "not set" and is then not written back, so a save keeps
-// it as it stands; a project without a plan gets no section at all.
+// it as it stands; a calibration the file holds whole and the room no longer
+// has is written as eight empty keys, so that it stays removed. A project
+// without a plan gets no section at all.
 
 #include "platform/IniFile.h"
 

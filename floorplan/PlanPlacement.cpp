@@ -1,7 +1,10 @@
 #include "floorplan/PlanPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -69,6 +72,86 @@ PlanPlacement FitPlacement(PlanAxis axis, const QRectF &planBounds, double roomL
         placement.ShiftY = roomWidth - scale * planBounds.bottom();
     }
     return placement;
+}
+
+PlanFit CheckPlanFit(const PlanPlacement &placement, const QRectF &planBounds, double roomLength, double roomWidth)
+{
+    if (!(roomLength > 0) || !(roomWidth > 0) || !std::isfinite(roomLength) || !std::isfinite(roomWidth) ||
+        !(planBounds.width() > 0 || planBounds.height() > 0))
+        return PlanFit::Fits;
+    const QRectF placed = PlanToRoomTransform(placement).mapRect(planBounds);
+    const double extent = std::max(placed.width(), placed.height());
+    const double roomExtent = std::max(roomLength, roomWidth);
+    if (!std::isfinite(extent) || !std::isfinite(placed.left()) || !std::isfinite(placed.top()))
+        return PlanFit::FarLarger;
+    if (extent < roomExtent / 10)
+        return PlanFit::FarSmaller;
+    if (extent > roomExtent * 20)
+        return PlanFit::FarLarger;
+    // A plan drawn as a line has no area: its extent stands in for its width.
+    const QRectF room(0, 0, roomLength, roomWidth);
+    const double w = std::max(placed.width(), extent * 1e-3), h = std::max(placed.height(), extent * 1e-3);
+    const QRectF plan(placed.center().x() - w / 2, placed.center().y() - h / 2, w, h);
+    const QRectF common = plan.intersected(room);
+    const double overlap = common.isEmpty() ? 0 : common.width() * common.height();
+    if (overlap < 0.5 * std::min(w * h, roomLength * roomWidth))
+        return PlanFit::MostlyOutside;
+    return PlanFit::Fits;
+}
+
+const std::vector<DrawingUnit> &DrawingUnits()
+{
+    static const std::vector<DrawingUnit> units = {
+        {"millimetres", 0.001},
+        {"centimetres", 0.01},
+        {"decimetres", 0.1},
+        {"metres", 1},
+        {"kilometres", 1000},
+        {"inches", 0.0254},
+        {"feet", 0.3048},
+        {"yards", 0.9144},
+        {"miles", 1609.344},
+        {"microns", 1e-6},
+        {"US survey feet", 1200.0 / 3937.0},
+    };
+    return units;
+}
+
+const char *DrawingUnitName(double metresPerUnit)
+{
+    for (const DrawingUnit &unit : DrawingUnits())
+        if (std::abs(metresPerUnit - unit.Metres) <= 1e-9 * unit.Metres)
+            return unit.Name;
+    return "";
+}
+
+std::optional<DrawingUnit> LikelyUnit(PlanAxis axis, const QRectF &planBounds, double statedMetres, double roomLength,
+                                      double roomWidth)
+{
+    const double roomExtent = std::max(roomLength, roomWidth);
+    const double extent = std::max(planBounds.width(), planBounds.height());
+    if (!(roomExtent > 0) || !(extent > 0) || !std::isfinite(roomExtent) || !std::isfinite(extent))
+        return std::nullopt;
+    // The units architects draw in, nearest by size first.
+    static const char *const usual[] = {"millimetres", "centimetres", "metres", "inches", "feet"};
+    std::optional<DrawingUnit> best;
+    double bestDistance = 0;
+    for (const DrawingUnit &unit : DrawingUnits()) {
+        if (std::find_if(std::begin(usual), std::end(usual),
+                         [&](const char *name) { return std::string_view(name) == unit.Name; }) == std::end(usual))
+            continue;
+        if (std::abs(unit.Metres - statedMetres) <= 1e-9 * unit.Metres)
+            continue;
+        const PlanFit fit = CheckPlanFit(UnitPlacement(axis, unit.Metres), planBounds, roomLength, roomWidth);
+        if (fit == PlanFit::FarSmaller || fit == PlanFit::FarLarger)
+            continue;
+        const double distance = std::abs(std::log(extent * unit.Metres / roomExtent));
+        if (!best || distance < bestDistance) {
+            best = unit;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 QPointF PlanToRoom(const PlanPlacement &placement, QPointF plan)

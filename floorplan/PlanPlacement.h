@@ -19,6 +19,7 @@
 #include <QTransform>
 
 #include <optional>
+#include <vector>
 
 enum class PlanAxis {
     YDown, // images, SVG, PDF
@@ -48,6 +49,27 @@ PlanPlacement UnitPlacement(PlanAxis axis, double metresPerUnit);
 // keeping its proportions. Falls back to 1 unit = 1 m when the bounds or the
 // room are empty or not finite.
 PlanPlacement FitPlacement(PlanAxis axis, const QRectF &planBounds, double roomLength, double roomWidth);
+
+// How a placed plan sits against the room's rectangle (0..length, 0..width).
+// A unit that contradicts the drawing shows as a plan far smaller than the
+// room (under a tenth of its extent) or far larger (over 20 times), or as a
+// plan that mostly misses the room (less than half of the smaller of the two
+// overlaps the other).
+enum class PlanFit { Fits, FarSmaller, FarLarger, MostlyOutside };
+PlanFit CheckPlanFit(const PlanPlacement &placement, const QRectF &planBounds, double roomLength, double roomWidth);
+
+// The units drawings are made in.
+struct DrawingUnit {
+    const char *Name; // plural, as a sentence names it
+    double Metres;    // one unit in metres
+};
+const std::vector<DrawingUnit> &DrawingUnits();
+// The name of a unit of that many metres; empty when it is none of them.
+const char *DrawingUnitName(double metresPerUnit);
+// The drawing unit, other than stated, in which a plan placed from the
+// drawing's origin fits the room by size; nullopt when none does.
+std::optional<DrawingUnit> LikelyUnit(PlanAxis axis, const QRectF &planBounds, double statedMetres, double roomLength,
+                                      double roomWidth);
 
 QPointF PlanToRoom(const PlanPlacement &placement, QPointF plan);
 QPointF RoomToPlan(const PlanPlacement &placement, QPointF room);

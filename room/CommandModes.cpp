@@ -1,6 +1,7 @@
 #include "room/CommandModes.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "footprint/Coverage.h"
@@ -62,10 +63,14 @@ int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStrea
     info.ProjectFile = projectFile;
     info.Date = QDate::currentDate();
     // A plan that cannot be read leaves the report without it, not unwritten.
-    QString planProblem;
-    info.Underlay = LoadVectorUnderlay(room, &planProblem);
+    QString planProblem, planNote;
+    info.Underlay = LoadVectorUnderlay(room, &planProblem, &planNote);
     if (!planProblem.isEmpty()) {
         err << QStringLiteral("roomspan: the report shows no floor plan: %1\n").arg(planProblem);
+        err.flush();
+    }
+    if (!planNote.isEmpty()) {
+        err << QStringLiteral("roomspan: the floor plan %1: %2\n").arg(QFileInfo(room.Plan->File).fileName(), planNote);
         err.flush();
     }
     QString error;

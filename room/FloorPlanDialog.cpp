@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,12 +19,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
 #include "floorplan/DxfDrawing.h"
 #include "floorplan/FloorPlanLoader.h"
 #include "platform/Prompts.h"
+#include "room/PlanUnderlay.h"
 
 namespace {
 
@@ -46,11 +49,15 @@ PlanPreview::PlanPreview(QWidget *parent) : QWidget(parent)
 {
     setMinimumSize(240, 180);
     setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::WheelFocus);
 }
 
 void PlanPreview::SetPlan(std::shared_ptr<const FloorPlan> plan)
 {
     FPlan = std::move(plan);
+    FZoom = 1;
+    FPan = {};
+    FDragFrom.reset();
     update();
 }
 
@@ -60,7 +67,7 @@ void PlanPreview::SetMarks(const std::array<std::optional<QPointF>, 2> &marks)
     update();
 }
 
-QTransform PlanPreview::PlanToWidget() const
+QTransform PlanPreview::WholeView() const
 {
     if (!FPlan)
         return {};
@@ -79,11 +86,65 @@ QTransform PlanPreview::PlanToWidget() const
     return QTransform(scale, 0, 0, sy, dx, dy);
 }
 
+QTransform PlanPreview::PlanToWidget() const
+{
+    const QTransform whole = WholeView();
+    if (whole.isIdentity())
+        return whole;
+    const QPointF c(width() / 2.0, height() / 2.0);
+    return whole * QTransform(FZoom, 0, 0, FZoom, c.x() * (1 - FZoom) + FPan.x(), c.y() * (1 - FZoom) + FPan.y());
+}
+
+void PlanPreview::ZoomBy(double factor, QPointF about)
+{
+    if (!FPlan || !(factor > 0) || !std::isfinite(factor))
+        return;
+    bool invertible = false;
+    const QPointF plan = PlanToWidget().inverted(&invertible).map(about);
+    const double zoom = std::clamp(FZoom * factor, 1.0, MaxZoom);
+    if (zoom == FZoom)
+        return;
+    FZoom = zoom;
+    if (FZoom == 1) {
+        FPan = {};
+    } else if (invertible) {
+        // The point under the mouse stays under it.
+        FPan += about - PlanToWidget().map(plan);
+    }
+    update();
+}
+
+void PlanPreview::PanBy(QPointF pixels)
+{
+    if (!FPlan || FZoom == 1)
+        return; // the whole plan shows: nothing to move to
+    FPan += pixels;
+    // Some of the plan stays in view: at most the widget's size beyond its edges.
+    const QRectF shown = PlanToWidget().mapRect(FPlan->Bounds());
+    const QRectF room = QRectF(rect()).adjusted(20, 20, -20, -20);
+    if (shown.right() < room.left())
+        FPan.rx() += room.left() - shown.right();
+    if (shown.left() > room.right())
+        FPan.rx() -= shown.left() - room.right();
+    if (shown.bottom() < room.top())
+        FPan.ry() += room.top() - shown.bottom();
+    if (shown.top() > room.bottom())
+        FPan.ry() -= shown.top() - room.bottom();
+    update();
+}
+
+void PlanPreview::ResetView()
+{
+    FZoom = 1;
+    FPan = {};
+    update();
+}
+
 void PlanPreview::paintEvent(QPaintEvent *)
 {
     if (FImage.size() != size())
         FImage = QImage(size(), QImage::Format_RGB32);
-    // The plan is drawn once per size; marks and repaints copy it.
+    // The plan is drawn once per size and view; marks and repaints copy it.
     FCache.Paint(FImage, FPlan.get(), FloorPlanView{PlanToWidget(), 1.0, {}}, PreviewBackground);
     QPainter painter(this);
     painter.drawImage(0, 0, FImage);
@@ -102,16 +163,87 @@ void PlanPreview::paintEvent(QPaintEvent *)
         painter.drawLine(at + QPointF(0, -7), at + QPointF(0, 7));
         painter.drawText(at + QPointF(5, -5), QString::number(k + 1));
     }
+    if (FZoom > 1) {
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignTop,
+                         QStringLiteral("\u00d7%1").arg(FZoom, 0, 'g', 3));
+    }
 }
 
 void PlanPreview::mousePressEvent(QMouseEvent *event)
 {
-    if (!FPlan || event->button() != Qt::LeftButton)
+    if (!FPlan)
+        return;
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        FDragFrom = event->position();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
         return;
     bool invertible = false;
     const QTransform toPlan = PlanToWidget().inverted(&invertible);
     if (invertible)
         emit Clicked(toPlan.map(event->position()));
+}
+
+void PlanPreview::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!FDragFrom)
+        return;
+    PanBy(event->position() - *FDragFrom);
+    FDragFrom = event->position();
+}
+
+void PlanPreview::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton)
+        FDragFrom.reset();
+}
+
+void PlanPreview::wheelEvent(QWheelEvent *event)
+{
+    const double steps = event->angleDelta().y() / 120.0;
+    if (!FPlan || steps == 0) {
+        event->ignore();
+        return;
+    }
+    ZoomBy(std::pow(1.25, steps), event->position());
+    event->accept();
+}
+
+void PlanPreview::keyPressEvent(QKeyEvent *event)
+{
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    const double step = std::max(width(), height()) / 8.0;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        ZoomBy(1.25, centre);
+        break;
+    case Qt::Key_Minus:
+        ZoomBy(1 / 1.25, centre);
+        break;
+    case Qt::Key_0:
+    case Qt::Key_Home:
+        ResetView();
+        break;
+    case Qt::Key_Left:
+        PanBy({step, 0});
+        break;
+    case Qt::Key_Right:
+        PanBy({-step, 0});
+        break;
+    case Qt::Key_Up:
+        PanBy({0, step});
+        break;
+    case Qt::Key_Down:
+        PanBy({0, -step});
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial, std::shared_ptr<const FloorPlan> held,
@@ -147,6 +279,11 @@ FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial
     Button_CancelLoad->setVisible(false);
     Label_Status = new QLabel(this);
     Label_Status->setWordWrap(true);
+    Button_LikelyUnit = new QPushButton(this);
+    Button_LikelyUnit->setVisible(false);
+    Button_FitRoom = new QPushButton(QStringLiteral("&Fit to the room"), this);
+    Button_FitRoom->setToolTip(QStringLiteral("Sets the two points so that the whole plan lies in the room."));
+    Button_FitRoom->setVisible(false);
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(Edit_File, 1);
@@ -166,32 +303,33 @@ FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial
     grid->addWidget(new QLabel(QStringLiteral("Plan Y"), points), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Room X"), points), 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("Room Y"), points), 0, 4);
-    const std::optional<FloorPlanCalibration> &c = start.Calibration;
     for (int k = 0; k < 2; ++k) {
         Radio_Point[k] = new QRadioButton(QStringLiteral("Point %1").arg(k + 1), points);
-        Edit_ImageX[k] = MakeCoordinate(points, 1e7, QString());
-        Edit_ImageY[k] = MakeCoordinate(points, 1e7, QString());
+        // Wide enough for a georeferenced drawing in millimetres.
+        Edit_ImageX[k] = MakeCoordinate(points, 1e12, QString());
+        Edit_ImageY[k] = MakeCoordinate(points, 1e12, QString());
         Edit_RoomX[k] = MakeCoordinate(points, 1e5, QStringLiteral(" m"));
         Edit_RoomY[k] = MakeCoordinate(points, 1e5, QStringLiteral(" m"));
-        if (c) {
-            const QPointF image = k == 0 ? c->Image1 : c->Image2, room = k == 0 ? c->Room1 : c->Room2;
-            Edit_ImageX[k]->setValue(image.x());
-            Edit_ImageY[k]->setValue(image.y());
-            Edit_RoomX[k]->setValue(room.x());
-            Edit_RoomY[k]->setValue(room.y());
-        }
         grid->addWidget(Radio_Point[k], k + 1, 0);
         grid->addWidget(Edit_ImageX[k], k + 1, 1);
         grid->addWidget(Edit_ImageY[k], k + 1, 2);
         grid->addWidget(Edit_RoomX[k], k + 1, 3);
         grid->addWidget(Edit_RoomY[k], k + 1, 4);
-        for (QDoubleSpinBox *box : {Edit_ImageX[k], Edit_ImageY[k], Edit_RoomX[k], Edit_RoomY[k]})
-            connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+        for (int i = 0; i < 4; ++i)
+            connect(Box(k, i), &QDoubleSpinBox::valueChanged, this, [this, k, i](double value) {
+                if (!FSettingPoints) {
+                    FPoints[std::size_t(k)][std::size_t(i)] = value;
+                    FPointsEdited = true;
+                }
                 UpdateMarks();
                 UpdatePlacementNote();
             });
     }
     Radio_Point[0]->setChecked(true);
+    FStartPoints = start.Calibration;
+    FPointsFile = start.File.isEmpty() ? QString() : QFileInfo(start.File).absoluteFilePath();
+    SetCalibration(start.Calibration);
+    FPointsEdited = false;
 
     auto *progressRow = new QHBoxLayout;
     progressRow->addWidget(Progress, 1);
@@ -204,6 +342,11 @@ FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial
     left->addWidget(points);
     left->addLayout(progressRow);
     left->addWidget(Label_Status);
+    auto *unitRow = new QHBoxLayout;
+    unitRow->addWidget(Button_LikelyUnit);
+    unitRow->addWidget(Button_FitRoom);
+    unitRow->addStretch(1);
+    left->addLayout(unitRow);
     left->addStretch(1);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 4);
@@ -227,6 +370,17 @@ FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial
     connect(FLoader, &FloorPlanLoader::Progress, Progress, &QProgressBar::setValue);
     connect(FLoader, &FloorPlanLoader::Finished, this, &FloorPlanDialog::Loaded);
     connect(Preview, &PlanPreview::Clicked, this, &FloorPlanDialog::PreviewClicked);
+    connect(Button_LikelyUnit, &QPushButton::clicked, this, [this] {
+        if (!FPlan || !FPlan->MetresPerUnit())
+            return;
+        if (const auto unit =
+                LikelyUnit(FPlan->Axis(), FPlan->Bounds(), *FPlan->MetresPerUnit(), FRoomLength, FRoomWidth))
+            PlaceBy(UnitPlacement(FPlan->Axis(), unit->Metres));
+    });
+    connect(Button_FitRoom, &QPushButton::clicked, this, [this] {
+        if (FPlan)
+            PlaceBy(FitPlacement(FPlan->Axis(), FPlan->Bounds(), FRoomLength, FRoomWidth));
+    });
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -272,6 +426,15 @@ void FloorPlanDialog::LoadShown()
         return;
     if (request.FileName != FHeld.FileName && !FHeld.FileName.isEmpty())
         FPendingLayers.clear(); // another drawing: its own layers as it has them
+    if (!request.FileName.isEmpty() && request.FileName != FPointsFile) {
+        // Another drawing's points would place this one anywhere: it starts
+        // uncalibrated (or placed by its unit); the project's file its own.
+        const bool projects = !FInitialFile.isEmpty() && request.FileName == QFileInfo(FInitialFile).absoluteFilePath();
+        SetCalibration(projects ? FStartPoints : std::nullopt);
+        FPointsEdited = !projects;
+        FPointsFile = request.FileName;
+        Radio_Point[0]->setChecked(true);
+    }
     FPlan.reset();
     FLoadError.clear();
     FHeld = request;
@@ -336,11 +499,58 @@ void FloorPlanDialog::FillLayers(const QStringList &checked)
     }
 }
 
+QDoubleSpinBox *FloorPlanDialog::Box(int k, int i) const
+{
+    QDoubleSpinBox *const boxes[4] = {Edit_ImageX[k], Edit_ImageY[k], Edit_RoomX[k], Edit_RoomY[k]};
+    return boxes[i];
+}
+
+void FloorPlanDialog::SetPointValue(int k, int i, double value)
+{
+    FPoints[std::size_t(k)][std::size_t(i)] = value;
+    FPointsEdited = true;
+    FSettingPoints = true;
+    Box(k, i)->setValue(value);
+    FSettingPoints = false;
+}
+
+void FloorPlanDialog::SetCalibration(const std::optional<FloorPlanCalibration> &c)
+{
+    const FloorPlanCalibration points = c.value_or(FloorPlanCalibration{});
+    const QPointF values[2][2] = {{points.Image1, points.Room1}, {points.Image2, points.Room2}};
+    for (int k = 0; k < 2; ++k) {
+        SetPointValue(k, 0, values[k][0].x());
+        SetPointValue(k, 1, values[k][0].y());
+        SetPointValue(k, 2, values[k][1].x());
+        SetPointValue(k, 3, values[k][1].y());
+    }
+    UpdateMarks();
+    UpdatePlacementNote();
+}
+
+void FloorPlanDialog::PlaceBy(const PlanPlacement &placement)
+{
+    const QRectF bounds = FPlan->Bounds();
+    // Two far corners: the points are as exact as the placement.
+    const QPointF a = bounds.topLeft(), b = bounds.bottomRight();
+    SetCalibration(FloorPlanCalibration{a, PlanToRoom(placement, a), b, PlanToRoom(placement, b)});
+}
+
+void FloorPlanDialog::SetRoom(double length, double width)
+{
+    FRoomLength = length;
+    FRoomWidth = width;
+    UpdatePlacementNote();
+}
+
 void FloorPlanDialog::PreviewClicked(QPointF plan)
 {
     const int k = Radio_Point[1]->isChecked() ? 1 : 0;
-    Edit_ImageX[k]->setValue(plan.x());
-    Edit_ImageY[k]->setValue(plan.y());
+    // The point as clicked, finer than the box shows it.
+    SetPointValue(k, 0, plan.x());
+    SetPointValue(k, 1, plan.y());
+    UpdateMarks();
+    UpdatePlacementNote();
     // The next click sets the other point; typing the room coordinates comes between.
     Radio_Point[1 - k]->setChecked(true);
     Edit_RoomX[k]->setFocus();
@@ -351,8 +561,9 @@ void FloorPlanDialog::UpdateMarks()
 {
     std::array<std::optional<QPointF>, 2> marks;
     for (int k = 0; k < 2; ++k) {
-        const QPointF p(Edit_ImageX[k]->value(), Edit_ImageY[k]->value());
-        if (p != QPointF(0, 0) || Edit_RoomX[k]->value() != 0 || Edit_RoomY[k]->value() != 0)
+        const auto &v = FPoints[std::size_t(k)];
+        const QPointF p(v[0], v[1]);
+        if (p != QPointF(0, 0) || v[2] != 0 || v[3] != 0)
             marks[std::size_t(k)] = p;
     }
     Preview->SetMarks(marks);
@@ -366,13 +577,26 @@ void FloorPlanDialog::UpdatePlacementNote()
     if (FPlan->Type() == FloorPlan::Kind::Pdf && FPlan->PageCount > 0)
         text += QStringLiteral(", page %1 of %2").arg(FHeld.Page).arg(FPlan->PageCount);
     const std::optional<FloorPlanSettings> s = Settings();
-    if (s && s->Calibration)
+    QString unitNote;
+    std::optional<DrawingUnit> likely;
+    if (s && s->Calibration) {
         text += QStringLiteral(": placed by the two points.");
-    else if (const auto unit = FPlan->MetresPerUnit())
+    } else if (const auto unit = FPlan->MetresPerUnit()) {
         text += QStringLiteral(": placed by its own unit (%1 m per unit).").arg(*unit);
-    else
+        if (s)
+            unitNote = PlanUnitNote(*FPlan, *s, FRoomLength, FRoomWidth);
+        if (!unitNote.isEmpty())
+            likely = LikelyUnit(FPlan->Axis(), FPlan->Bounds(), *unit, FRoomLength, FRoomWidth);
+    } else {
         text += QStringLiteral(": not calibrated, fitted into the room. Click two points you know and type "
                                "their room coordinates.");
+    }
+    if (!unitNote.isEmpty())
+        text += u' ' + unitNote;
+    if (likely)
+        Button_LikelyUnit->setText(QStringLiteral("&Take it as %1").arg(QString::fromLatin1(likely->Name)));
+    Button_LikelyUnit->setVisible(likely.has_value());
+    Button_FitRoom->setVisible(!unitNote.isEmpty());
     if (!FPlan->Note.isEmpty())
         text += u' ' + FPlan->Note;
     Label_Status->setText(text);
@@ -407,10 +631,13 @@ std::optional<FloorPlanSettings> FloorPlanDialog::Settings() const
         s.Visible = false; // no layer at all: "none named" would mean every one
     else if (shown != drawingOn)
         s.Layers = shown;
-    const FloorPlanCalibration c{{Edit_ImageX[0]->value(), Edit_ImageY[0]->value()},
-                                 {Edit_RoomX[0]->value(), Edit_RoomY[0]->value()},
-                                 {Edit_ImageX[1]->value(), Edit_ImageY[1]->value()},
-                                 {Edit_RoomX[1]->value(), Edit_RoomY[1]->value()}};
+    // Points nobody changed go back exactly as the project gave them.
+    if (!FPointsEdited) {
+        s.Calibration = FStartPoints;
+        return s;
+    }
+    const auto &p = FPoints;
+    const FloorPlanCalibration c{{p[0][0], p[0][1]}, {p[0][2], p[0][3]}, {p[1][0], p[1][1]}, {p[1][2], p[1][3]}};
     // Two distinct points on the plan and in the room place it; anything less does not.
     if (CalibratePlan(PlanAxis::YDown, c.Image1, c.Room1, c.Image2, c.Room2))
         s.Calibration = c;

@@ -33,17 +33,30 @@ class FloorPlanLoader;
 class Prompts;
 
 // The plan fitted whole into the widget, with the calibration points marked;
-// a click reports the plan coordinates under the mouse.
+// a click reports the plan coordinates under the mouse. The wheel, + and -
+// zoom (the wheel about the mouse), a drag with the right or middle button
+// and the arrow keys pan, 0 shows the whole plan again: a corner can be
+// picked to far less than a pixel of the whole view.
 class PlanPreview : public QWidget
 {
     Q_OBJECT
 public:
     explicit PlanPreview(QWidget *parent = nullptr);
 
+    // A new plan shows whole.
     void SetPlan(std::shared_ptr<const FloorPlan> plan);
     void SetMarks(const std::array<std::optional<QPointF>, 2> &marks);
     // Plan coordinates to the widget's pixels; identity without a plan.
     QTransform PlanToWidget() const;
+
+    // Times the whole view, 1 .. MaxZoom, about a point of the widget.
+    static constexpr double MaxZoom = 4096;
+    double Zoom() const { return FZoom; }
+    void ZoomBy(double factor, QPointF about);
+    // Moves the plan by pixels of the widget.
+    void PanBy(QPointF pixels);
+    // The whole plan again.
+    void ResetView();
 
     QSize sizeHint() const override { return {360, 260}; }
 
@@ -53,12 +66,22 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The plan fitted whole and centred, before zoom and pan.
+    QTransform WholeView() const;
+
     std::shared_ptr<const FloorPlan> FPlan;
     std::array<std::optional<QPointF>, 2> FMarks;
     FloorPlanCache FCache;
     QImage FImage;
+    double FZoom = 1;
+    QPointF FPan;                     // widget pixels, after the zoom about the centre
+    std::optional<QPointF> FDragFrom; // a pan under way: where the mouse was
 };
 
 class FloorPlanDialog : public QDialog
@@ -83,7 +106,13 @@ public:
     QProgressBar *Progress;
     QPushButton *Button_CancelLoad;
     QLabel *Label_Status;
+    // Shown when the plan's stated unit contradicts the room: the points
+    // that take it in the likely unit, or fit it into the room.
+    QPushButton *Button_LikelyUnit, *Button_FitRoom;
     QDialogButtonBox *Buttons;
+
+    // The room the plan lies under: the size a stated unit is checked against.
+    void SetRoom(double length, double width);
 
     // The settings as the dialog shows them; none when no file is chosen.
     std::optional<FloorPlanSettings> Settings() const;
@@ -105,6 +134,13 @@ private:
     void FillLayers(const QStringList &checked);
     void UpdateMarks();
     void UpdatePlacementNote();
+    // Point k's value i (plan X, plan Y, room X, room Y) set by the dialog
+    // itself: the box shows it as well as it can, the exact value is kept.
+    void SetPointValue(int k, int i, double value);
+    void SetCalibration(const std::optional<FloorPlanCalibration> &calibration);
+    // The two points that place the plan as placement does.
+    void PlaceBy(const PlanPlacement &placement);
+    QDoubleSpinBox *Box(int k, int i) const;
 
     Prompts &FPrompts;
     QString FStartFolder;
@@ -115,4 +151,12 @@ private:
     QString FFileKey; // "File" as the project holds it, kept while the file stays
     QString FInitialFile;
     QStringList FPendingLayers; // layers to check once the DXF is read
+    // The points as exact values: a box rounds and limits what it shows, and
+    // a value nobody edited goes back as it came.
+    std::array<std::array<double, 4>, 2> FPoints{};
+    bool FSettingPoints = false;                      // the dialog itself sets the boxes
+    bool FPointsEdited = false;                       // differ from the project's
+    std::optional<FloorPlanCalibration> FStartPoints; // the project's, exactly
+    QString FPointsFile;                              // the file the points belong to
+    double FRoomLength = 0, FRoomWidth = 0;
 };

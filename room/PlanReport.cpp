@@ -100,14 +100,13 @@ public:
 
     // One line of text in a box, cut with an ellipsis only where it cannot
     // fit (free text of the title block, never a number).
+    // fitted: the caller cut the text to the box already (Elided), and added
+    // what must not be cut off.
     void Text(const QRectF &box, const QString &text, const QFont &font, Qt::Alignment align = Qt::AlignLeft,
-              const QColor &colour = Qt::black)
+              const QColor &colour = Qt::black, bool fitted = false)
     {
         const QFontMetricsF fm(font, &FWriter);
-        QString shown = text;
-        // Half a device dot of slack for the sums that made the box.
-        if (fm.horizontalAdvance(shown) > D(box.width()) + 0.5)
-            shown = fm.elidedText(text, Qt::ElideRight, D(box.width()));
+        const QString shown = fitted ? text : Elided(text, font, box.width());
         const double w = fm.horizontalAdvance(shown);
         double x = D(box.left());
         if (align & Qt::AlignRight)
@@ -119,6 +118,26 @@ public:
         FPainter.setPen(colour);
         FPainter.drawText(QPointF(x, y), shown);
         Record(box, shown, font);
+    }
+
+    // The text as it fits into width points, cut with an ellipsis where it
+    // does not. Text far longer than any line is cut before it is measured:
+    // the advance of a million glyphs overflows the font engine's sums.
+    QString Elided(const QString &text, const QFont &font, double width) const
+    {
+        constexpr qsizetype Longest = 1000;
+        const QFontMetricsF fm(font, &FWriter);
+        QString shown = text;
+        if (shown.size() > Longest) {
+            shown.truncate(Longest);
+            if (shown.back().isHighSurrogate())
+                shown.chop(1);
+            shown += QChar(0x2026);
+        } else if (fm.horizontalAdvance(shown) <= D(width) + 0.5) {
+            // Half a device dot of slack for the sums that made the box.
+            return shown;
+        }
+        return fm.elidedText(shown, Qt::ElideRight, D(width));
     }
 
     // Words wrapped into lines no wider than width.
@@ -275,7 +294,10 @@ std::vector<double> ColumnWidths(const Sheet &sheet, const std::vector<Column> &
 }
 
 // The heading of a schedule page; returns where the table begins.
-double ScheduleHeading(Sheet &sheet, const PlanReportGeometry &g, const QString &title, const QString &right, int pages)
+// title: the heading's words, then the project's name, which alone is cut
+// where the line is too short and, when typed, stands apart.
+double ScheduleHeading(Sheet &sheet, const PlanReportGeometry &g, const QString &title, const QString &name, bool typed,
+                       const QString &right, int pages)
 {
     const double left = g.Margin, top = g.Margin, width = g.Page.width() - 2 * g.Margin;
     const QFont heading = ReportFont(HeadingSize, true);
@@ -283,7 +305,10 @@ double ScheduleHeading(Sheet &sheet, const PlanReportGeometry &g, const QString 
     const double h = sheet.Height(heading);
     const QString page = QStringLiteral("%1 \u00b7 Page %2 of %3").arg(right).arg(sheet.Page()).arg(pages);
     const double pageWidth = sheet.Width(page, small);
-    sheet.Text(QRectF(left, top, width - pageWidth - 12, h), title, heading);
+    const double titleWidth = width - pageWidth - 12;
+    const QString fitted = sheet.Elided(name, heading, std::max(0.0, titleWidth - sheet.Width(title, heading)));
+    sheet.Text(QRectF(left, top, titleWidth, h), title + (typed ? IsolatedField(fitted) : fitted), heading,
+               Qt::AlignLeft, Qt::black, true);
     sheet.Text(QRectF(left + width - pageWidth, top, pageWidth, h), page, small, Qt::AlignRight);
     sheet.Line(QPointF(left, top + h + 3), QPointF(left + width, top + h + 3), 0.6);
     return top + g.HeadingHeight;
@@ -336,8 +361,9 @@ void TableRow(Sheet &sheet, double top, double left, const std::vector<Column> &
 }
 
 // A cell of the title block: a small caption over its value.
+// A typed field shows without control characters and with its own direction.
 void TitleCell(Sheet &sheet, const QRectF &cell, const QString &caption, const QString &value, double valueSize,
-               bool bold, const QColor &colour = Qt::black)
+               bool bold, bool typed, const QColor &colour = Qt::black)
 {
     QPainter &p = sheet.Painter();
     p.setPen(QPen(Qt::black, Sheet::D(0.5)));
@@ -350,15 +376,19 @@ void TitleCell(Sheet &sheet, const QRectF &cell, const QString &caption, const Q
                Qt::AlignLeft, QColor(0x50, 0x50, 0x50));
     // The value at its size, or smaller down to the least size before it is cut.
     const double width = cell.width() - 2 * pad;
+    const QString shown = typed ? ShownField(value) : value;
     QFont font = ReportFont(valueSize, bold);
     for (double size = valueSize; size >= MinimumTextSize; size -= 0.5) {
         font = ReportFont(size, bold);
-        if (sheet.Width(value, font) <= width)
+        if (sheet.Elided(shown, font, width) == shown)
             break;
     }
     const double vh = sheet.Height(font);
     const double top = cell.top() + 1.5 + ch + (cell.height() - 1.5 - ch - vh) / 2;
-    sheet.Text(QRectF(cell.left() + pad, top, width, vh), value, font, Qt::AlignLeft, colour);
+    // Cut before it is set apart, so that the cut keeps the closing isolate.
+    const QString fitted = sheet.Elided(shown, font, width);
+    sheet.Text(QRectF(cell.left() + pad, top, width, vh), typed ? IsolatedField(fitted) : fitted, font, Qt::AlignLeft,
+               colour, true);
 }
 
 constexpr double TitleBlockWidth = 290;
@@ -372,13 +402,29 @@ double TitleBlockHeight()
     return h;
 }
 
-QString ProjectTitle(const PlanReportInfo &info)
+// The project's name as typed and shown, else its file's, else none.
+QString ProjectName(const PlanReportInfo &info)
 {
-    if (!info.Fields.Project.isEmpty())
-        return info.Fields.Project;
+    if (const QString shown = ShownField(info.Fields.Project); !shown.isEmpty())
+        return shown;
     if (!info.ProjectFile.isEmpty())
         return QFileInfo(info.ProjectFile).completeBaseName();
     return QStringLiteral("Unsaved room");
+}
+
+// The name in the document's title: a typed one stands apart, and a name no
+// viewer's title bar holds is cut.
+QString ProjectTitle(const PlanReportInfo &info)
+{
+    constexpr qsizetype Longest = 200;
+    QString name = ProjectName(info);
+    if (name.size() > Longest) {
+        name.truncate(Longest);
+        if (name.back().isHighSurrogate())
+            name.chop(1);
+        name += QChar(0x2026);
+    }
+    return ShownField(info.Fields.Project).isEmpty() ? name : IsolatedField(name);
 }
 
 QString FileText(const PlanReportInfo &info)
@@ -398,21 +444,24 @@ void TitleBlock(Sheet &sheet, const QRectF &block, const PlanReportInfo &info, i
 {
     const double x = block.left(), w = block.width();
     double y = block.top();
-    TitleCell(sheet, QRectF(x, y, w, TitleRows[0]), QStringLiteral("Project"), ProjectTitle(info), ProjectSize, true);
+    const bool named = !ShownField(info.Fields.Project).isEmpty();
+    TitleCell(sheet, QRectF(x, y, w, TitleRows[0]), QStringLiteral("Project"), ProjectName(info), ProjectSize, true,
+              named);
     y += TitleRows[0];
-    TitleCell(sheet, QRectF(x, y, w / 2, TitleRows[1]), QStringLiteral("Site"), info.Fields.Site, ValueSize, false);
+    TitleCell(sheet, QRectF(x, y, w / 2, TitleRows[1]), QStringLiteral("Site"), info.Fields.Site, ValueSize, false,
+              true);
     TitleCell(sheet, QRectF(x + w / 2, y, w / 2, TitleRows[1]), QStringLiteral("Planner"), info.Fields.Planner,
-              ValueSize, false);
+              ValueSize, false, true);
     y += TitleRows[1];
     TitleCell(sheet, QRectF(x, y, w / 3, TitleRows[2]), QStringLiteral("Revision"), info.Fields.Revision, ValueSize,
-              false);
+              false, true);
     TitleCell(sheet, QRectF(x + w / 3, y, w / 3, TitleRows[2]), QStringLiteral("Date"), DateText(info.Date), ValueSize,
-              false);
+              false, false);
     TitleCell(sheet, QRectF(x + 2 * w / 3, y, w / 3, TitleRows[2]), QStringLiteral("Page"),
-              QStringLiteral("1 of %1").arg(pages), ValueSize, false);
+              QStringLiteral("1 of %1").arg(pages), ValueSize, false, false);
     y += TitleRows[2];
     TitleCell(sheet, QRectF(x, y, w, TitleRows[3]), QStringLiteral("File"), FileText(info), ValueSize, info.Unsaved,
-              info.Unsaved ? QColor(0xB0, 0x00, 0x00) : QColor(Qt::black));
+              false, info.Unsaved ? QColor(0xB0, 0x00, 0x00) : QColor(Qt::black));
 }
 
 // 1, 2 or 5 x 10^k metres whose bar takes 25 to 63 mm of paper.
@@ -761,7 +810,8 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
 
     // The schedule, across the page, its heads on every page; a cabled
     // room's cables and switches close each radiator's row.
-    const QString title = QStringLiteral("Radiator schedule \u2014 %1").arg(ProjectTitle(info));
+    const QString title = QStringLiteral("Radiator schedule \u2014 ");
+    const bool typed = !ShownField(info.Fields.Project).isEmpty();
     const QString right = DateText(info.Date);
     const std::vector<CablingScheduleRow> cabling =
         delays ? CablingScheduleRows(*delays) : std::vector<CablingScheduleRow>{};
@@ -777,7 +827,7 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     std::size_t next = 0;
     while (next < rows.size()) {
         sheet.NewPage();
-        double y = ScheduleHeading(sheet, g, title, right, pages);
+        double y = ScheduleHeading(sheet, g, title, ProjectName(info), typed, right, pages);
         TableHead(sheet, y, content.left(), columns, widths);
         y += g.TableHeadHeight;
         sheet.Line(QPointF(content.left(), y - 2), QPointF(content.left() + total, y - 2), 0.6);

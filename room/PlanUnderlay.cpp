@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
@@ -23,6 +24,8 @@ constexpr int SlotLeft = 901;
 constexpr int ButtonTop = 0;
 constexpr int StatusTop = 41;
 constexpr int RowHeight = 15;
+// The least width of a plan's lines on paper, in points: a thin CAD pen.
+constexpr double PlanLinePoints = 0.5;
 
 QString FileNameOf(const QString &path)
 {
@@ -44,6 +47,36 @@ PlanPlacement PlacementFor(const FloorPlan &plan, const FloorPlanSettings &setti
     return FitPlacement(plan.Axis(), plan.Bounds(), roomLength, roomWidth);
 }
 
+QString PlanUnitNote(const FloorPlan &plan, const FloorPlanSettings &settings, double roomLength, double roomWidth)
+{
+    const auto unit = plan.MetresPerUnit();
+    const auto &c = settings.Calibration;
+    if (!unit || (c && CalibratePlan(plan.Axis(), c->Image1, c->Room1, c->Image2, c->Room2)))
+        return QString();
+    const PlanFit fit = CheckPlanFit(UnitPlacement(plan.Axis(), *unit), plan.Bounds(), roomLength, roomWidth);
+    if (fit == PlanFit::Fits)
+        return QString();
+    const QString name = QString::fromLatin1(DrawingUnitName(*unit));
+    const QString stated = name.isEmpty() ? QStringLiteral("%1 m per unit").arg(*unit) : name;
+    QString text = QStringLiteral("In its stated unit (%1) the plan ").arg(stated);
+    switch (fit) {
+    case PlanFit::FarSmaller:
+        text += QStringLiteral("is far smaller than the room");
+        break;
+    case PlanFit::FarLarger:
+        text += QStringLiteral("is far larger than the room");
+        break;
+    default:
+        text += QStringLiteral("lies mostly outside the room");
+        break;
+    }
+    if (fit != PlanFit::MostlyOutside) {
+        if (const auto likely = LikelyUnit(plan.Axis(), plan.Bounds(), *unit, roomLength, roomWidth))
+            text += QStringLiteral("; it is likely drawn in %1").arg(QString::fromLatin1(likely->Name));
+    }
+    return text + u'.';
+}
+
 FloorPlanView ViewFor(const FloorPlan &plan, const FloorPlanSettings &settings, double roomLength, double roomWidth,
                       const QTransform &roomToDevice)
 {
@@ -58,11 +91,15 @@ PlanUnderlayPainter VectorUnderlayFor(std::shared_ptr<const FloorPlan> plan, con
         return {};
     return [plan, settings, roomLength, roomWidth](QPainter &painter, const VectorPlotView &view) {
         const QTransform roomToDevice = RoomToDevice(view.Origin.x(), view.Origin.y(), view.UnitsPerMetre);
-        plan->Draw(painter, ViewFor(*plan, settings, roomLength, roomWidth, roomToDevice));
+        FloorPlanView shown = ViewFor(*plan, settings, roomLength, roomWidth, roomToDevice);
+        // On paper a hairline is a device dot, far fainter than the grid.
+        if (const QPaintDevice *device = painter.device())
+            shown.LineWidth = PlanLinePoints * device->logicalDpiX() / 72.0;
+        plan->Draw(painter, shown);
     };
 }
 
-PlanUnderlayPainter LoadVectorUnderlay(const RoomState &room, QString *problem)
+PlanUnderlayPainter LoadVectorUnderlay(const RoomState &room, QString *problem, QString *note)
 {
     if (!room.Plan || room.Plan->File.isEmpty() || !room.Plan->Visible)
         return {};
@@ -73,6 +110,8 @@ PlanUnderlayPainter LoadVectorUnderlay(const RoomState &room, QString *problem)
             *problem = result.Error;
         return {};
     }
+    if (note)
+        *note = PlanUnitNote(*result.Plan, *room.Plan, room.RoomLength, room.RoomWidth);
     return VectorUnderlayFor(result.Plan, *room.Plan, room.RoomLength, room.RoomWidth);
 }
 
@@ -140,6 +179,7 @@ void PlanUnderlay::Button_FloorPlanClick()
     const QString project = FProjectName();
     FloorPlanDialog dialog(settings, held ? FPlan : nullptr, FPrompts,
                            project.isEmpty() ? QString() : QFileInfo(project).absolutePath(), FWindow);
+    dialog.SetRoom(FModel.State().RoomLength, FModel.State().RoomWidth);
     if (RunDialog)
         RunDialog(dialog);
     else
@@ -167,7 +207,9 @@ bool PlanUnderlay::WaitLoaded(int msecs)
 
 void PlanUnderlay::RoomChanged(const RoomChange &change)
 {
-    if (change.kind == RoomChange::Plan || change.kind == RoomChange::Reset)
+    // The room's size decides whether a plan placed by its unit fits it.
+    if (change.kind == RoomChange::Plan || change.kind == RoomChange::Reset ||
+        (change.kind == RoomChange::Room && FPlan))
         Follow();
 }
 
@@ -223,6 +265,9 @@ QString PlanUnderlay::ShownStatus() const
         text += QStringLiteral(" (hidden)");
     else if (!PlacementOf(*FPlan, settings->Calibration))
         text += QStringLiteral(" (not calibrated)");
+    else if (const QString note = PlanUnitNote(*FPlan, *settings, FModel.State().RoomLength, FModel.State().RoomWidth);
+             !note.isEmpty())
+        text += QStringLiteral(". ") + note;
     if (!FPlan->Note.isEmpty())
         text += QStringLiteral(". ") + FPlan->Note;
     return text;

@@ -39,6 +39,12 @@ using PlanUnderlayPainter = std::function<void(QPainter &, const VectorPlotView 
 PlanPlacement PlacementFor(const FloorPlan &plan, const FloorPlanSettings &settings, double roomLength,
                            double roomWidth);
 
+// Where a plan placed by its stated unit contradicts the room (far smaller,
+// far larger, mostly outside it): one sentence naming the unit and, where
+// one fits, the likely unit. Empty when the plan is calibrated, fitted, or
+// lies where the room is.
+QString PlanUnitNote(const FloorPlan &plan, const FloorPlanSettings &settings, double roomLength, double roomWidth);
+
 // How the plan is drawn on a device whose metres map by roomToDevice.
 FloorPlanView ViewFor(const FloorPlan &plan, const FloorPlanSettings &settings, double roomLength, double roomWidth,
                       const QTransform &roomToDevice);
@@ -49,8 +55,9 @@ PlanUnderlayPainter VectorUnderlayFor(std::shared_ptr<const FloorPlan> plan, con
 
 // For the command-line modes: reads the room's plan on this thread. Empty
 // when the room has none or it is hidden; when it cannot be read, empty with
-// the one-line reason in *problem.
-PlanUnderlayPainter LoadVectorUnderlay(const RoomState &room, QString *problem);
+// the one-line reason in *problem. A plan whose stated unit contradicts the
+// room is drawn, with PlanUnitNote's sentence in *note.
+PlanUnderlayPainter LoadVectorUnderlay(const RoomState &room, QString *problem, QString *note = nullptr);
 
 class PlanUnderlay : public QObject
 {

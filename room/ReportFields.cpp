@@ -35,6 +35,34 @@ QString OneLine(const QString &value)
 
 } // namespace
 
+QString ShownField(const QString &value)
+{
+    QString shown;
+    shown.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        // Tabs and line breaks parted words: a blank keeps them apart.
+        if (u == u'\t' || u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 ||
+            u == 0x2029) {
+            shown.append(u' ');
+            continue;
+        }
+        if (c.category() == QChar::Other_Control)
+            continue;
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        shown.append(c);
+    }
+    return shown;
+}
+
+QString IsolatedField(const QString &shown)
+{
+    if (shown.isEmpty())
+        return shown;
+    return QChar(0x2068) + shown + QChar(0x2069); // first strong isolate ... pop directional isolate
+}
+
 ReportFields ReadReportFields(const TIniFile &ini)
 {
     ReportFields fields;

@@ -18,6 +18,15 @@ struct ReportFields {
     friend bool operator==(const ReportFields &, const ReportFields &) = default;
 };
 
+// A field as the report shows it: control characters and the marks that
+// embed, override or isolate a direction are dropped, so that a value can
+// neither draw stray glyphs nor turn the text after it around.
+QString ShownField(const QString &value);
+
+// A shown field set apart from the text around it: its own direction
+// (first strong letter) applies inside it only.
+QString IsolatedField(const QString &shown);
+
 // Missing keys read as empty.
 ReportFields ReadReportFields(const TIniFile &ini);
 

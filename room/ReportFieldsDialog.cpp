@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLineEdit *MakeEdit(const QString &text, const QString &placeholder, QWidget *parent)
@@ -13,14 +15,15 @@ QLineEdit *MakeEdit(const QString &text, const QString &placeholder, QWidget *pa
     auto *edit = new QLineEdit(text, parent);
     edit->setPlaceholderText(placeholder);
     // More than a title block line shows; longer text would only be cut there.
-    edit->setMaxLength(200);
+    // A longer value from the file shows whole: the limit is for typing.
+    edit->setMaxLength(std::max<int>(200, int(std::min<qsizetype>(text.size(), 32767))));
     edit->setMinimumWidth(280);
     return edit;
 }
 
 } // namespace
 
-ReportFieldsDialog::ReportFieldsDialog(const ReportFields &fields, QWidget *parent) : QDialog(parent)
+ReportFieldsDialog::ReportFieldsDialog(const ReportFields &fields, QWidget *parent) : QDialog(parent), FInitial(fields)
 {
     setWindowTitle(QStringLiteral("Report fields"));
 
@@ -52,6 +55,12 @@ ReportFieldsDialog::ReportFieldsDialog(const ReportFields &fields, QWidget *pare
 
 ReportFields ReportFieldsDialog::Fields() const
 {
-    return {Edit_Project->text().trimmed(), Edit_Site->text().trimmed(), Edit_Planner->text().trimmed(),
-            Edit_Revision->text().trimmed()};
+    // A field nobody edited keeps its exact value, however long or odd: a
+    // box shows at most 32,767 characters, and typed values lose their blanks.
+    auto value = [](const QLineEdit *edit, const QString &initial) {
+        const QString shown = initial.left(edit->maxLength());
+        return edit->text() == shown ? initial : edit->text().trimmed();
+    };
+    return {value(Edit_Project, FInitial.Project), value(Edit_Site, FInitial.Site),
+            value(Edit_Planner, FInitial.Planner), value(Edit_Revision, FInitial.Revision)};
 }

@@ -16,9 +16,13 @@ class ReportFieldsDialog : public QDialog
 public:
     ReportFieldsDialog(const ReportFields &fields, QWidget *parent = nullptr);
 
-    // The fields as typed, blanks around each value dropped.
+    // The fields as typed, blanks around each value dropped; a field not
+    // edited as it was given.
     ReportFields Fields() const;
 
     QLineEdit *Edit_Project, *Edit_Site, *Edit_Planner, *Edit_Revision;
     QDialogButtonBox *Buttons;
+
+private:
+    ReportFields FInitial;
 };

@@ -114,6 +114,29 @@ TEST(FloorPlanSettings, SavingKeepsKeysItCannotRead)
     EXPECT_EQ(ini.ToText(), original);
 }
 
+// Points taken away on purpose stay away: the file no longer places the
+// plan by the old ones, and a georeferenced set reads back exactly.
+TEST(FloorPlanSettings, RemovedCalibrationIsSavedAsRemoved)
+{
+    const QString project = QStringLiteral("/p/hall.ini");
+    const QString original = QStringLiteral("[FloorPlan]\nFile=plan.dxf\nImageX1=3500000000\nImageY1=5800000000.25\n"
+                                            "RoomX1=0\nRoomY1=0\nImageX2=3500030000\nImageY2=5800000000.25\n"
+                                            "RoomX2=30\nRoomY2=0\n");
+    TIniFile ini = TIniFile::FromText(original);
+    FloorPlanSettings settings = ReadFloorPlanSettings(ini, project);
+    ASSERT_TRUE(settings.Calibration);
+    EXPECT_EQ(settings.Calibration->Image1, QPointF(3.5e9, 5800000000.25));
+    ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, project));
+    EXPECT_EQ(ReadFloorPlanSettings(TIniFile::FromText(ini.ToText()), project), settings);
+
+    settings.Calibration.reset();
+    ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, project));
+    const FloorPlanSettings back = ReadFloorPlanSettings(TIniFile::FromText(ini.ToText()), project);
+    EXPECT_FALSE(back.Calibration) << ini.ToText().toStdString();
+    EXPECT_EQ(back, settings);
+    EXPECT_FALSE(ini.ToText().contains(QStringLiteral("3500000000"))) << ini.ToText().toStdString();
+}
+
 // A stray carriage return inside a value cannot be written back on one
 // line; the save goes on and leaves that key as it was.
 TEST(FloorPlanSettings, ValueWithCarriageReturnDoesNotStopTheSave)

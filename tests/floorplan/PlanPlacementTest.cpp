@@ -143,4 +143,99 @@ TEST(FitPlacement, ShowsTheWholePlanInTheRoom)
     EXPECT_EQ(FitPlacement(PlanAxis::YDown, QRectF(0, 0, 10, 10), 0, 30).Scale, 1);
 }
 
+// A unit that contradicts the drawing: the plan placed by it, against a
+// 30 x 20 m room.
+struct FitCase {
+    const char *name;
+    PlanAxis axis;
+    QRectF bounds; // in drawing units
+    double metres; // per drawing unit, as stated
+    PlanFit fit;
+};
+
+const FitCase Fits[] = {
+    {"metres_as_metres", PlanAxis::YUp, {0, 0, 30, 20}, 1, PlanFit::Fits},
+    {"millimetres_as_millimetres", PlanAxis::YUp, {0, 0, 30000, 20000}, 0.001, PlanFit::Fits},
+    {"building_around_the_hall", PlanAxis::YUp, {-50, -40, 200, 150}, 1, PlanFit::Fits},
+    {"metres_stated_millimetres", PlanAxis::YUp, {0, 0, 30, 20}, 0.001, PlanFit::FarSmaller},
+    {"inches_stated_millimetres", PlanAxis::YUp, {0, 0, 1181, 787}, 0.001, PlanFit::FarSmaller},
+    {"millimetres_stated_metres", PlanAxis::YUp, {0, 0, 30000, 20000}, 1, PlanFit::FarLarger},
+    {"millimetres_stated_inches", PlanAxis::YUp, {0, 0, 30000, 20000}, 0.0254, PlanFit::FarLarger},
+    {"georeferenced", PlanAxis::YUp, {3.5e9, 5.8e9, 30000, 20000}, 0.001, PlanFit::MostlyOutside},
+    {"beside_the_room", PlanAxis::YUp, {25, 0, 30, 20}, 1, PlanFit::MostlyOutside},
+    {"half_over_the_room", PlanAxis::YUp, {14, 0, 30, 20}, 1, PlanFit::Fits},
+    {"a_line_below_the_room", PlanAxis::YUp, {0, -5, 30, 0}, 1, PlanFit::MostlyOutside},
+    {"a_line_across_the_room", PlanAxis::YUp, {0, 10, 30, 0}, 1, PlanFit::Fits},
+    {"image_pixels_at_a_centimetre", PlanAxis::YDown, {0, 0, 3000, 2000}, 0.01, PlanFit::MostlyOutside},
+};
+
+class UnitFit : public ::testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(UnitFit, FlagsAPlanTheRoomContradicts)
+{
+    const FitCase &c = GetParam();
+    EXPECT_EQ(CheckPlanFit(UnitPlacement(c.axis, c.metres), c.bounds, 30, 20), c.fit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnitFit, ::testing::ValuesIn(Fits),
+                         [](const auto &info) { return CaseName(info.index, info.param.name); });
+
+TEST(UnitFit, NothingToCompareIsNoMismatch)
+{
+    const PlanPlacement p = UnitPlacement(PlanAxis::YUp, 1);
+    EXPECT_EQ(CheckPlanFit(p, QRectF(), 30, 20), PlanFit::Fits);
+    EXPECT_EQ(CheckPlanFit(p, QRectF(0, 0, 1, 1), 0, 20), PlanFit::Fits);
+    EXPECT_EQ(CheckPlanFit(p, QRectF(0, 0, 1, 1), NaN, 20), PlanFit::Fits);
+    EXPECT_EQ(CheckPlanFit(p, QRectF(0, 0, 1e300, 1e300), 30, 20), PlanFit::FarLarger);
+    EXPECT_EQ(CheckPlanFit(UnitPlacement(PlanAxis::YUp, 1e300), QRectF(0, 0, 1e300, 1), 30, 20), PlanFit::FarLarger);
+}
+
+struct LikelyCase {
+    const char *name;
+    QRectF bounds;
+    double stated;
+    const char *likely; // "" = none fits
+};
+
+const LikelyCase Likely[] = {
+    {"metres_stated_millimetres", {0, 0, 30, 20}, 0.001, "metres"},
+    {"millimetres_stated_metres", {0, 0, 30000, 20000}, 1, "millimetres"},
+    {"centimetres_stated_metres", {0, 0, 3000, 2000}, 1, "centimetres"},
+    {"inches_stated_millimetres", {0, 0, 1181, 787}, 0.001, "inches"},
+    {"feet_stated_millimetres", {0, 0, 98, 66}, 0.001, "feet"},
+    {"no_unit_makes_it_a_room", {0, 0, 1e9, 1e9}, 1, ""},
+};
+
+class LikelyUnits : public ::testing::TestWithParam<LikelyCase>
+{
+};
+
+TEST_P(LikelyUnits, NameTheUnitThatMakesThePlanTheRoomsSize)
+{
+    const LikelyCase &c = GetParam();
+    const auto unit = LikelyUnit(PlanAxis::YUp, c.bounds, c.stated, 30, 20);
+    if (!*c.likely) {
+        EXPECT_FALSE(unit) << unit->Name;
+        return;
+    }
+    ASSERT_TRUE(unit);
+    EXPECT_STREQ(unit->Name, c.likely);
+    EXPECT_NE(unit->Metres, c.stated);
+    const PlanFit fit = CheckPlanFit(UnitPlacement(PlanAxis::YUp, unit->Metres), c.bounds, 30, 20);
+    EXPECT_TRUE(fit == PlanFit::Fits || fit == PlanFit::MostlyOutside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LikelyUnits, ::testing::ValuesIn(Likely),
+                         [](const auto &info) { return CaseName(info.index, info.param.name); });
+
+TEST(DrawingUnits, NamesTheStatedUnits)
+{
+    EXPECT_STREQ(DrawingUnitName(0.001), "millimetres");
+    EXPECT_STREQ(DrawingUnitName(0.0254), "inches");
+    EXPECT_STREQ(DrawingUnitName(1200.0 / 3937.0), "US survey feet");
+    EXPECT_STREQ(DrawingUnitName(0.5), "");
+}
+
 } // namespace

@@ -435,6 +435,56 @@ TEST(PlanReport, HostileRoomsStillMakeAReport)
     }
 }
 
+// Title-block fields as a hostile project holds them: each stays in its box,
+// shows no control character, and no mark in it turns the text around it.
+TEST(PlanReport, HostileTitleBlockFieldsStayInTheirBoxesAndTheirDirection)
+{
+    struct Case {
+        const char *label;
+        QString value;
+    };
+    const QString combining = u'a' + QString(100000, QChar(0x0301));
+    const Case cases[] = {
+        {"a megabyte in one word", QString(1 << 20, u'W')},
+        {"a megabyte of words", QStringLiteral("Planner ").repeated(1 << 17)},
+        {"a flood of accents", combining},
+        {"control characters", QStringLiteral("Hall\u0001\u0007\u001b[31m 3\u0085\u009b")},
+        {"override", QStringLiteral("Hall \u202Efdp.exe")},
+        {"embedding left open", QStringLiteral("\u202B\u05E9\u05DC\u05D5\u05DD \u2067Hall")},
+    };
+    Measure measure;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        PlanReportInfo info = Info();
+        info.Fields = {c.value, c.value, c.value, c.value};
+        const Rendered r = Render(Hall(), info);
+        ASSERT_TRUE(r.Pdf.startsWith("%PDF"));
+        int fields = 0;
+        for (const PlanReportText &t : r.Texts) {
+            SCOPED_TRACE(t.Text.left(80).toStdString());
+            EXPECT_LE(measure.Width(t.Text, t.Font), t.Box.width() + 0.01);
+            EXPECT_TRUE(QRectF(QPointF(0, 0), ReportGeometry(QPageSize::A4).Page).contains(t.Box));
+            EXPECT_LE(t.Text.size(), 1100);
+            for (const QChar ch : t.Text) {
+                EXPECT_NE(ch.category(), QChar::Other_Control) << std::hex << int(ch.unicode());
+                EXPECT_FALSE((ch.unicode() >= 0x202A && ch.unicode() <= 0x202E) || ch.unicode() == 0x2066 ||
+                             ch.unicode() == 0x2067)
+                    << std::hex << int(ch.unicode());
+            }
+            // A field's value, and the project's name in a heading, set apart.
+            const qsizetype open = t.Text.indexOf(QChar(0x2068));
+            if (open < 0)
+                continue;
+            ++fields;
+            EXPECT_EQ(t.Text.back(), QChar(0x2069));
+            EXPECT_EQ(t.Text.count(QChar(0x2068)), 1);
+            EXPECT_EQ(t.Text.count(QChar(0x2069)), 1);
+        }
+        // Project, site, planner and revision in the block; the heading of the schedule's page.
+        EXPECT_EQ(fields, 5);
+    }
+}
+
 TEST(PlanReport, UnwritableFileIsAnErrorAndTheOldReportStays)
 {
     QTemporaryDir dir;

@@ -133,3 +133,70 @@ TEST(ReportFieldsDialog, ShowsTheFieldsAndHandsBackWhatWasTyped)
     EXPECT_EQ(typed.Site, "Messe Sued");
     EXPECT_EQ(typed.Revision, "C");
 }
+
+// OK without an edit hands back every field exactly as the project holds it;
+// an edit changes only the field edited.
+TEST(ReportFieldsDialog, UntouchedFieldsKeepTheirExactValue)
+{
+    struct Case {
+        const char *label;
+        QString value;
+    };
+    const Case cases[] = {
+        {"557 characters, over the typing limit", QString(557, u's')},
+        {"a megabyte", QString(1 << 20, u'p')},
+        {"blanks around", QStringLiteral("  Hall 3  ")},
+        {"control characters", QStringLiteral("Hall\u0001\u0007 3")},
+        {"direction override", QStringLiteral("Hall \u202E3 llaH")},
+        {"quoted", QStringLiteral("\"Hall 3\"")},
+        {"empty", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReportFields fields{c.value, c.value, c.value, c.value};
+        ReportFieldsDialog untouched(fields);
+        EXPECT_EQ(untouched.Fields(), fields);
+
+        ReportFieldsDialog edited(fields);
+        edited.Edit_Revision->selectAll();
+        QTest::keyClicks(edited.Edit_Revision, "C ");
+        const ReportFields after = edited.Fields();
+        EXPECT_EQ(after.Revision, "C");
+        EXPECT_EQ(after.Project, c.value);
+        EXPECT_EQ(after.Site, c.value);
+        EXPECT_EQ(after.Planner, c.value);
+    }
+    // A long value shows whole, not cut to the typing limit.
+    ReportFieldsDialog dialog({QString(), QString(557, u's'), QString(), QString()});
+    EXPECT_EQ(dialog.Edit_Site->text().size(), 557);
+}
+
+// What the report shows of a field: no control characters, nothing that
+// turns the direction of the text after it.
+TEST(ReportFields, ShownFieldDropsControlsAndDirectionMarks)
+{
+    struct Case {
+        const char *label;
+        QString value, shown;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Hall 3"), QStringLiteral("Hall 3")},
+        {"bell and escape", QStringLiteral("Ha\u0007ll\u001b 3\u007f"), QStringLiteral("Hall 3")},
+        {"C1 controls", QStringLiteral("Hall\u0085\u009b3"), QStringLiteral("Hall 3")},
+        {"tab and line breaks part words", QStringLiteral("Hall\t3\nfirst\u2028floor"),
+         QStringLiteral("Hall 3 first floor")},
+        {"override", QStringLiteral("Hall \u202Efdp.exe"), QStringLiteral("Hall fdp.exe")},
+        {"embeddings and isolates", QStringLiteral("\u202A\u202B\u202C\u202DA\u2066\u2067\u2068\u2069B"),
+         QStringLiteral("AB")},
+        {"right-to-left letters stay", QStringLiteral("\u05E9\u05DC\u05D5\u05DD Hall"),
+         QStringLiteral("\u05E9\u05DC\u05D5\u05DD Hall")},
+        {"marks that join stay", QStringLiteral("a\u200Db\u200Ec"), QStringLiteral("a\u200Db\u200Ec")},
+        {"astral letters stay", QStringLiteral("\U0001F3DB Hall"), QStringLiteral("\U0001F3DB Hall")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(ShownField(c.value), c.shown);
+    }
+    EXPECT_EQ(IsolatedField(QStringLiteral("Hall")), QStringLiteral("\u2068Hall\u2069"));
+    EXPECT_EQ(IsolatedField(QString()), QString());
+}
