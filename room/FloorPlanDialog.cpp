@@ -585,7 +585,9 @@ void FloorPlanDialog::UpdatePlacementNote()
         text += QStringLiteral(": placed by its own unit (%1 m per unit).").arg(*unit);
         if (s)
             unitNote = PlanUnitNote(*FPlan, *s, FRoomLength, FRoomWidth);
-        if (!unitNote.isEmpty())
+        // Another unit mends a size, not a place.
+        const PlanFit fit = CheckPlanFit(UnitPlacement(FPlan->Axis(), *unit), FPlan->Bounds(), FRoomLength, FRoomWidth);
+        if (!unitNote.isEmpty() && (fit == PlanFit::FarSmaller || fit == PlanFit::FarLarger))
             likely = LikelyUnit(FPlan->Axis(), FPlan->Bounds(), *unit, FRoomLength, FRoomWidth);
     } else {
         text += QStringLiteral(": not calibrated, fitted into the room. Click two points you know and type "

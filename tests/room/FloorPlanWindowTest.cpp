@@ -8,6 +8,7 @@
 #include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -21,10 +22,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include "footprint/CoverageOverlay.h"
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotFrame.h"
+#include "footprint/PlotVector.h"
 #include "platform/IniFile.h"
 #include "platform/UserSettings.h"
 #include "room/CommandModes.h"
@@ -75,6 +80,20 @@ QString WritePlanDxf(const QTemporaryDir &dir)
                       "0\nCIRCLE\n8\nSeats\n10\n20\n20\n15\n40\n1\n"
                       "0\nENDSEC\n0\nEOF\n";
     return WriteTestFile(dir, QStringLiteral("plan.dxf"), text);
+}
+
+// A 30 x 20 drawing with a wall across it at y 10, stated in the unit
+// $INSUNITS gives (4 mm, 6 m), its corner at (x0, y0).
+QString WriteUnitDxf(const QTemporaryDir &dir, const QString &name, int insunits, double x0 = 0, double y0 = 0)
+{
+    const auto n = [](double v) { return QByteArray::number(v, 'f', 3); };
+    const QByteArray text = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + QByteArray::number(insunits) +
+                            "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                            "0\nLINE\n8\n0\n10\n" +
+                            n(x0) + "\n20\n" + n(y0) + "\n11\n" + n(x0 + 30) + "\n21\n" + n(y0 + 20) +
+                            "\n0\nLINE\n8\n0\n10\n" + n(x0) + "\n20\n" + n(y0 + 10) + "\n11\n" + n(x0 + 30) + "\n21\n" +
+                            n(y0 + 10) + "\n0\nENDSEC\n0\nEOF\n";
+    return WriteTestFile(dir, name, text);
 }
 
 // A one-page PDF of 200 x 100 points with the same black block.
@@ -659,6 +678,404 @@ TEST_F(PlanWindow, ReportProposesANameThatIsNotThePlan)
     EXPECT_EQ(FloorPlanLoadResult{}.Plan, nullptr);
     LoadControl control;
     EXPECT_TRUE(LoadFloorPlan(FloorPlanRequest{plan, 1}, control).Plan) << "the plan is still the plan";
+}
+
+} // namespace
+
+namespace {
+
+// --- Values nobody edited ------------------------------------------------------
+
+struct ExactCase {
+    const char *name;
+    FloorPlanCalibration points;
+};
+
+// Points the boxes can neither hold nor show: far beyond their range, finer
+// than their decimals, or placing nothing at all.
+const ExactCase Exacts[] = {
+    {"georeferenced_millimetres", {{3.5e9, 5.8e9}, {0, 0}, {3.5e9 + 30000, 5.8e9}, {30, 0}}},
+    {"finer_than_the_boxes", {{12.3456789, 7.0000001}, {0.1234567, 29.9999999}, {187.6543219, 7.0000001}, {40, 30}}},
+    {"beyond_every_box", {{-1e13, 2e14}, {-2e5, 3e5}, {1e13, 2e14}, {2e5, 3e5}}},
+    {"one_point_twice", {{50, 25}, {10, 25}, {50, 25}, {10, 25}}},
+};
+
+class ExactPoints : public ::testing::TestWithParam<ExactCase>
+{
+protected:
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+};
+
+// OK without an edit gives the points back exactly; an edit of another
+// value leaves them so; an edited point is the one value that changes.
+TEST_P(ExactPoints, UntouchedPointsKeepTheirExactValues)
+{
+    const ExactCase &c = GetParam();
+    FloorPlanSettings start;
+    start.File = WriteUnitDxf(dir, QStringLiteral("geo.dxf"), 4, 3.5e9, 5.8e9);
+    start.Calibration = c.points;
+    FloorPlanDialog dialog(start, nullptr, prompts, dir.path());
+    ASSERT_TRUE(dialog.WaitLoaded(10000));
+    ASSERT_TRUE(dialog.Plan());
+    ASSERT_TRUE(dialog.Settings());
+    EXPECT_EQ(dialog.Settings()->Calibration, c.points);
+
+    dialog.SpinBox_Opacity->setValue(60);
+    EXPECT_EQ(dialog.Settings()->Calibration, c.points);
+
+    dialog.Edit_RoomX[1]->setValue(33);
+    const auto edited = dialog.Settings()->Calibration;
+    const FloorPlanCalibration expected{c.points.Image1, c.points.Room1, c.points.Image2, {33, c.points.Room2.y()}};
+    if (CalibratePlan(PlanAxis::YDown, expected.Image1, expected.Room1, expected.Image2, expected.Room2)) {
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(*edited, expected);
+    } else {
+        EXPECT_FALSE(edited);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExactPoints, ::testing::ValuesIn(Exacts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A georeferenced plan in millimetres: the dialog's OK without an edit is no
+// change, so the plan stays where its points put it, in the file as well.
+TEST_F(PlanWindow, OkWithoutAnEditKeepsAGeoreferencedPlan)
+{
+    WriteUnitDxf(dir, QStringLiteral("geo.dxf"), 4, 3.5e9, 5.8e9);
+    Open("[FloorPlan]\nFile=geo.dxf\nImageX1=3500000000\nImageY1=5800000000\nRoomX1=0\nRoomY1=0\n"
+         "ImageX2=3500030000\nImageY2=5800000000\nRoomX2=30\nRoomY2=0\n");
+    ASSERT_TRUE(form->PlanLayer->Shown());
+    const FloorPlanSettings before = *room.Plan;
+    form->PlanLayer->RunDialog = [](FloorPlanDialog &dialog) { dialog.accept(); };
+    QTest::mouseClick(form->PlanLayer->Button_FloorPlan, Qt::LeftButton);
+    ASSERT_TRUE(room.Plan);
+    EXPECT_EQ(*room.Plan, before);
+    EXPECT_EQ(form->Model().UndoStack().count(), 0);
+    EXPECT_TRUE(form->PlanLayer->Shown());
+    // The wall across the drawing at y 10 mm lies 1 cm above the room's lower wall.
+    prompts.fileNames.push_back(dir.filePath(QStringLiteral("hall.ini")));
+    ASSERT_TRUE(form->Button_SaveClick());
+    const QByteArray saved = ReadTestFile(dir.filePath(QStringLiteral("hall.ini")));
+    EXPECT_TRUE(saved.contains("ImageX1=3500000000")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("ImageX2=3500030000")) << saved.toStdString();
+}
+
+// --- Another file ----------------------------------------------------------------
+
+// The points belong to the drawing they were clicked on: another file starts
+// without them (a DXF then by its unit), the project's own gets its own back.
+TEST_F(PlanDialog, AnotherFileStartsUncalibrated)
+{
+    FloorPlanSettings start;
+    start.File = WritePlanPng(dir, QStringLiteral("plan.png"));
+    start.Calibration = FloorPlanCalibration{{0, 0}, {0, 30}, {200, 0}, {40, 30}};
+    auto dialog = Make(start);
+    ASSERT_TRUE(dialog->WaitLoaded(10000));
+    ASSERT_EQ(dialog->Settings()->Calibration, start.Calibration);
+
+    struct Step {
+        const char *label;
+        QString file;
+        bool calibrated;
+        const char *status;
+    };
+    const Step steps[] = {
+        {"a DXF after the picture", WritePlanDxf(dir), false, "own unit"},
+        {"an SVG after the DXF", WritePlanSvg(dir), false, "not calibrated"},
+        {"the project's picture again", start.File, true, "two points"},
+        {"a PDF after the picture", WritePlanPdf(dir), false, "not calibrated"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        Choose(*dialog, step.file);
+        ASSERT_TRUE(dialog->Plan());
+        const auto settings = dialog->Settings();
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->Calibration, step.calibrated ? start.Calibration : std::nullopt);
+        EXPECT_TRUE(dialog->Label_Status->text().contains(QLatin1String(step.status)))
+            << dialog->Label_Status->text().toStdString();
+        EXPECT_TRUE(dialog->Radio_Point[0]->isChecked());
+        for (int k = 0; k < 2 && !step.calibrated; ++k)
+            EXPECT_EQ(dialog->Edit_ImageX[k]->value(), 0);
+    }
+    // Removed, then another file: still none of the old points.
+    QTest::mouseClick(dialog->Button_Remove, Qt::LeftButton);
+    Choose(*dialog, WritePlanDxf(dir));
+    EXPECT_FALSE(dialog->Settings()->Calibration);
+}
+
+// In the window: another file lands by its own unit; Undo brings the old plan back where it was.
+TEST_F(PlanWindow, AnotherFileLandsByItsUnitAndUndoBringsTheOldBack)
+{
+    WritePlanPng(dir, QStringLiteral("plan.png"));
+    Open("[FloorPlan]\nFile=plan.png\n" + CalibrationKeys);
+    ASSERT_TRUE(form->PlanLayer->Shown());
+    const FloorPlanSettings before = *room.Plan;
+    const QString dxf = WritePlanDxf(dir);
+    prompts.fileNames.push_back(dxf);
+    form->PlanLayer->RunDialog = [](FloorPlanDialog &dialog) {
+        QTest::mouseClick(dialog.Button_Browse, Qt::LeftButton);
+        ASSERT_TRUE(dialog.WaitLoaded(10000));
+        dialog.accept();
+    };
+    QTest::mouseClick(form->PlanLayer->Button_FloorPlan, Qt::LeftButton);
+    ASSERT_TRUE(room.Plan);
+    EXPECT_EQ(room.Plan->File, dxf);
+    EXPECT_FALSE(room.Plan->Calibration);
+    ASSERT_TRUE(form->PlanLayer->Plan());
+    const PlanPlacement placed = PlacementFor(*form->PlanLayer->Plan(), *room.Plan, 40, 30);
+    EXPECT_DOUBLE_EQ(placed.Scale, 1); // the drawing's metres
+    EXPECT_EQ(PlanToRoom(placed, {40, 30}), QPointF(40, 30));
+    EXPECT_FALSE(form->PlanLayer->Status().contains(QStringLiteral("not calibrated")));
+
+    form->Model().UndoStack().undo();
+    ASSERT_TRUE(room.Plan);
+    EXPECT_EQ(*room.Plan, before);
+    ASSERT_TRUE(form->PlanLayer->WaitLoaded(10000));
+    EXPECT_TRUE(form->PlanLayer->Shown());
+    EXPECT_TRUE(IsGrey(Plot().pixel(At(20.3, 19.7)), 160, 172));
+}
+
+// --- A stated unit that contradicts the drawing ------------------------------------
+
+// The drawing is 30 x 20 m; each case states another unit or lies elsewhere.
+struct UnitCase {
+    const char *name;
+    int insunits;
+    double x0, y0;
+    const char *said;   // in the status line; "" = nothing said
+    const char *likely; // the unit offered; "" = none
+};
+
+const UnitCase Units[] = {
+    {"metres_as_metres", 6, 0, 0, "", ""},
+    {"metres_stated_millimetres", 4, 0, 0, "(millimetres) the plan is far smaller than the room", "metres"},
+    {"metres_stated_inches", 1, 0, 0, "(inches) the plan is far smaller than the room", "metres"},
+    {"metres_stated_kilometres", 7, 0, 0, "(kilometres) the plan is far larger than the room", "metres"},
+    {"far_from_the_origin", 6, 5000, 8000, "(metres) the plan lies mostly outside the room", ""},
+};
+
+class StatedUnit : public PlanWindow, public ::testing::WithParamInterface<UnitCase>
+{
+};
+
+// The window says so, the report's command line says so on stderr, and the
+// dialog offers the likely unit and a fit to the room, each of which places
+// the plan on the room.
+TEST_P(StatedUnit, IsFlaggedWhereThePlanShowsAndTheDialogOffersAFix)
+{
+    const UnitCase &c = GetParam();
+    WriteUnitDxf(dir, QStringLiteral("plan.dxf"), c.insunits, c.x0, c.y0);
+    Open("[FloorPlan]\nFile=plan.dxf\n");
+    ASSERT_TRUE(form->PlanLayer->Shown()) << form->PlanLayer->Status().toStdString();
+    const QString status = form->PlanLayer->Status();
+    EXPECT_EQ(status.contains(QStringLiteral("stated unit")), *c.said != 0) << status.toStdString();
+    EXPECT_TRUE(status.contains(QLatin1String(c.said))) << status.toStdString();
+    if (*c.likely) {
+        EXPECT_TRUE(status.contains(QStringLiteral("likely drawn in %1").arg(QLatin1String(c.likely))))
+            << status.toStdString();
+    }
+
+    QString errText;
+    QTextStream err(&errText);
+    EXPECT_EQ(RunReportMode(dir.filePath(QStringLiteral("hall.ini")), dir.filePath(QStringLiteral("r.pdf")), err), 0);
+    EXPECT_EQ(errText.contains(QLatin1String(c.said)) && errText.contains(QStringLiteral("plan.dxf")), *c.said != 0)
+        << errText.toStdString();
+    EXPECT_EQ(errText.isEmpty(), *c.said == 0) << errText.toStdString();
+
+    bool likelyShown = false, fitShown = false;
+    QString likelyText;
+    std::optional<FloorPlanSettings> byUnit, byFit;
+    form->PlanLayer->RunDialog = [&](FloorPlanDialog &dialog) {
+        likelyShown = !dialog.Button_LikelyUnit->isHidden();
+        fitShown = !dialog.Button_FitRoom->isHidden();
+        likelyText = dialog.Button_LikelyUnit->text();
+        if (likelyShown) {
+            dialog.Button_LikelyUnit->click();
+            byUnit = dialog.Settings();
+            EXPECT_TRUE(dialog.Button_LikelyUnit->isHidden());
+        }
+        if (fitShown || likelyShown) {
+            dialog.Button_FitRoom->click();
+            byFit = dialog.Settings();
+        }
+        dialog.reject();
+    };
+    QTest::mouseClick(form->PlanLayer->Button_FloorPlan, Qt::LeftButton);
+    EXPECT_EQ(fitShown, *c.said != 0);
+    EXPECT_EQ(likelyShown, *c.likely != 0);
+    const FloorPlan &plan = *form->PlanLayer->Plan();
+    if (*c.likely) {
+        EXPECT_TRUE(likelyText.contains(QLatin1String(c.likely))) << likelyText.toStdString();
+        ASSERT_TRUE(byUnit && byUnit->Calibration);
+        const PlanPlacement p = PlacementFor(plan, *byUnit, 40, 30);
+        EXPECT_NEAR(p.Scale, 1, 1e-9); // the drawing's metres
+        EXPECT_NEAR(PlanToRoom(p, {c.x0, c.y0}).x(), 0, 1e-6);
+        EXPECT_EQ(CheckPlanFit(p, plan.Bounds(), 40, 30), PlanFit::Fits);
+    }
+    if (*c.said) {
+        ASSERT_TRUE(byFit && byFit->Calibration);
+        const PlanPlacement p = PlacementFor(plan, *byFit, 40, 30);
+        const QRectF placed = PlanToRoomTransform(p).mapRect(plan.Bounds());
+        EXPECT_TRUE(QRectF(0, 0, 40, 30).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(placed))
+            << placed.x() << " " << placed.y() << " " << placed.width() << " " << placed.height();
+        EXPECT_NEAR(placed.width(), 40, 1e-6);
+    }
+    EXPECT_EQ(form->Model().UndoStack().count(), 0); // Cancel changes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StatedUnit, ::testing::ValuesIn(Units),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- Zoom and pan in the preview ---------------------------------------------------
+
+QWheelEvent Wheel(QPointF at, int clicks)
+{
+    return QWheelEvent(at, at, QPoint(), QPoint(0, 120 * clicks), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                       false);
+}
+
+// The wheel zooms about the mouse, keys zoom and pan, a right drag pans, 0
+// shows it whole; zoomed in, a click lands on the plan many times finer.
+TEST_F(PlanDialog, PreviewZoomsAndPansSoThatAPointIsPickedFinely)
+{
+    auto dialog = Make();
+    Choose(*dialog, WritePlanPng(dir, QStringLiteral("plan.png")));
+    PlanPreview *preview = dialog->Preview;
+    const QTransform whole = preview->PlanToWidget();
+    const double wholePixel = 1 / whole.m11(); // plan pixels per preview pixel
+
+    const QPointF corner(150, 75); // the block's lower right corner
+    const QPointF mouse = whole.map(corner);
+    for (int i = 0; i < 10; ++i) {
+        QWheelEvent wheel = Wheel(mouse, 2);
+        QApplication::sendEvent(preview, &wheel);
+    }
+    EXPECT_NEAR(preview->Zoom(), std::pow(1.25, 20), 1e-6);
+    // The corner stays under the mouse.
+    const QPointF after = preview->PlanToWidget().map(corner);
+    EXPECT_NEAR(after.x(), mouse.x(), 1e-6);
+    EXPECT_NEAR(after.y(), mouse.y(), 1e-6);
+
+    // A click now sets the point to within a zoomed preview pixel.
+    const QPointF target(149.98, 75.01);
+    QTest::mouseClick(preview, Qt::LeftButton, {}, preview->PlanToWidget().map(target).toPoint());
+    const double zoomedPixel = wholePixel / preview->Zoom();
+    EXPECT_LT(zoomedPixel, wholePixel / 50);
+    EXPECT_NEAR(dialog->Edit_ImageX[0]->value(), target.x(), zoomedPixel);
+    EXPECT_NEAR(dialog->Edit_ImageY[0]->value(), target.y(), zoomedPixel);
+
+    struct KeyCase {
+        const char *label;
+        Qt::Key key;
+        double zoom;     // factor on the zoom
+        QPointF shifted; // of the plan on the widget
+    };
+    const double step = std::max(preview->width(), preview->height()) / 8.0;
+    const KeyCase keys[] = {
+        {"plus", Qt::Key_Plus, 1.25, {}},     {"minus", Qt::Key_Minus, 1 / 1.25, {}},
+        {"left", Qt::Key_Left, 1, {step, 0}}, {"right", Qt::Key_Right, 1, {-step, 0}},
+        {"up", Qt::Key_Up, 1, {0, step}},     {"down", Qt::Key_Down, 1, {0, -step}},
+    };
+    for (const KeyCase &k : keys) {
+        SCOPED_TRACE(k.label);
+        const double zoom = preview->Zoom();
+        const QPointF centre(preview->width() / 2.0, preview->height() / 2.0);
+        const QPointF planAtCentre = preview->PlanToWidget().inverted().map(centre);
+        QTest::keyClick(preview, k.key);
+        EXPECT_NEAR(preview->Zoom(), zoom * k.zoom, 1e-9);
+        const QPointF moved = preview->PlanToWidget().map(planAtCentre) - centre;
+        EXPECT_NEAR(moved.x(), k.shifted.x(), 1e-6);
+        EXPECT_NEAR(moved.y(), k.shifted.y(), 1e-6);
+    }
+
+    // A right drag moves the plan with the mouse.
+    const QPointF before = preview->PlanToWidget().map(corner);
+    const QPoint from(100, 100), to(130, 80);
+    QTest::mousePress(preview, Qt::RightButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), preview->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::RightButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(preview, &move);
+    QTest::mouseRelease(preview, Qt::RightButton, {}, to);
+    const QPointF dragged = preview->PlanToWidget().map(corner) - before;
+    EXPECT_NEAR(dragged.x(), 30, 1e-6);
+    EXPECT_NEAR(dragged.y(), -20, 1e-6);
+    EXPECT_EQ(dialog->Edit_ImageX[1]->value(), 0) << "a drag sets no point";
+
+    QTest::keyClick(preview, Qt::Key_0);
+    EXPECT_EQ(preview->Zoom(), 1);
+    EXPECT_EQ(preview->PlanToWidget(), whole);
+    // Never smaller than the whole plan, never beyond the most.
+    QWheelEvent out = Wheel(mouse, -5);
+    QApplication::sendEvent(preview, &out);
+    EXPECT_EQ(preview->PlanToWidget(), whole);
+    for (int i = 0; i < 100; ++i) {
+        QWheelEvent in = Wheel(mouse, 5);
+        QApplication::sendEvent(preview, &in);
+    }
+    EXPECT_EQ(preview->Zoom(), PlanPreview::MaxZoom);
+    // Another plan shows whole.
+    Choose(*dialog, WritePlanSvg(dir));
+    EXPECT_EQ(preview->Zoom(), 1);
+}
+
+// --- Plan lines on paper -----------------------------------------------------------
+
+// Counts the rows of a column, 30 above and below the wall at y 260, that
+// the plan's wall darkened.
+int DarkRows(const QImage &image, int column)
+{
+    int rows = 0;
+    for (int y = 230; y <= 290; ++y)
+        rows += qGray(image.pixel(column, y)) < 200;
+    return rows;
+}
+
+// In the report a DXF's line is at least half a point wide, whatever the
+// paper's resolution; in the window it stays one pixel.
+TEST(ReportPlanLines, TakeALeastPrintedWidth)
+{
+    QTemporaryDir dir;
+    RoomState room = MakeStartupRoomState();
+    room.RoomLength = 30;
+    room.RoomWidth = 20;
+    room.Plan = FloorPlanSettings{};
+    room.Plan->File = WriteUnitDxf(dir, QStringLiteral("plan.dxf"), 6);
+    room.Plan->Opacity = 100;
+    QString problem;
+    const PlanUnderlayPainter underlay = LoadVectorUnderlay(room, &problem);
+    ASSERT_TRUE(underlay) << problem.toStdString();
+    for (const int dpi : {300, 1200}) {
+        SCOPED_TRACE(dpi);
+        QImage paper(400, 400, QImage::Format_RGB32);
+        paper.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        paper.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        paper.fill(Qt::white);
+        VectorPlotView view;
+        view.Origin = QPointF(20, 380);
+        view.UnitsPerMetre = 12;
+        {
+            QPainter painter(&paper);
+            underlay(painter, view);
+        }
+        // The wall at y 10 m, at device y 380 - 120; a column away from the diagonal.
+        const int rows = DarkRows(paper, 340);
+        const double expected = 0.5 * dpi / 72;
+        EXPECT_GE(rows, int(std::floor(expected)));
+        EXPECT_LE(rows, int(std::ceil(expected)) + 3);
+    }
+    // The window draws the same plan with hairlines.
+    LoadControl control;
+    const auto plan = LoadFloorPlan(FloorPlanRequest{room.Plan->File, 1}, control).Plan;
+    ASSERT_TRUE(plan);
+    QImage screen(400, 400, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        plan->Draw(painter, ViewFor(*plan, *room.Plan, 30, 20, RoomToDevice(20, 380, 12)));
+    }
+    EXPECT_EQ(DarkRows(screen, 340), 1);
 }
 
 } // namespace
