@@ -260,14 +260,18 @@ QString PlanUnderlay::ShownStatus() const
     const auto &settings = FModel.State().Plan;
     if (!FPlan || !settings)
         return QString();
+    const QString note = settings->Visible
+                             ? PlanUnitNote(*FPlan, *settings, FModel.State().RoomLength, FModel.State().RoomWidth)
+                             : QString();
+    // The short line shows its first words only: a plan that lies wrong says so there.
+    if (!note.isEmpty())
+        return QStringLiteral("Check the plan's unit: %1. %2").arg(FileNameOf(FHeld.FileName), note) +
+               (FPlan->Note.isEmpty() ? QString() : u' ' + FPlan->Note);
     QString text = QStringLiteral("Plan: %1").arg(FileNameOf(FHeld.FileName));
     if (!settings->Visible)
         text += QStringLiteral(" (hidden)");
     else if (!PlacementOf(*FPlan, settings->Calibration))
         text += QStringLiteral(" (not calibrated)");
-    else if (const QString note = PlanUnitNote(*FPlan, *settings, FModel.State().RoomLength, FModel.State().RoomWidth);
-             !note.isEmpty())
-        text += QStringLiteral(". ") + note;
     if (!FPlan->Note.isEmpty())
         text += QStringLiteral(". ") + FPlan->Note;
     return text;
