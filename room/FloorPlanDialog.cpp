@@ -119,7 +119,7 @@ void PlanPreview::PanBy(QPointF pixels)
     if (!FPlan || FZoom == 1)
         return; // the whole plan shows: nothing to move to
     FPan += pixels;
-    // Some of the plan stays in view: at most the widget's size beyond its edges.
+    // Never out of sight: at least 20 pixels of the plan stay in view.
     const QRectF shown = PlanToWidget().mapRect(FPlan->Bounds());
     const QRectF room = QRectF(rect()).adjusted(20, 20, -20, -20);
     if (shown.right() < room.left())
@@ -164,7 +164,7 @@ void PlanPreview::paintEvent(QPaintEvent *)
         painter.drawText(at + QPointF(5, -5), QString::number(k + 1));
     }
     if (FZoom > 1) {
-        painter.setPen(palette().color(QPalette::Text));
+        painter.setPen(QColor(0x40, 0x40, 0x40)); // on the preview's white, whatever the style
         painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignTop,
                          QStringLiteral("\u00d7%1").arg(FZoom, 0, 'g', 3));
     }

@@ -923,6 +923,12 @@ TEST_P(StatedUnit, IsFlaggedWhereThePlanShowsAndTheDialogOffersAFix)
         EXPECT_NEAR(placed.width(), 40, 1e-6);
     }
     EXPECT_EQ(form->Model().UndoStack().count(), 0); // Cancel changes nothing
+    // Placed by its points, the plan is the planner's to place: nothing more is said.
+    if (byFit) {
+        form->Model().SetFloorPlan(byFit);
+        EXPECT_FALSE(form->PlanLayer->Status().contains(QStringLiteral("stated unit")))
+            << form->PlanLayer->Status().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StatedUnit, ::testing::ValuesIn(Units),
