@@ -633,6 +633,9 @@ std::optional<FloorPlanSettings> FloorPlanDialog::Settings() const
         s.Visible = false; // no layer at all: "none named" would mean every one
     else if (shown != drawingOn)
         s.Layers = shown;
+    // A file typed but not yet read: the points shown are another file's.
+    if (!FPointsFile.isEmpty() && s.File != FPointsFile)
+        return s;
     // Points nobody changed go back exactly as the project gave them.
     if (!FPointsEdited) {
         s.Calibration = FStartPoints;

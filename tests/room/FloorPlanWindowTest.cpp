@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
@@ -773,6 +774,11 @@ TEST_F(PlanDialog, AnotherFileStartsUncalibrated)
     auto dialog = Make(start);
     ASSERT_TRUE(dialog->WaitLoaded(10000));
     ASSERT_EQ(dialog->Settings()->Calibration, start.Calibration);
+    // Typed, not yet read: the picture's points are not the new file's.
+    dialog->Edit_File->setText(dir.filePath(QStringLiteral("other.png")));
+    EXPECT_FALSE(dialog->Settings()->Calibration);
+    dialog->Edit_File->setText(start.File);
+    EXPECT_EQ(dialog->Settings()->Calibration, start.Calibration);
 
     struct Step {
         const char *label;
