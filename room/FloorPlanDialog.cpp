@@ -271,7 +271,8 @@ FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial
     List_Layers->setToolTip(QStringLiteral("The DXF layers shown."));
     List_Layers->setMaximumHeight(110);
     Preview = new PlanPreview(this);
-    Preview->setToolTip(QStringLiteral("Click a point you know on the plan, then type its room X and Y."));
+    Preview->setToolTip(QStringLiteral("Click a point you know on the plan, then type its room X and Y. The wheel, + "
+                                       "and - zoom, a right drag or the arrow keys pan, 0 shows the whole plan."));
     Progress = new QProgressBar(this);
     Progress->setRange(0, 100);
     Progress->setVisible(false);
