@@ -626,6 +626,19 @@ QString InterruptedWriteBackup(const QString &fileName)
     return DecodeFileName(backup);
 }
 
+bool RestoreInterruptedWrite(const QString &fileName, QString *error)
+{
+    const QString backup = InterruptedWriteBackup(fileName);
+    if (backup.isEmpty())
+        return true;
+    QByteArray old;
+    if (ReadWholeFile(EncodeFileName(backup), std::numeric_limits<qint64>::max() / 2, &old, error) !=
+        FileReadStatus::Read)
+        return false;
+    // A complete write of the old content: the backup goes with its success.
+    return WriteFileAtomically(fileName, old, error);
+}
+
 FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray *bytes, QString *error)
 {
     const auto fail = [&](const QString &reason) {

@@ -86,6 +86,11 @@ inline constexpr char BackupSuffix[] = ".irplan-backup";
 // that equals the file (the write had changed nothing yet) is removed.
 QString InterruptedWriteBackup(const QString &fileName);
 
+// Puts the content an interrupted in-place write kept back into the file and
+// removes the backup; true when there was none. For files of the suite's own
+// (settings), which nobody would be told about.
+bool RestoreInterruptedWrite(const QString &fileName, QString *error = nullptr);
+
 enum class FileReadStatus {
     Read,
     Missing, // no such file

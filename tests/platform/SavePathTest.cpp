@@ -570,3 +570,33 @@ TEST_F(SavePath, ExtendedAttributesAndAccessListsStay)
         QFile::remove(target);
     }
 }
+
+// The suite's own settings tell nobody: a save of them killed half way is
+// undone by the next read or write.
+TEST_F(SavePath, SettingsComeBackFromAnInterruptedSave)
+{
+    UserSettings::SetFolder(dir.path());
+    const QString file = UserSettings::FilePath();
+    const QByteArray before("[Room]\nCoverage=9\n");
+    struct Case {
+        const char *name;
+        std::function<void()> next;
+    };
+    const Case cases[] = {
+        {"Read", [] { EXPECT_EQ(UserSettings::Value(QStringLiteral("Room/Coverage"), 0).toInt(), 9); }},
+        {"Written",
+         [] {
+             UserSettings::SetValue(QStringLiteral("Room/Other"), 1);
+             EXPECT_EQ(UserSettings::Value(QStringLiteral("Room/Coverage"), 0).toInt(), 9);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestBytes(file, "[Room]\nCoverage=1234567"); // a new content cut short
+        WriteTestBytes(file + QString::fromLatin1(BackupSuffix), before);
+        c.next();
+        EXPECT_FALSE(QFileInfo::exists(file + QString::fromLatin1(BackupSuffix)));
+        EXPECT_TRUE(ReadTestFile(file).startsWith(before));
+    }
+    UserSettings::SetFolder(QString());
+}
