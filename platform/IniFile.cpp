@@ -650,9 +650,11 @@ bool TIniFile::Parse()
 
     // Every line could be a section or a key: with room for all of them, up
     // to the limit, the tables never grow while reading. Room that stays
-    // untouched costs no memory.
-    const qsizetype mayBeNames = std::min(
-        qsizetype(std::count(d, d + end, '\n')) + qsizetype(std::count(d, d + end, '\r')) + 1, qsizetype(MaxNames));
+    // untouched costs no memory. Lone CRs are counted only in a file whose
+    // first line ends so: elsewhere they are rare, and the tables grow for them.
+    const qsizetype lineCount = qsizetype(std::count(d, d + end, '\n')) +
+                                (eol_ == QLatin1String("\r") ? qsizetype(std::count(d, d + end, '\r')) : 0);
+    const qsizetype mayBeNames = std::min(lineCount + 1, qsizetype(MaxNames));
     sections_.reserve(std::size_t(mayBeNames));
     keyAt_.reserve(std::size_t(mayBeNames));
     Rebuild(sectionTable_, TableCapacityFor(mayBeNames));
