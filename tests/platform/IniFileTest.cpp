@@ -438,6 +438,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A]\r\na=1\r\n[B]\r\nc=3\r\n"}),
     [](const testing::TestParamInfo<EraseCase> &info) { return std::string(info.param.name); });
 
+// Lone CRs after a first line that ends in LF: more names than the first
+// guess of the tables made room for, every one found.
+TEST(IniFile, ManyLoneCrLinesAfterAnLfLineAllRead)
+{
+    QString text = QStringLiteral("[A]\n");
+    for (int n = 0; n < 500; ++n)
+        text += QStringLiteral("k%1=%1\r").arg(n);
+    for (int n = 0; n < 500; ++n)
+        text += QStringLiteral("[S%1]\rv=%1\r").arg(n);
+    const TIniFile ini = TIniFile::FromText(text);
+    ASSERT_EQ(ini.ReadSections().size(), 501);
+    for (int n = 0; n < 500; ++n) {
+        ASSERT_EQ(ini.ReadInteger("A", QStringLiteral("k%1").arg(n), -1), n);
+        ASSERT_EQ(ini.ReadInteger(QStringLiteral("S%1").arg(n), "v", -1), n);
+    }
+}
+
 // Bytes that were Latin-1 only because of what was removed must not be read
 // as UTF-8 afterwards.
 TEST(IniFile, RemovingTheOnlyNonUtf8ByteKeepsWhatReads)
