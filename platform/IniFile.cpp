@@ -1295,8 +1295,8 @@ bool WriteIniBytes(const QString &fileName, const QByteArray &bytes, QString *er
     // A file the suite wrote and then refuses to open would be as good as lost.
     if (bytes.size() > TIniFile::MaxFileBytes) {
         if (error)
-            *error = QStringLiteral("It would be larger than the %1 MB a file may have to be opened again, so "
-                                    "the file was left as it was.")
+            *error = QStringLiteral("It would grow beyond %1 MB, the most that can be opened again, so the "
+                                    "file was left as it was.")
                          .arg(TIniFile::MaxFileBytes / (1024 * 1024));
         return false;
     }
