@@ -184,7 +184,10 @@ bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFi
 
 bool WriteProjectFile(const QString &path, const RoomState &room, QString *error)
 {
-    TIniFile ini(path);
+    // After a save that was killed half way the file cannot be read; the
+    // content from before that save is where this one starts from.
+    const QString interrupted = InterruptedWriteBackup(path);
+    TIniFile ini(interrupted.isEmpty() ? path : interrupted);
     if (ini.Status() == TIniFile::LoadStatus::Failed) {
         // Writing without having read would drop the file's other content.
         if (error)
@@ -201,5 +204,5 @@ bool WriteProjectFile(const QString &path, const RoomState &room, QString *error
             *error = QStringLiteral("The project is too large to be written.");
         return false;
     }
-    return update ? ini.UpdateFile(error) : WriteIniBytes(path, fresh.ToBytes(), error);
+    return WriteIniBytes(path, update ? ini.ToBytes() : fresh.ToBytes(), error);
 }

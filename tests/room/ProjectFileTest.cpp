@@ -1,5 +1,6 @@
 #include "room/ProjectFile.h"
 
+#include "platform/FileAccess.h"
 #include "testing/FailingDisk.h"
 
 #include <QDir>
@@ -850,4 +851,28 @@ TEST_F(ProjectFileTest, NoProjectIsSavedThatWouldNotOpenAgain)
         EXPECT_TRUE(error.contains(QStringLiteral("64 MB"))) << error.toStdString();
         EXPECT_TRUE(ReadFile(path) == c.before) << "the old file is kept";
     }
+}
+
+// A save killed half way leaves a file that does not open, beside the
+// content from before it; saving there again starts from that content, as
+// if the killed save had never begun, and the backup goes.
+TEST_F(ProjectFileTest, SavingOverAnInterruptedSaveStartsFromTheContentBeforeIt)
+{
+    RoomState room;
+    room.RadiatorList.push_back(MakeRadiator({1, 5, 1, 2, 30, 0}));
+    const QString expected = WriteFile("expected.ini", OtherProject);
+    ASSERT_TRUE(WriteProjectFile(expected, room));
+
+    const QString path = WriteFile("room.ini", QByteArray("[Room]\nRoomLength=12\n") + OtherProject.mid(40));
+    const QString backup = path + QString::fromLatin1(BackupSuffix);
+    WriteFile("room.ini.irplan-backup", OtherProject);
+    RoomState opened;
+    QString error;
+    EXPECT_EQ(ReadProjectFile(path, opened, &error), ProjectReadResult::CannotRead);
+    EXPECT_TRUE(error.contains(backup)) << error.toStdString();
+
+    ASSERT_TRUE(WriteProjectFile(path, room, &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), ReadFile(expected));
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_EQ(ReadProjectFile(path, opened), ProjectReadResult::Ok);
 }
