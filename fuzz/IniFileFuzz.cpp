@@ -1,6 +1,6 @@
 // Feeds any bytes to the INI reader, then checks what must hold for every
-// file: unchanged text is written back byte for byte, and a write changes
-// only its own key.
+// file: unchanged text is written back byte for byte, a write changes only
+// its own key, and a removal only its own key or section.
 
 #include "fuzz/FuzzChecks.h"
 #include "platform/IniFile.h"
@@ -102,6 +102,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &[where, value] : writes) {
         Check(ini.ReadString(where.first, where.second, QString()) == *written(where));
         Check(reread.ReadString(where.first, where.second, QString()) == *written(where));
+    }
+
+    // A removed key and a removed section are gone, read again too; every
+    // other key reads as before.
+    if (!keys.empty()) {
+        TIniFile removing = TIniFile::FromBytes(bytes);
+        const Key gone = keys[(size / 3) % keys.size()];
+        const QString goneSection = sections[qsizetype((size / 7) % std::size_t(sections.size()))];
+        Check(removing.DeleteKey(gone.first, gone.second));
+        removing.EraseSection(goneSection);
+        const TIniFile after = TIniFile::FromBytes(removing.ToBytes());
+        Check(after.ToText() == removing.ToText());
+        Check(!after.ValueExists(gone.first, gone.second));
+        Check(!after.SectionExists(goneSection));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (SameName(keys[i].first, goneSection) ||
+                (SameName(keys[i].first, gone.first) && SameName(keys[i].second, gone.second)))
+                continue;
+            Check(after.ReadString(keys[i].first, keys[i].second, QStringLiteral("\n")) == values[i]);
+        }
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 int FileSystemCalls::Open(const char *path, int flags, mode_t mode)
@@ -176,33 +178,143 @@ bool IsReadOnly(const QByteArray &path, const struct stat &st)
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
-// Rewrites an existing file in its place: the way to keep its hard links, or
-// to save where no new file can be made beside it. The old content is kept in
-// a copy in the temporary folder first and put back if the write fails.
+QByteArray NewTemporaryName(const QByteArray &folder)
+{
+    // Short, so that a target whose name is as long as names go still gets one.
+    return folder + '/' + TemporaryFilePrefix + QByteArray::number(qint64(::getpid())) + '-' +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+// A folder's entries reach the disk: a renamed file is there after a crash.
+void SyncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QByteArray AbsolutePath(const QByteArray &path)
+{
+    return EncodeFileName(QDir::cleanPath(QFileInfo(DecodeFileName(path)).absoluteFilePath()));
+}
+
+// The user's own folder for copies that cannot lie beside their file.
+QByteArray PrivateBackupFolder()
+{
+    QByteArray state = qgetenv("XDG_STATE_HOME");
+    if (!state.startsWith('/'))
+        state = qgetenv("HOME") + "/.local/state";
+    return state + "/irplan-backups";
+}
+
+// Where the copy of a file's old content may lie during an in-place write:
+// beside it, named after it, or, where no file can be made there, in the
+// user's own folder under a name made from the file's whole path.
+QByteArray BesideBackup(const QByteArray &path)
+{
+    return path + BackupSuffix;
+}
+
+QByteArray PrivateBackup(const QByteArray &path)
+{
+    return PrivateBackupFolder() + '/' +
+           QCryptographicHash::hash(AbsolutePath(path), QCryptographicHash::Sha1).toHex() + BackupSuffix;
+}
+
+// The copy an interrupted in-place write left, if any: a regular file, never
+// what a link points to.
+QByteArray ExistingBackup(const QByteArray &path)
+{
+    for (const QByteArray &backup : {BesideBackup(path), PrivateBackup(path)}) {
+        struct stat st {
+        };
+        if (::lstat(backup.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            return backup;
+    }
+    return {};
+}
+
+FileReadStatus ReadOpenFile(int fd, qint64 maxBytes, QByteArray *bytes, QString *error);
+
+FileReadStatus ReadWholeFile(const QByteArray &path, qint64 maxBytes, QByteArray *bytes, QString *error)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int reason = errno;
+        if (error)
+            *error = SystemErrorText(reason);
+        return reason == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed;
+    }
+    const FileReadStatus status = ReadOpenFile(fd, maxBytes, bytes, error);
+    ::close(fd);
+    return status;
+}
+
+// Keeps the old content in a complete copy, which only then takes the
+// backup's name: a backup by that name is always whole. Tries beside the
+// file first, then the user's own folder.
+bool MakeBackup(const QByteArray &path, const QByteArray &old, QByteArray *backup, QString *error)
+{
+    FileSystemCalls &fs = CurrentFileSystem();
+    int reason = 0;
+    for (const bool beside : {true, false}) {
+        const QByteArray folder = beside ? FolderOf(path) : PrivateBackupFolder();
+        if (!beside) {
+            QDir().mkpath(DecodeFileName(FolderOf(folder)));
+            ::mkdir(folder.constData(), 0700); // the copies are the user's alone
+        }
+        RemoveAbandonedTemporaries(folder, fs);
+        const QByteArray temporary = NewTemporaryName(folder);
+        const int fd = fs.Open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            reason = errno;
+            continue;
+        }
+        reason = 0;
+        const bool written = WriteAll(fs, fd, old, &reason) && (fs.Sync(fd) == 0 || (reason = errno, false));
+        if (fs.Close(fd) != 0 && written)
+            reason = errno;
+        *backup = beside ? BesideBackup(path) : PrivateBackup(path);
+        if (written && reason == 0 && fs.Rename(temporary.constData(), backup->constData()) == 0) {
+            SyncFolder(folder);
+            return true;
+        }
+        reason = reason ? reason : errno;
+        fs.Unlink(temporary.constData());
+        // A full disk is full in the other folder too, most likely; a folder
+        // that takes no file, or a name one too long, is not.
+        if (reason != EACCES && reason != EPERM && reason != EROFS && reason != ENAMETOOLONG)
+            break;
+    }
+    return Fail(error, SystemErrorText(reason));
+}
+
+// Rewrites an existing file in its place: the way to keep its hard links, its
+// owner where a new file could not have them, or to save where no new file
+// can be made beside it. The old content is first kept in a backup (see
+// MakeBackup), which goes only once the file holds the whole new content; a
+// failed write puts the old content back. A backup an interrupted write left
+// stays the backup: the file may be that write's half.
 bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArray &bytes, QString *error)
 {
     FileSystemCalls &fs = CurrentFileSystem();
     QByteArray old;
     QString readError;
-    if (ReadRegularFile(DecodeFileName(path), std::numeric_limits<qint64>::max() / 2, &old, &readError) !=
-        FileReadStatus::Read)
+    if (ReadWholeFile(path, std::numeric_limits<qint64>::max() / 2, &old, &readError) != FileReadStatus::Read)
         return Fail(error, readError);
 
-    const QByteArray backup = EncodeFileName(QDir::tempPath()) + '/' + TemporaryFilePrefix +
-                              QByteArray::number(qint64(::getpid())) + '-' +
-                              QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-    const int backupFd = fs.Open(backup.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (backupFd < 0)
-        return Fail(error, SystemErrorText(errno));
-    int reason = 0;
-    if (!WriteAll(fs, backupFd, old, &reason) || fs.Sync(backupFd) != 0) {
-        reason = reason ? reason : errno;
-        fs.Close(backupFd);
-        fs.Unlink(backup.constData());
-        return Fail(error, SystemErrorText(reason));
-    }
-    fs.Close(backupFd);
+    const QByteArray earlier = ExistingBackup(path);
+    QByteArray backup = earlier;
+    if (backup.isEmpty() && !MakeBackup(path, old, &backup, error))
+        return false;
+    const auto dropBackup = [&] {
+        if (earlier.isEmpty())
+            fs.Unlink(backup.constData());
+    };
 
+    int reason = 0;
     const int fd = fs.Open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
     struct stat now {
     };
@@ -211,7 +323,7 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
         reason = fd < 0 ? errno : EAGAIN; // it changed under us: leave it alone
         if (fd >= 0)
             fs.Close(fd);
-        fs.Unlink(backup.constData());
+        dropBackup();
         return Fail(error, SystemErrorText(reason));
     }
     const bool written = WriteAll(fs, fd, bytes, &reason) &&
@@ -224,7 +336,7 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
                               fs.Truncate(fd, off_t(old.size())) == 0 && fs.Sync(fd) == 0;
         fs.Close(fd);
         if (restored)
-            fs.Unlink(backup.constData());
+            dropBackup();
         return Fail(
             error,
             restored
@@ -232,8 +344,66 @@ bool WriteInPlace(const QByteArray &path, const struct stat &st, const QByteArra
                 : QStringLiteral("%1; the old content is in %2").arg(SystemErrorText(reason), DecodeFileName(backup)));
     }
     if (fs.Close(fd) != 0)
-        return Fail(error, SystemErrorText(errno));
+        return Fail(error,
+                    QStringLiteral("%1; the old content is in %2").arg(SystemErrorText(errno), DecodeFileName(backup)));
+    // The whole new content is on the disk: no copy is needed any more.
     fs.Unlink(backup.constData());
+    return true;
+}
+
+// Every extended attribute of the file (ACLs among them) onto the new one.
+bool CopyExtendedAttributes(const QByteArray &from, int to, int *reason)
+{
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP)
+                return true; // the file system has none
+            *reason = errno;
+            return false;
+        }
+        names.resize(qsizetype(size));
+        const ssize_t got = size == 0 ? 0 : ::listxattr(from.constData(), names.data(), size_t(names.size()));
+        if (got >= 0) {
+            names.truncate(qsizetype(got));
+            break;
+        }
+        if (errno != ERANGE) {
+            *reason = errno;
+            return false;
+        }
+    }
+    for (qsizetype at = 0; at < names.size();) {
+        const qsizetype nul = names.indexOf('\0', at);
+        const QByteArray name = names.mid(at, (nul < 0 ? names.size() : nul) - at);
+        at = nul < 0 ? names.size() : nul + 1;
+        if (name.isEmpty())
+            continue;
+        QByteArray value;
+        for (;;) {
+            const ssize_t size = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+            if (size < 0) {
+                *reason = errno;
+                return false;
+            }
+            value.resize(qsizetype(size));
+            const ssize_t got =
+                size == 0 ? 0 : ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+            if (got >= 0) {
+                value.truncate(qsizetype(got));
+                break;
+            }
+            if (errno != ERANGE) {
+                *reason = errno;
+                return false;
+            }
+        }
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
+            *reason = errno;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -327,9 +497,7 @@ bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QStri
     QByteArray tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        // Short, so that a target whose name is as long as names go still gets one.
-        tempPath = folder + '/' + TemporaryFilePrefix + QByteArray::number(qint64(::getpid())) + '-' +
-                   QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        tempPath = NewTemporaryName(folder);
         fd = fs.Open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -348,13 +516,27 @@ bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QStri
         fs.Unlink(tempPath.constData());
         return Fail(error, SystemErrorText(reason));
     };
+    const auto inPlace = [&] {
+        fs.Close(fd);
+        fs.Unlink(tempPath.constData());
+        return WriteInPlace(targetPath, existing, bytes, error);
+    };
     if (exists) {
         // Owner and group first: a change of owner clears the set-id bits.
-        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM)
-            return abandon(errno, true);
+        // Where they cannot be given to a new file (another user's file, a
+        // group not ours), the file is rewritten in place, which keeps them.
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            if (errno != EPERM)
+                return abandon(errno, true);
+            return inPlace();
+        }
         // The umask may have taken bits the old file had.
         if (::fchmod(fd, mode) != 0 && errno != EPERM)
             return abandon(errno, true);
+        // After the mode: an access list sets the group bits as it had them.
+        int reason = 0;
+        if (!CopyExtendedAttributes(targetPath, fd, &reason))
+            return inPlace();
     }
 
     int reason = 0;
@@ -367,31 +549,25 @@ bool WriteFileAtomically(const QString &fileName, const QByteArray &bytes, QStri
         return abandon(errno, false);
     if (fs.Rename(tempPath.constData(), targetPath.constData()) != 0)
         return abandon(errno, false);
+    // What an earlier interrupted write kept is older than what the file now holds whole.
+    if (exists) {
+        const QByteArray backup = ExistingBackup(targetPath);
+        if (!backup.isEmpty())
+            fs.Unlink(backup.constData());
+    }
+    RemoveAbandonedTemporaries(PrivateBackupFolder(), fs);
     return true;
 }
 
-FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray *bytes, QString *error)
+namespace {
+
+FileReadStatus ReadOpenFile(int fd, qint64 maxBytes, QByteArray *bytes, QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
         return FileReadStatus::Failed;
     };
-    if (fileName.isEmpty())
-        return fail(QStringLiteral("No file name was given."));
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
-    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int reason = errno;
-        if (error)
-            *error = SystemErrorText(reason);
-        return reason == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
     struct stat st {
     };
     if (::fstat(fd, &st) != 0)
@@ -424,6 +600,77 @@ FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteAr
     if (bytes)
         *bytes = std::move(content);
     return FileReadStatus::Read;
+}
+
+} // namespace
+
+QString InterruptedWriteBackup(const QString &fileName)
+{
+    QString resolved;
+    if (fileName.isEmpty() || !ResolveLinkChain(fileName, &resolved))
+        return {};
+    const QByteArray path = EncodeFileName(resolved);
+    const QByteArray backup = ExistingBackup(path);
+    if (backup.isEmpty())
+        return {};
+    // Killed before the first byte of the file changed: nothing to tell.
+    QByteArray now, kept;
+    struct stat a {
+    }, b{};
+    if (::stat(path.constData(), &a) == 0 && ::lstat(backup.constData(), &b) == 0 && a.st_size == b.st_size &&
+        ReadWholeFile(path, a.st_size, &now, nullptr) == FileReadStatus::Read &&
+        ReadWholeFile(backup, b.st_size, &kept, nullptr) == FileReadStatus::Read && now == kept) {
+        ::unlink(backup.constData());
+        return {};
+    }
+    return DecodeFileName(backup);
+}
+
+bool RestoreInterruptedWrite(const QString &fileName, QString *error)
+{
+    const QString backup = InterruptedWriteBackup(fileName);
+    if (backup.isEmpty())
+        return true;
+    QByteArray old;
+    if (ReadWholeFile(EncodeFileName(backup), std::numeric_limits<qint64>::max() / 2, &old, error) !=
+        FileReadStatus::Read)
+        return false;
+    // A complete write of the old content: the backup goes with its success.
+    return WriteFileAtomically(fileName, old, error);
+}
+
+FileReadStatus ReadRegularFile(const QString &fileName, qint64 maxBytes, QByteArray *bytes, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return FileReadStatus::Failed;
+    };
+    if (fileName.isEmpty())
+        return fail(QStringLiteral("No file name was given."));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        if (error)
+            *error = SystemErrorText(reason);
+        return reason == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {
+    };
+    // A file that an interrupted save may have left half written is not taken for whole.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const QString backup = InterruptedWriteBackup(fileName);
+        if (!backup.isEmpty())
+            return fail(QStringLiteral("A save into the file was interrupted, so it may be incomplete; its "
+                                       "content from before that save is in \"%1\"")
+                            .arg(backup));
+    }
+    return ReadOpenFile(fd, maxBytes, bytes, error);
 }
 
 QByteArray ReadRegularFileHead(const QString &fileName, qint64 maxBytes)

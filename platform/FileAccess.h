@@ -5,15 +5,18 @@
 // only then renamed over the target, checking every step: a full disk, a
 // short write or a failed flush or close leaves the old file byte for byte
 // and reports the system's reason. A chain of links is followed to the file
-// it names; that file keeps its mode, owner and group, and a file with other
-// hard links, or one in a folder nobody may write, is written in place after
-// its old content is kept in a copy elsewhere. New files get 0666 less the
-// umask. Folders, FIFOs, devices and read-only files are refused. The system
-// calls go through a seam so that tests can make any step fail without
-// relying on permissions (they run as root, which permissions do not stop).
+// it names; that file keeps its mode, owner, group and extended attributes
+// (access lists too). A file with other hard links, one in a folder nobody
+// may write, or one whose owner, group or attributes a new file could not
+// have, is written in place after its old content is kept in a backup named
+// after it (see BackupSuffix). New files get 0666 less the umask. Folders, FIFOs, devices and read-only files are
+// refused. The system calls go through a seam so that tests can make any step fail without relying on permissions (they
+// run as root, which permissions do not stop).
 //
 // Reading takes only regular files up to a size limit: a FIFO, a device or a
-// link to one would block or never end.
+// link to one would block or never end. A file whose in-place write was
+// interrupted (a backup of it is there) is refused with a sentence naming the
+// backup, unless the write had not changed it yet.
 
 #include <QByteArray>
 #include <QString>
@@ -71,6 +74,22 @@ bool IsSameFile(const QString &a, const QString &b);
 // Prefix of the temporary files a save makes beside its target; a file of a
 // save whose program is gone is removed by the next save in that folder.
 inline constexpr char TemporaryFilePrefix[] = ".irplan-save-";
+
+// The backup of an in-place write is the target's name with this suffix,
+// beside it; where no file can be made there, it is in the user's folder
+// $XDG_STATE_HOME/irplan-backups (~/.local/state by default), named by a hash
+// of the target's path. It is always complete, and goes once the target
+// holds the whole new content; a kill in between leaves it for the next run.
+inline constexpr char BackupSuffix[] = ".irplan-backup";
+
+// The backup an interrupted in-place write of the file left, or empty. One
+// that equals the file (the write had changed nothing yet) is removed.
+QString InterruptedWriteBackup(const QString &fileName);
+
+// Puts the content an interrupted in-place write kept back into the file and
+// removes the backup; true when there was none. For files of the suite's own
+// (settings), which nobody would be told about.
+bool RestoreInterruptedWrite(const QString &fileName, QString *error = nullptr);
 
 enum class FileReadStatus {
     Read,

@@ -508,8 +508,11 @@ void TIniFile::SetText(QByteArray text, bool latin1)
     latin1_ = latin1;
     // New lines follow the file's own line ends. A file without any gets LF,
     // the line end of text files on this platform; every reader takes both.
-    const qsizetype firstBreak = text_.indexOf('\n');
-    eol_ = firstBreak > 0 && text_[firstBreak - 1] == '\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // A lone CR when the first line ends so: keys added to an old Mac file stay one a line.
+    const qsizetype lf = text_.indexOf('\n');
+    const void *cr = std::memchr(text_.constData(), '\r', std::size_t(lf < 0 ? text_.size() : lf));
+    const qsizetype crAt = cr ? static_cast<const char *>(cr) - text_.constData() : -1;
+    eol_ = crAt < 0 ? QStringLiteral("\n") : crAt + 1 == lf ? QStringLiteral("\r\n") : QStringLiteral("\r");
     if (!Parse()) {
         text_ = QByteArray();
         keyAt_ = {};
@@ -578,6 +581,65 @@ std::int32_t IndexOf(const char *d, char c, std::int32_t from, std::int32_t to)
     return found ? std::int32_t(static_cast<const char *>(found) - d) : NotFound;
 }
 
+// A line ends at CR LF, at a lone LF or at a lone CR (old Mac files), as the
+// profile functions take them.
+struct Line {
+    std::int32_t end;  // its first CR or LF, or the end of the text
+    std::int32_t next; // where the next line starts
+};
+
+Line LineAt(const char *d, std::int32_t lineEnd, std::int32_t end)
+{
+    if (lineEnd >= end)
+        return {end, end};
+    return {lineEnd, d[lineEnd] == '\r' && lineEnd + 1 < end && d[lineEnd + 1] == '\n' ? lineEnd + 2 : lineEnd + 1};
+}
+
+// The line from a position: for one line, its length is all it costs.
+Line LineFrom(const char *d, std::int32_t from, std::int32_t end)
+{
+    std::int32_t e = from;
+    while (e < end && d[e] != '\n' && d[e] != '\r')
+        ++e;
+    return LineAt(d, e, end);
+}
+
+// Line after line through the text. Each kind of line break is looked for
+// with memchr and the next one remembered, so a text without LF (or without
+// CR) is searched for it once, not once a line.
+class LineScanner
+{
+public:
+    LineScanner(const char *d, std::int32_t end) : d_(d), end_(end) {}
+    Line From(std::int32_t from) // from never goes back
+    {
+        return LineAt(d_, std::min(Next('\n', from, lf_), Next('\r', from, cr_)), end_);
+    }
+
+private:
+    std::int32_t Next(char c, std::int32_t from, std::int32_t &at) const
+    {
+        if (at < from) {
+            const std::int32_t found = from < end_ ? IndexOf(d_, c, from, end_) : NotFound;
+            at = found == NotFound ? end_ : found;
+        }
+        return at;
+    }
+
+    const char *d_;
+    std::int32_t end_;
+    std::int32_t lf_ = -1;
+    std::int32_t cr_ = -1;
+};
+
+// Where the line holding a position starts.
+std::int32_t LineStart(const char *d, std::int32_t at)
+{
+    while (at > 0 && d[at - 1] != '\n' && d[at - 1] != '\r')
+        --at;
+    return at;
+}
+
 } // namespace
 
 bool TIniFile::Parse()
@@ -588,8 +650,11 @@ bool TIniFile::Parse()
 
     // Every line could be a section or a key: with room for all of them, up
     // to the limit, the tables never grow while reading. Room that stays
-    // untouched costs no memory.
-    const qsizetype mayBeNames = std::min(qsizetype(std::count(d, d + end, '\n')) + 1, qsizetype(MaxNames));
+    // untouched costs no memory. Lone CRs are counted only in a file whose
+    // first line ends so: elsewhere they are rare, and the tables grow for them.
+    const qsizetype lineCount = qsizetype(std::count(d, d + end, '\n')) +
+                                (eol_ == QLatin1String("\r") ? qsizetype(std::count(d, d + end, '\r')) : 0);
+    const qsizetype mayBeNames = std::min(lineCount + 1, qsizetype(MaxNames));
     sections_.reserve(std::size_t(mayBeNames));
     keyAt_.reserve(std::size_t(mayBeNames));
     Rebuild(sectionTable_, TableCapacityFor(mayBeNames));
@@ -597,12 +662,12 @@ bool TIniFile::Parse()
 
     std::int32_t current = NotFound;
     std::int32_t pos = 0;
+    LineScanner lines(d, end);
     while (pos < end) {
-        const std::int32_t lineBreak = IndexOf(d, '\n', pos, end);
-        const std::int32_t lineEnd = lineBreak < 0 ? end : lineBreak;
-        const std::int32_t s = blanks.SkipForward(pos, lineEnd);
-        const std::int32_t e = blanks.SkipBackward(s, lineEnd);
-        pos = lineBreak < 0 ? end : lineEnd + 1;
+        const Line line = lines.From(pos);
+        const std::int32_t s = blanks.SkipForward(pos, line.end);
+        const std::int32_t e = blanks.SkipBackward(s, line.end);
+        pos = line.next;
         if (s == e || d[s] == ';')
             continue;
 
@@ -660,8 +725,7 @@ TIniFile::Range TIniFile::SectionNameRange(std::int32_t section) const
     const char *d = text_.constData();
     const Blanks blanks{d, latin1_};
     const std::int32_t s = sections_[std::size_t(section)].at;
-    const std::int32_t lineBreak = IndexOf(d, '\n', s, std::int32_t(text_.size()));
-    const std::int32_t e = blanks.SkipBackward(s, lineBreak < 0 ? std::int32_t(text_.size()) : lineBreak);
+    const std::int32_t e = blanks.SkipBackward(s, LineFrom(d, s, std::int32_t(text_.size())).end);
     std::int32_t close = e - 1;
     while (close > s && d[close] != ']')
         --close;
@@ -683,8 +747,7 @@ TIniFile::Range TIniFile::KeyValueRange(std::int32_t key) const
     const Blanks blanks{d, latin1_};
     const std::int32_t end = std::int32_t(text_.size());
     const std::int32_t eq = IndexOf(d, '=', keyAt_[std::size_t(key)], end);
-    const std::int32_t lineBreak = IndexOf(d, '\n', eq, end);
-    const std::int32_t e = blanks.SkipBackward(eq + 1, lineBreak < 0 ? end : lineBreak);
+    const std::int32_t e = blanks.SkipBackward(eq + 1, LineFrom(d, eq, end).end);
     const std::int32_t s = blanks.SkipForward(eq + 1, e);
     if (s == e)
         return {eq + 1, eq + 1}; // an empty value gets its new one right after "="
@@ -774,8 +837,9 @@ bool TIniFile::KeyNamed(std::int32_t key, Range name) const
 
 std::int32_t TIniFile::FindSection(QStringView name) const
 {
-    return Find(sectionTable_, SectionHashOf(ViewHash(name)),
-                [&](std::int32_t section) { return SectionNamed(section, name); });
+    return Find(sectionTable_, SectionHashOf(ViewHash(name)), [&](std::int32_t section) {
+        return !erasedSections_.contains(section) && SectionNamed(section, name);
+    });
 }
 
 std::int32_t TIniFile::FindKey(std::int32_t section, QStringView name) const
@@ -790,7 +854,7 @@ std::int32_t TIniFile::FindKey(std::int32_t section, QStringView name) const
         return key >= first && key < end;
     };
     return Find(keyTable_, KeyHashOf(section, ViewHash(name)),
-                [&](std::int32_t key) { return inSection(key) && KeyNamed(key, name); });
+                [&](std::int32_t key) { return inSection(key) && !erasedKeys_.contains(key) && KeyNamed(key, name); });
 }
 
 std::int32_t TIniFile::InsertAt(std::int32_t section) const
@@ -800,15 +864,14 @@ std::int32_t TIniFile::InsertAt(std::int32_t section) const
     const char *d = text_.constData();
     const Blanks blanks{d, latin1_};
     const std::int32_t end = std::int32_t(text_.size());
-    const std::int32_t headerBreak = IndexOf(d, '\n', sections_[std::size_t(section)].at, end);
-    std::int32_t pos = headerBreak < 0 ? end : headerBreak + 1;
+    LineScanner lines(d, end);
+    std::int32_t pos = lines.From(sections_[std::size_t(section)].at).next;
     std::int32_t insertAt = pos;
     while (pos < end) {
-        const std::int32_t lineBreak = IndexOf(d, '\n', pos, end);
-        const std::int32_t lineEnd = lineBreak < 0 ? end : lineBreak;
-        const std::int32_t next = lineBreak < 0 ? end : lineEnd + 1;
-        const std::int32_t s = blanks.SkipForward(pos, lineEnd);
-        const std::int32_t e = blanks.SkipBackward(s, lineEnd);
+        const Line line = lines.From(pos);
+        const std::int32_t next = line.next;
+        const std::int32_t s = blanks.SkipForward(pos, line.end);
+        const std::int32_t e = blanks.SkipBackward(s, line.end);
         pos = next;
         if (s == e || d[s] == ';')
             continue;
@@ -860,11 +923,16 @@ QStringList TIniFile::ReadSection(const QString &section) const
     if (s == NotFound)
         return names;
     if (s < LoadedSectionCount()) {
-        for (std::int32_t k = sections_[std::size_t(s)].firstKey; k < SectionEnd(s); ++k)
+        for (std::int32_t k = sections_[std::size_t(s)].firstKey; k < SectionEnd(s); ++k) {
+            if (!erasedKeys_.contains(k))
+                names.append(KeyName(k));
+        }
+    }
+    for (std::int32_t k = added_.value(s).first; k != NotFound;
+         k = addedKeys_[std::size_t(k - LoadedKeyCount())].next) {
+        if (!erasedKeys_.contains(k))
             names.append(KeyName(k));
     }
-    for (std::int32_t k = added_.value(s).first; k != NotFound; k = addedKeys_[std::size_t(k - LoadedKeyCount())].next)
-        names.append(KeyName(k));
     return names;
 }
 
@@ -872,8 +940,10 @@ QStringList TIniFile::ReadSections() const
 {
     QStringList names;
     names.reserve(qsizetype(sections_.size() + addedSections_.size()));
-    for (std::int32_t s = 0; s < LoadedSectionCount() + std::int32_t(addedSections_.size()); ++s)
-        names.append(SectionName(s));
+    for (std::int32_t s = 0; s < LoadedSectionCount() + std::int32_t(addedSections_.size()); ++s) {
+        if (!erasedSections_.contains(s))
+            names.append(SectionName(s));
+    }
     return names;
 }
 
@@ -928,6 +998,99 @@ bool TIniFile::WriteInteger(const QString &section, const QString &key, std::int
     return WriteString(section, key, QString::number(value));
 }
 
+// Calls visit(lineStart, nextLineStart, isHeader, name) for each line from
+// the one at `from` on, while it returns true; name is a header's section name.
+template <class Visit>
+void TIniFile::ForEachLine(std::int32_t from, Visit visit) const
+{
+    const char *d = text_.constData();
+    const std::int32_t end = std::int32_t(text_.size());
+    const Blanks blanks{d, latin1_};
+    LineScanner lines(d, end);
+    for (std::int32_t pos = from; pos < end;) {
+        const Line line = lines.From(pos);
+        const std::int32_t s = blanks.SkipForward(pos, line.end);
+        const std::int32_t e = blanks.SkipBackward(s, line.end);
+        Range name;
+        bool header = false;
+        if (s < e && d[s] == '[') {
+            std::int32_t close = e - 1;
+            while (close > s && d[close] != ']')
+                --close;
+            if (close != s) {
+                header = true;
+                const std::int32_t ns = blanks.SkipForward(s + 1, close);
+                name = {ns, blanks.SkipBackward(ns, close)};
+            }
+        }
+        if (!visit(pos, line.next, header, name))
+            return;
+        pos = line.next;
+    }
+}
+
+bool TIniFile::DeleteKey(const QString &section, const QString &key)
+{
+    const QStringView keyName = QStringView(key).trimmed();
+    const std::int32_t s = FindSection(QStringView(section).trimmed());
+    const std::int32_t k = FindKey(s, keyName);
+    if (k == NotFound)
+        return false;
+    erasedKeys_.insert(k);
+    if (k >= LoadedKeyCount())
+        return true;
+    changed_.remove(k);
+    // Every key line of that name in the section's lines: with the first gone,
+    // a later one would be read in its place.
+    const char *d = text_.constData();
+    const Blanks blanks{d, latin1_};
+    bool inSection = false;
+    ForEachLine(LineStart(d, sections_[std::size_t(s)].at),
+                [&](std::int32_t start, std::int32_t next, bool header, Range) {
+                    if (header) {
+                        const bool first = !inSection;
+                        inSection = true;
+                        return first;
+                    }
+                    const std::int32_t ks = blanks.SkipForward(start, next);
+                    const std::int32_t eq = IndexOf(d, '=', ks, LineFrom(d, ks, next).end);
+                    if (eq > ks && d[ks] != ';') {
+                        const std::int32_t ke = blanks.SkipBackward(ks, eq);
+                        if (ke > ks && SameUnits(TextUnits(d + ks, d + ke, latin1_), ViewUnits(keyName)))
+                            erased_.push_back({start, next});
+                    }
+                    return true;
+                });
+    return true;
+}
+
+bool TIniFile::EraseSection(const QString &section)
+{
+    const QStringView name = QStringView(section).trimmed();
+    const std::int32_t s = FindSection(name);
+    if (s == NotFound)
+        return false;
+    erasedSections_.insert(s);
+    if (s >= LoadedSectionCount())
+        return true;
+    // Its lines and those of every later section of the name, which reading passed over.
+    const char *d = text_.constData();
+    std::int32_t regionStart = NotFound;
+    ForEachLine(LineStart(d, sections_[std::size_t(s)].at), [&](std::int32_t start, std::int32_t, bool header,
+                                                                Range headerName) {
+        if (!header)
+            return true;
+        if (regionStart != NotFound)
+            erased_.push_back({regionStart, start});
+        const bool named = SameUnits(TextUnits(d + headerName.start, d + headerName.end, latin1_), ViewUnits(name));
+        regionStart = named ? start : NotFound;
+        return true;
+    });
+    if (regionStart != NotFound)
+        erased_.push_back({regionStart, std::int32_t(text_.size())});
+    return true;
+}
+
 // ---------------------------------------------------------------- writing out
 
 template <class Original, class Added>
@@ -941,14 +1104,14 @@ void TIniFile::Emit(Original original, Added added) const
         if (to > from) {
             original(from, to);
             any = true;
-            atLineStart = d[to - 1] == '\n';
+            atLineStart = d[to - 1] == '\n' || d[to - 1] == '\r';
         }
     };
     const auto add = [&](QStringView text) {
         if (!text.isEmpty()) {
             added(text);
             any = true;
-            atLineStart = text.back() == u'\n';
+            atLineStart = text.back() == u'\n' || text.back() == u'\r';
         }
     };
     const auto ensureLineEnd = [&] {
@@ -958,6 +1121,8 @@ void TIniFile::Emit(Original original, Added added) const
     const auto addChain = [&](std::int32_t section) {
         for (std::int32_t k = added_.value(section).first; k != NotFound;
              k = addedKeys_[std::size_t(k - LoadedKeyCount())].next) {
+            if (erasedKeys_.contains(k))
+                continue;
             const AddedKey &key = addedKeys_[std::size_t(k - LoadedKeyCount())];
             add(key.name);
             add(u"=");
@@ -966,42 +1131,60 @@ void TIniFile::Emit(Original original, Added added) const
         }
     };
 
-    // Changed values and new keys of loaded sections, in the order of the text.
+    // Changed values, new keys of loaded sections and removed lines, in the order of the text.
+    enum class Kind { Change, Insert, Erase };
     struct Event {
         std::int32_t at;
-        std::int32_t to;   // end of the replaced value
+        std::int32_t to;   // end of the replaced value or removed lines
         std::int32_t item; // the key, or the section to insert into
-        bool insert;
+        Kind kind;
     };
     std::vector<Event> events;
-    events.reserve(std::size_t(changed_.size() + added_.size()));
+    events.reserve(std::size_t(changed_.size() + added_.size()) + erased_.size());
     for (auto it = changed_.cbegin(); it != changed_.cend(); ++it) {
         const Range value = KeyValueRange(it.key());
-        events.push_back({value.start, value.end, it.key(), false});
+        events.push_back({value.start, value.end, it.key(), Kind::Change});
     }
     for (auto it = added_.cbegin(); it != added_.cend(); ++it) {
-        if (it.key() < LoadedSectionCount())
-            events.push_back({InsertAt(it.key()), 0, it.key(), true});
+        if (it.key() < LoadedSectionCount() && !erasedSections_.contains(it.key()))
+            events.push_back({InsertAt(it.key()), 0, it.key(), Kind::Insert});
     }
+    for (const Range &lines : erased_)
+        events.push_back({lines.start, lines.end, 0, Kind::Erase});
     // An empty last value without a line end sits where its section's new keys go: the value comes first.
+    // Lines removed from there on follow the new keys.
     std::sort(events.begin(), events.end(),
-              [](const Event &a, const Event &b) { return a.at != b.at ? a.at < b.at : a.insert < b.insert; });
+              [](const Event &a, const Event &b) { return a.at != b.at ? a.at < b.at : a.kind < b.kind; });
 
     std::int32_t pos = 0;
     for (const Event &event : events) {
+        if (event.at < pos) {
+            // Inside removed lines.
+            if (event.kind == Kind::Erase)
+                pos = std::max(pos, event.to);
+            continue;
+        }
         copy(pos, event.at);
         pos = event.at;
-        if (event.insert) {
+        switch (event.kind) {
+        case Kind::Insert:
             ensureLineEnd();
             addChain(event.item);
-        } else {
+            break;
+        case Kind::Change:
             add(changed_.value(event.item));
             pos = event.to;
+            break;
+        case Kind::Erase:
+            pos = event.to;
+            break;
         }
     }
     copy(pos, end);
 
     for (std::size_t a = 0; a < addedSections_.size(); ++a) {
+        if (erasedSections_.contains(LoadedSectionCount() + std::int32_t(a)))
+            continue;
         ensureLineEnd();
         add(u"[");
         add(addedSections_[a].name);
@@ -1043,7 +1226,7 @@ QByteArray TIniFile::NativeBytes(bool *readsBack) const
              }
              out += text.toLatin1();
          });
-    if (latin1_ && *readsBack && (!changed_.isEmpty() || !added_.isEmpty())) {
+    if (latin1_ && *readsBack && (!changed_.isEmpty() || !added_.isEmpty() || !erased_.empty())) {
         // The unchanged bytes read back as they did; changed ones may have
         // made the whole valid UTF-8 or UTF-16 and so change every character.
         switch (Detect(out)) {
@@ -1104,5 +1287,18 @@ bool TIniFile::UpdateFile(QString *error) const
     if (status_ == LoadStatus::Failed)
         return fail(loadError_);
 
-    return WriteFileAtomically(fileName_, ToBytes(), error);
+    return WriteIniBytes(fileName_, ToBytes(), error);
+}
+
+bool WriteIniBytes(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    // A file the suite wrote and then refuses to open would be as good as lost.
+    if (bytes.size() > TIniFile::MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("It would grow beyond %1 MB, the most that can be opened again, so the "
+                                    "file was left as it was.")
+                         .arg(TIniFile::MaxFileBytes / (1024 * 1024));
+        return false;
+    }
+    return WriteFileAtomically(fileName, bytes, error);
 }

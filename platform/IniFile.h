@@ -4,8 +4,10 @@
 // around names and values are ignored, and the first of several equal names
 // wins. Writing changes a key's value where it stands, appends a new key after
 // the last key line of its section and a new section at the end of the file;
-// nothing is ever deleted, and every other line (comments, blank lines, text
-// that is neither a section nor a key) is kept byte for byte, line ends too.
+// nothing is deleted unless asked for (DeleteKey, EraseSection), and every
+// other line (comments, blank lines, text that is neither a section nor a
+// key) is kept byte for byte, line ends too. CR LF, LF and a lone CR (old Mac
+// files) each end a line.
 //
 // Text is decoded as UTF-8, or as Latin-1 when the bytes are not valid UTF-8,
 // so that a file in an 8-bit code page survives an update unchanged; should
@@ -20,6 +22,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -69,7 +72,7 @@ public:
     LoadStatus Status() const { return status_; }
     const QString &LoadError() const { return loadError_; }
     bool HasByteOrderMark() const { return bom_; }
-    // "\r\n" when the text's first line ends so, otherwise "\n".
+    // "\r\n" or "\r" when the text's first line ends so, otherwise "\n".
     QString LineEnd() const { return eol_; }
 
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
@@ -85,10 +88,17 @@ public:
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, std::int32_t value);
 
+    // Removes a key: its line, and the lines of later keys of that name in the
+    // section, which reading passed over. False when there is no such key.
+    bool DeleteKey(const QString &section, const QString &key);
+    // Removes a section: its header and every line up to the next header, and
+    // so every later section of that name too. False when there is none.
+    bool EraseSection(const QString &section);
+
     QString ToText() const;     // the whole file as text, without the byte-order mark
     QByteArray ToBytes() const; // the bytes UpdateFile writes
 
-    // Writes the file through WriteFileAtomically: afterwards it is either the old
+    // Writes the file through WriteIniBytes: afterwards it is either the old
     // one or the complete new one. On failure returns false and puts the
     // system's reason into *error.
     bool UpdateFile(QString *error = nullptr) const;
@@ -165,6 +175,8 @@ private:
     void Rebuild(NameTable &table, std::size_t capacity);
     std::int32_t InsertAt(std::int32_t section) const;
 
+    template <class Visit>
+    void ForEachLine(std::int32_t from, Visit visit) const;
     template <class Original, class Added>
     void Emit(Original original, Added added) const;
     QByteArray NativeBytes(bool *readsBack) const;
@@ -188,6 +200,14 @@ private:
     std::vector<AddedKey> addedKeys_;         // key LoadedKeyCount() + i
     QHash<std::int32_t, QString> changed_;    // loaded key -> value written since
     QHash<std::int32_t, AddedChain> added_;   // section -> keys added to it
+    std::vector<Range> erased_;               // lines of the loaded text left out when written
+    QSet<std::int32_t> erasedSections_;       // loaded or added sections removed since
+    QSet<std::int32_t> erasedKeys_;           // loaded or added keys removed since
     NameTable sectionTable_;
     NameTable keyTable_;
 };
+
+// Writes an INI file's bytes through WriteFileAtomically, unless they are more
+// than TIniFile reads (MaxFileBytes): nothing is written that would not open
+// again. False, the file left as it was, with the reason in *error.
+bool WriteIniBytes(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/UserSettings.h"
 
+#include "platform/FileAccess.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -55,6 +56,8 @@ void SetFolder(const QString &folder)
 
 QVariant Value(const QString &key, const QVariant &fallback)
 {
+    // A save killed half way leaves the settings as they were before it.
+    RestoreInterruptedWrite(FilePath());
     const TIniFile ini(FilePath());
     const auto [section, name] = SplitKey(key);
     if (ini.Status() != TIniFile::LoadStatus::Loaded || !ini.ValueExists(section, name))
@@ -64,6 +67,7 @@ QVariant Value(const QString &key, const QVariant &fallback)
 
 void SetValue(const QString &key, const QVariant &value)
 {
+    RestoreInterruptedWrite(FilePath());
     TIniFile ini(FilePath());
     // A file that could not be read is not replaced by one holding this key alone.
     if (ini.Status() == TIniFile::LoadStatus::Failed)

@@ -35,6 +35,49 @@ double RadiansToDegrees(double radians)
     return radians * 180 / std::numbers::pi;
 }
 
+// The sections this suite adds to the room's file, each with what writes it
+// from the room; a room without one writes nothing of it. Unlike the room's
+// own sections, they are written as the room holds them (see WriteProject):
+// a new section joins this table.
+struct AddedSection {
+    const char *name;
+    bool (*write)(TIniFile &ini, const RoomState &room, const QString &projectFileName);
+};
+
+const AddedSection AddedSections[] = {
+    {"Cabling", [](TIniFile &ini, const RoomState &room,
+                   const QString &) { return !room.Cabling || WriteCablingPlan(ini, *room.Cabling); }},
+    {"Report", [](TIniFile &ini, const RoomState &room,
+                  const QString &) { return !room.Report || WriteReportFields(ini, *room.Report); }},
+    // A plan naming no file writes no section of it.
+    {"FloorPlan",
+     [](TIniFile &ini, const RoomState &room, const QString &projectFileName) {
+         return !room.Plan || WriteFloorPlanSettings(ini, *room.Plan, projectFileName);
+     }},
+};
+
+// Makes the file's section hold what the room holds: saved over another
+// project, none of that project's cabling, title block or plan may stay.
+bool WriteAddedSection(TIniFile &ini, const AddedSection &section, const RoomState &room,
+                       const QString &projectFileName)
+{
+    const QString name = QString::fromLatin1(section.name);
+    TIniFile own;
+    if (!section.write(own, room, projectFileName))
+        return false;
+    if (!own.SectionExists(name)) {
+        ini.EraseSection(name);
+        return true;
+    }
+    const QStringList keep = own.ReadSection(name);
+    for (const QString &key : ini.ReadSection(name)) {
+        if (!keep.contains(key.trimmed(), Qt::CaseInsensitive))
+            ini.DeleteKey(name, key);
+    }
+    // Written again rather than copied: values keep exactly what the writer gave them, quotes too.
+    return section.write(ini, room, projectFileName);
+}
+
 } // namespace
 
 bool IsProject(const TIniFile &ini)
@@ -131,21 +174,20 @@ bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFi
              ini.WriteString(RadiatorSection, Numbered("Alpha", n), real(RadiansToDegrees(radiator->Alpha))) &&
              ini.WriteString(RadiatorSection, Numbered("Beta", n), real(RadiansToDegrees(radiator->Beta)));
     }
-    // A room never cabled writes no section of it: the file stays as it was.
-    if (ok && room.Cabling)
-        ok = WriteCablingPlan(ini, *room.Cabling);
-    if (ok && room.Report)
-        ok = WriteReportFields(ini, *room.Report);
-    // A plan taken away leaves its section naming no file: INI writes delete nothing.
-    if (ok && (room.Plan || ini.SectionExists(QStringLiteral("FloorPlan"))))
-        ok = WriteFloorPlanSettings(ini, room.Plan.value_or(FloorPlanSettings{}),
-                                    projectFileName.isEmpty() ? ini.FileName() : projectFileName);
+    const QString planBase = projectFileName.isEmpty() ? ini.FileName() : projectFileName;
+    for (const AddedSection &section : AddedSections) {
+        if (ok)
+            ok = WriteAddedSection(ini, section, room, planBase);
+    }
     return ok;
 }
 
 bool WriteProjectFile(const QString &path, const RoomState &room, QString *error)
 {
-    TIniFile ini(path);
+    // After a save that was killed half way the file cannot be read; the
+    // content from before that save is where this one starts from.
+    const QString interrupted = InterruptedWriteBackup(path);
+    TIniFile ini(interrupted.isEmpty() ? path : interrupted);
     if (ini.Status() == TIniFile::LoadStatus::Failed) {
         // Writing without having read would drop the file's other content.
         if (error)
@@ -162,5 +204,5 @@ bool WriteProjectFile(const QString &path, const RoomState &room, QString *error
             *error = QStringLiteral("The project is too large to be written.");
         return false;
     }
-    return update ? ini.UpdateFile(error) : WriteFileAtomically(path, fresh.ToBytes(), error);
+    return WriteIniBytes(path, update ? ini.ToBytes() : fresh.ToBytes(), error);
 }

@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     // into or out of a test run.
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QTemporaryDir stateHome; // backups of saves written in place
+    qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     LoadSuiteFonts();
     ::testing::InitGoogleTest(&argc, argv);

@@ -137,19 +137,20 @@ TEST(FloorPlanSettings, RemovedCalibrationIsSavedAsRemoved)
     EXPECT_FALSE(ini.ToText().contains(QStringLiteral("3500000000"))) << ini.ToText().toStdString();
 }
 
-// A stray carriage return inside a value cannot be written back on one
-// line; the save goes on and leaves that key as it was.
+// A stray carriage return ends the value's line, as in an old Mac file; the
+// save goes on and keeps the text after it as it was.
 TEST(FloorPlanSettings, ValueWithCarriageReturnDoesNotStopTheSave)
 {
     const QByteArray original = "[FloorPlan]\nFile=plans/\rhall.pdf\nPage=2\nLayers=A\rB,C\n";
     TIniFile ini = TIniFile::FromBytes(original);
     FloorPlanSettings settings = ReadFloorPlanSettings(ini, QStringLiteral("/p/hall.ini"));
-    ASSERT_TRUE(settings.File.contains(u'\r'));
+    ASSERT_EQ(settings.FileKey, QStringLiteral("plans/"));
     settings.Opacity = 50;
     ASSERT_TRUE(WriteFloorPlanSettings(ini, settings, QStringLiteral("/p/hall.ini")));
     const QByteArray saved = ini.ToBytes();
     EXPECT_TRUE(saved.contains("File=plans/\rhall.pdf\n"));
-    EXPECT_TRUE(saved.contains("Layers=A\rB,C\n"));
+    EXPECT_TRUE(saved.contains("Layers=A\r"));
+    EXPECT_TRUE(saved.contains("B,C\n"));
     EXPECT_TRUE(saved.contains("Opacity=50\n"));
 }
 

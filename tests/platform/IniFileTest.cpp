@@ -88,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"LastBracketCloses", "[a]b]\nk=1\n", "a]b", "k", "1"},
                     ReadCase{"TextAfterHeader", "[A] trailing\nk=1\n", "A", "k", "1"},
                     ReadCase{"EmptySectionName", "[]\nk=1\n", "", "k", "1"},
-                    ReadCase{"LoneCrInsideLine", "[A]\nk=a\rb=c\n", "A", "k", "a\rb=c"},
+                    ReadCase{"LoneCrEndsTheValue", "[A]\nk=a\rb=c\n", "A", "k", "a"},
+                    ReadCase{"LoneCrStartsTheNextKey", "[A]\nk=a\rb=c\n", "A", "b", "c"},
+                    ReadCase{"OldMacFileFirstSection", "[A]\rk=1\r[B]\rx=2\r", "A", "k", "1"},
+                    ReadCase{"OldMacFileLaterSection", "[A]\rk=1\r[B]\rx=2\r", "B", "x", "2"},
+                    ReadCase{"OldMacFileKeyStaysInItsSection", "[A]\rk=1\r[B]\rx=2\r", "A", "x", nullptr},
+                    ReadCase{"OldMacHeaderEndsAtCr", "[A]\rk=1", "A", "k", "1"},
+                    ReadCase{"LoneCrThenCrLf", "[A]\r\r\nk=v\r\n", "A", "k", "v"},
                     ReadCase{"LoneCrAtEndTrimmed", "[A]\nk=v\r\r\n", "A", "k", "v"},
                     ReadCase{"DoubleQuotesDropped", "[General Option]\nLanguage=\"Deutsch\"\n", "General Option",
                              "Language", "Deutsch"},
@@ -290,6 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"A", "b", "2"}, {"C", "c", "3"}, {"A", "a", "9"}},
                   "[A]\r\na=9\r\nb=2\r\n[C]\r\nc=3\r\n"},
         WriteCase{"MixedLineEndsKept", "[A]\r\na=1\nb=2\r\n", {{"A", "c", "3"}}, "[A]\r\na=1\nb=2\r\nc=3\r\n"},
+        WriteCase{"OldMacFileGetsCrLines",
+                  "[A]\ra=1\r[B]\rb=1\r",
+                  {{"A", "c", "3"}, {"C", "d", "4"}, {"A", "a", "9"}},
+                  "[A]\ra=9\rc=3\r[B]\rb=1\r[C]\rd=4\r"},
+        WriteCase{"OldMacFileWithoutFinalBreak", "[A]\ra=1", {{"A", "b", "2"}}, "[A]\ra=1\rb=2\r"},
         WriteCase{"NothingDeleted",
                   "k=0\n[A]\n=x\ngarbage\n[broken\n;c=1\na=1\n",
                   {{"A", "k", "1"}, {"A", "c", "2"}},
@@ -297,6 +308,164 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TrimmedNames", "[A]\nk=1\n", {{" A ", " k ", "2"}, {" B ", " n ", "3"}}, "[A]\nk=2\n[B]\nn=3\n"},
         WriteCase{"BracketInSectionName", "", {{"a]b", "k", "1"}}, "[a]b]\nk=1\n"}),
     [](const testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- removing
+
+struct EraseStep {
+    enum Kind { Write, DeleteKey, EraseSection } kind;
+    const char *section;
+    const char *key = "";
+    const char *value = "";
+    bool found = true; // what DeleteKey or EraseSection returns
+};
+
+struct EraseCase {
+    const char *name;
+    const char *before;
+    std::vector<EraseStep> steps;
+    const char *after;
+};
+
+void PrintTo(const EraseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IniErase : public testing::TestWithParam<EraseCase>
+{
+};
+
+// The text, and what reads from memory and from the text written, are the same.
+TEST_P(IniErase, RemovesTheLinesAndReadsAsWritten)
+{
+    const EraseCase &c = GetParam();
+    TIniFile ini = TIniFile::FromText(QString::fromUtf8(c.before));
+    for (const EraseStep &step : c.steps) {
+        const QString section = QString::fromUtf8(step.section);
+        const QString key = QString::fromUtf8(step.key);
+        switch (step.kind) {
+        case EraseStep::Write:
+            ASSERT_TRUE(ini.WriteString(section, key, QString::fromUtf8(step.value)));
+            break;
+        case EraseStep::DeleteKey:
+            EXPECT_EQ(ini.DeleteKey(section, key), step.found) << step.section << "/" << step.key;
+            EXPECT_FALSE(ini.ValueExists(section, key));
+            break;
+        case EraseStep::EraseSection:
+            EXPECT_EQ(ini.EraseSection(section), step.found) << step.section;
+            EXPECT_FALSE(ini.SectionExists(section));
+            EXPECT_TRUE(ini.ReadSection(section).isEmpty());
+            break;
+        }
+    }
+    EXPECT_EQ(ini.ToText().toStdString(), std::string(c.after));
+
+    const TIniFile reread = TIniFile::FromBytes(ini.ToBytes());
+    EXPECT_EQ(reread.ReadSections(), ini.ReadSections());
+    for (const QString &section : ini.ReadSections()) {
+        SCOPED_TRACE(section.toStdString());
+        EXPECT_EQ(reread.ReadSection(section), ini.ReadSection(section));
+        for (const QString &key : ini.ReadSection(section))
+            EXPECT_EQ(reread.ReadString(section, key, "?"), ini.ReadString(section, key, "!"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniErase,
+    testing::Values(
+        EraseCase{"KeyLine", "[A]\na=1\nb=2\nc=3\n", {{EraseStep::DeleteKey, "A", "b"}}, "[A]\na=1\nc=3\n"},
+        EraseCase{"KeyAnySpelling", "[A]\n  B = 2 \nc=3\n", {{EraseStep::DeleteKey, " a ", "b"}}, "[A]\nc=3\n"},
+        EraseCase{"KeyWithLaterDuplicates",
+                  "[A]\nk=1\nx=0\nK = 2\n[B]\nk=3\n",
+                  {{EraseStep::DeleteKey, "A", "k"}},
+                  "[A]\nx=0\n[B]\nk=3\n"},
+        EraseCase{"ChangedKey",
+                  "[A]\nk=1\nj=2\n",
+                  {{EraseStep::Write, "A", "k", "5"}, {EraseStep::DeleteKey, "A", "k"}},
+                  "[A]\nj=2\n"},
+        EraseCase{"AddedKey",
+                  "[A]\na=1\n",
+                  {{EraseStep::Write, "A", "b", "2"}, {EraseStep::DeleteKey, "A", "b"}},
+                  "[A]\na=1\n"},
+        EraseCase{"KeyWrittenAgain",
+                  "[A]\na=1\nb=2\n",
+                  {{EraseStep::DeleteKey, "A", "a"}, {EraseStep::Write, "A", "a", "3"}},
+                  "[A]\nb=2\na=3\n"},
+        EraseCase{"LastKeyThenNewKey",
+                  "[A]\na=1\nb=2\n[B]\n",
+                  {{EraseStep::DeleteKey, "A", "b"}, {EraseStep::Write, "A", "c", "3"}},
+                  "[A]\na=1\nc=3\n[B]\n"},
+        EraseCase{"LastLineWithoutBreak", "[A]\na=1\nb=2", {{EraseStep::DeleteKey, "A", "b"}}, "[A]\na=1\n"},
+        EraseCase{"MissingKeyOrSection",
+                  "[A]\na=1\n",
+                  {{EraseStep::DeleteKey, "A", "x", "", false},
+                   {EraseStep::DeleteKey, "B", "a", "", false},
+                   {EraseStep::EraseSection, "B", "", "", false}},
+                  "[A]\na=1\n"},
+        EraseCase{"Section",
+                  "; head\n[A]\na=1\n; about A\n\n[B]\nb=1\n",
+                  {{EraseStep::EraseSection, "a"}},
+                  "; head\n[B]\nb=1\n"},
+        EraseCase{"SectionWithLaterDuplicates",
+                  "[A]\na=1\n[B]\nb=1\n[ a ]\nx=2\n[C]\n",
+                  {{EraseStep::EraseSection, "A"}},
+                  "[B]\nb=1\n[C]\n"},
+        EraseCase{"LastSectionWithoutBreak", "[A]\na=1\n[B]\nb=1", {{EraseStep::EraseSection, "B"}}, "[A]\na=1\n"},
+        EraseCase{"SectionWithItsNewAndChangedKeys",
+                  "[A]\na=1\n[B]\n",
+                  {{EraseStep::Write, "A", "a", "7"},
+                   {EraseStep::Write, "A", "c", "3"},
+                   {EraseStep::Write, "B", "x", "1"},
+                   {EraseStep::EraseSection, "A"}},
+                  "[B]\nx=1\n"},
+        EraseCase{"SectionWrittenAgainGoesToTheEnd",
+                  "[A]\na=1\n[B]\nb=1\n",
+                  {{EraseStep::EraseSection, "A"}, {EraseStep::Write, "A", "z", "1"}},
+                  "[B]\nb=1\n[A]\nz=1\n"},
+        EraseCase{
+            "AddedSection", "[A]\n", {{EraseStep::Write, "N", "k", "1"}, {EraseStep::EraseSection, "N"}}, "[A]\n"},
+        EraseCase{"KeyOfAnErasedSectionIsGone",
+                  "[A]\na=1\n",
+                  {{EraseStep::EraseSection, "A"}, {EraseStep::DeleteKey, "A", "a", "", false}},
+                  ""},
+        EraseCase{"OldMacFile",
+                  "[A]\ra=1\rb=2\r[B]\rc=3\r",
+                  {{EraseStep::DeleteKey, "A", "a"}, {EraseStep::EraseSection, "B"}},
+                  "[A]\rb=2\r"},
+        EraseCase{"CrLfFile",
+                  "[A]\r\na=1\r\n[B]\r\nb=2\r\n",
+                  {{EraseStep::DeleteKey, "B", "b"}, {EraseStep::Write, "B", "c", "3"}},
+                  "[A]\r\na=1\r\n[B]\r\nc=3\r\n"}),
+    [](const testing::TestParamInfo<EraseCase> &info) { return std::string(info.param.name); });
+
+// Lone CRs after a first line that ends in LF: more names than the first
+// guess of the tables made room for, every one found.
+TEST(IniFile, ManyLoneCrLinesAfterAnLfLineAllRead)
+{
+    QString text = QStringLiteral("[A]\n");
+    for (int n = 0; n < 500; ++n)
+        text += QStringLiteral("k%1=%1\r").arg(n);
+    for (int n = 0; n < 500; ++n)
+        text += QStringLiteral("[S%1]\rv=%1\r").arg(n);
+    const TIniFile ini = TIniFile::FromText(text);
+    ASSERT_EQ(ini.ReadSections().size(), 501);
+    for (int n = 0; n < 500; ++n) {
+        ASSERT_EQ(ini.ReadInteger("A", QStringLiteral("k%1").arg(n), -1), n);
+        ASSERT_EQ(ini.ReadInteger(QStringLiteral("S%1").arg(n), "v", -1), n);
+    }
+}
+
+// Bytes that were Latin-1 only because of what was removed must not be read
+// as UTF-8 afterwards.
+TEST(IniFile, RemovingTheOnlyNonUtf8ByteKeepsWhatReads)
+{
+    TIniFile ini = TIniFile::FromBytes(QByteArray("[A]\nx=\xC3\xA9\ny=\xFF\n"));
+    ASSERT_EQ(ini.ReadString("A", "x", {}), QString::fromLatin1("\xC3\xA9"));
+    ASSERT_TRUE(ini.DeleteKey("A", "y"));
+    const TIniFile reread = TIniFile::FromBytes(ini.ToBytes());
+    EXPECT_EQ(reread.ReadString("A", "x", {}), QString::fromLatin1("\xC3\xA9"));
+    EXPECT_FALSE(reread.ValueExists("A", "y"));
+}
 
 TEST(IniFile, RefusesWhatCannotStandOnOneLine)
 {
@@ -603,6 +772,50 @@ TEST(IniFile, OnlyRegularFilesWithinTheLimitAreRead)
     }
     EXPECT_EQ(QFileInfo(large).size(), TIniFile::MaxFileBytes + 1);
     EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
+
+// A save never makes a file that this class would refuse to open.
+TEST(IniFile, NothingIsWrittenThatWouldNotOpenAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qsizetype limit = TIniFile::MaxFileBytes;
+    const auto filled = [](qsizetype size, char fill) {
+        QByteArray bytes("[A]\nk=");
+        bytes += QByteArray(size - bytes.size() - 1, fill);
+        bytes += '\n';
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        QByteArray before;
+        const char *value; // written to A/t
+        bool written;
+    };
+    const Case cases[] = {
+        {"GrownPastTheLimit", filled(limit - 20, 'x'), "a title of thirty characters..", false},
+        {"Latin1GrownPastTheLimitAsUtf8", filled(40 << 20, '\xE9'), "\xE2\x82\xAC", false},
+        {"JustWithinTheLimit", filled(limit - 20, 'x'), "ten chars", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".ini");
+        ASSERT_TRUE(WriteBytes(path, c.before));
+        TIniFile ini(path);
+        ASSERT_EQ(ini.Status(), TIniFile::LoadStatus::Loaded);
+        ASSERT_TRUE(ini.WriteString("A", "t", QString::fromUtf8(c.value)));
+        QString error;
+        EXPECT_EQ(ini.UpdateFile(&error), c.written) << error.toStdString();
+        if (c.written) {
+            const TIniFile reopened(path);
+            EXPECT_EQ(reopened.Status(), TIniFile::LoadStatus::Loaded) << reopened.LoadError().toStdString();
+            EXPECT_EQ(reopened.ReadString("A", "t", {}), QString::fromUtf8(c.value));
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("64 MB"))) << error.toStdString();
+            EXPECT_EQ(error.count(u'.'), 1) << "one sentence";
+            EXPECT_TRUE(ReadBytes(path) == c.before) << "the old file is kept";
+        }
+    }
 }
 
 // ---------------------------------------------------------------- hostile input

@@ -13,12 +13,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <set>
+#include <signal.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -45,7 +51,22 @@ private:
 class SavePath : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(state.isValid());
+        // Backups that cannot lie beside their file go to the user's folder: here, the test's own.
+        if (qEnvironmentVariableIsSet("XDG_STATE_HOME"))
+            oldState = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    }
+    void TearDown() override
+    {
+        if (oldState.isNull())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", oldState);
+    }
     QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QStringList Entries() const
     {
@@ -53,6 +74,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    QTemporaryDir state;
+    QByteArray oldState;
 };
 
 TEST_F(SavePath, NewFilesTakeTheUmaskReplacedOnesKeepTheirMode)
@@ -320,3 +343,260 @@ TEST_F(SavePath, SettingsThatCannotBeReadOrWrittenAreLeftAlone)
 }
 
 } // namespace
+
+// A process killed at the n-th call a write makes; a write is killed half
+// way through. Calls into other folders than the ones named are not counted.
+class KillAtCall : public FileSystemCalls
+{
+public:
+    KillAtCall(int n, QByteArray refuseNewFilesIn) : FN(n), FRefuse(std::move(refuseNewFilesIn)), FScope(*this) {}
+    int Open(const char *path, int flags, mode_t mode) override
+    {
+        Step();
+        if (!FRefuse.isEmpty() && (flags & O_CREAT) && QByteArray(path).startsWith(FRefuse)) {
+            errno = EACCES;
+            return -1;
+        }
+        return FileSystemCalls::Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void *data, size_t size) override
+    {
+        if (++FCalls == FN) {
+            (void)FileSystemCalls::Write(fd, data, size / 2);
+            ::raise(SIGKILL);
+        }
+        return FileSystemCalls::Write(fd, data, size);
+    }
+    int Sync(int fd) override { return Step(), FileSystemCalls::Sync(fd); }
+    int Close(int fd) override { return Step(), FileSystemCalls::Close(fd); }
+    int Rename(const char *from, const char *to) override { return Step(), FileSystemCalls::Rename(from, to); }
+    int Unlink(const char *path) override { return Step(), FileSystemCalls::Unlink(path); }
+    int Truncate(int fd, off_t size) override { return Step(), FileSystemCalls::Truncate(fd, size); }
+
+private:
+    void Step()
+    {
+        if (++FCalls == FN)
+            ::raise(SIGKILL);
+    }
+    int FN;
+    int FCalls = 0;
+    QByteArray FRefuse;
+    ScopedFileSystem FScope;
+};
+
+// An in-place write killed at any step: the next run never takes a half
+// written file for whole. It reads the old or the new content, or is told
+// where the complete old content is; the next save leaves no backup.
+TEST_F(SavePath, AnInPlaceWriteKilledAtAnyStepIsFoundByTheNextRun)
+{
+    const QByteArray old = QByteArray(20000, 'o') + "old end";
+    const QByteArray fresh = QByteArray(12000, 'n') + "new end"; // shorter: a missing truncation shows
+    struct Case {
+        const char *name;
+        bool hardLinked;
+        bool folderTakesNoNewFile; // the backup goes to the user's folder
+    };
+    const Case cases[] = {
+        {"HardLinked", true, false},
+        {"FolderTakesNoNewFile", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<std::string> outcomes;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("killed at call " + std::to_string(n));
+            const QString target = Path("room.ini");
+            WriteTestBytes(target, old);
+            QFile::remove(Path("link.ini"));
+            if (c.hardLinked) {
+                ASSERT_EQ(
+                    ::link(QFile::encodeName(target).constData(), QFile::encodeName(Path("link.ini")).constData()), 0);
+            }
+            const pid_t child = ::fork();
+            if (child == 0) {
+                KillAtCall kill(n, c.folderTakesNoNewFile ? QFile::encodeName(dir.path()) + '/' : QByteArray());
+                ::_exit(WriteFileAtomically(target, fresh) ? 0 : 1);
+            }
+            ASSERT_GT(child, 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const bool killed = WIFSIGNALED(status);
+            if (!killed) {
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+            }
+
+            QByteArray read;
+            QString error;
+            const FileReadStatus got = ReadRegularFile(target, 1 << 20, &read, &error);
+            ASSERT_NE(got, FileReadStatus::Missing);
+            if (got == FileReadStatus::Read) {
+                EXPECT_TRUE(read == old || read == fresh) << "a file read is whole, " << read.size() << " bytes";
+                outcomes.insert(read == old ? "old" : "new");
+            } else {
+                const QString backup = InterruptedWriteBackup(target);
+                ASSERT_FALSE(backup.isEmpty()) << error.toStdString();
+                EXPECT_TRUE(error.contains(backup)) << error.toStdString();
+                EXPECT_TRUE(ReadTestFile(backup) == old) << "the backup is the whole old content";
+                EXPECT_EQ(QFileInfo(backup).absolutePath() == dir.path(), !c.folderTakesNoNewFile);
+                outcomes.insert("told");
+            }
+
+            // The next save clears it all up.
+            ASSERT_TRUE(WriteFileAtomically(target, "final", &error)) << error.toStdString();
+            ASSERT_EQ(ReadRegularFile(target, 1 << 20, &read, &error), FileReadStatus::Read) << error.toStdString();
+            EXPECT_EQ(read, "final");
+            EXPECT_TRUE(InterruptedWriteBackup(target).isEmpty());
+            EXPECT_EQ(Entries(), c.hardLinked ? QStringList({QStringLiteral("link.ini"), QStringLiteral("room.ini")})
+                                              : QStringList({QStringLiteral("room.ini")}));
+            EXPECT_TRUE(
+                QDir(state.path() + QStringLiteral("/irplan-backups")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            if (!killed)
+                break;
+            ASSERT_LT(n, 100) << "the write never ended";
+        }
+        EXPECT_EQ(outcomes, (std::set<std::string>{"new", "old", "told"}));
+    }
+}
+
+// Runs job in a child process as another user (nobody), and returns its exit code.
+int RunAsNobody(const std::function<int()> &job)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(99);
+        ::_exit(job());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A save over a file whose owner or group the saver cannot give a new file
+// keeps them (written in place), or is refused with the reason.
+TEST_F(SavePath, AnotherUsersFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to lay out files of other users and to become one";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    struct Case {
+        const char *name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"GroupWritableOfAnotherUser", 4242, 4242, 0666, true},
+        {"OwnFileInAGroupNotOurs", 65534, 4242, 0664, true},
+        {"NotWritableForUs", 4242, 4242, 0644, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = Path("shared.ini");
+        WriteTestBytes(target, "old content");
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);
+        const int result = RunAsNobody([&] { return WriteFileAtomically(target, "new content") ? 0 : 1; });
+        ASSERT_NE(result, 99) << "could not become nobody";
+        EXPECT_EQ(result, c.saved ? 0 : 1);
+        const struct stat st = StatOf(target);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(ReadTestFile(target), c.saved ? "new content" : "old content");
+        EXPECT_EQ(Entries(), QStringList({QStringLiteral("shared.ini")})) << "no backup or temporary file left";
+        QFile::remove(target);
+    }
+}
+
+// An access list of version 2 in the kernel's form: (tag, permissions, id) entries.
+QByteArray AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    QByteArray acl;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += char((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto &e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[2], 4);
+    }
+    return acl;
+}
+
+QByteArray Attribute(const QString &path, const char *name)
+{
+    char value[4096];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? QByteArray("<none>") : QByteArray(value, size);
+}
+
+// A save that replaces the file keeps its extended attributes and access
+// list, and with them the group bits the list sets.
+TEST_F(SavePath, ExtendedAttributesAndAccessListsStay)
+{
+    // Owner rw-, user 4242 rw-, group r--, mask rw-, others r--.
+    const QByteArray acl = AccessList(
+        {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, 4242}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF}, {0x20, 4, 0xFFFFFFFF}});
+    struct Case {
+        const char *name;
+        const char *attribute;
+        QByteArray value;
+    };
+    const Case cases[] = {
+        {"UserAttribute", "user.origin", "surveyed 2026"},
+        {"AccessList", "system.posix_acl_access", acl},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = Path("room.ini");
+        WriteTestBytes(target, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        if (::setxattr(QFile::encodeName(target).constData(), c.attribute, c.value.constData(), size_t(c.value.size()),
+                       0) != 0)
+            GTEST_SKIP() << "the file system takes no " << c.attribute << ": " << std::strerror(errno);
+        const mode_t mode = StatOf(target).st_mode & 07777;
+        QString error;
+        ASSERT_TRUE(WriteFileAtomically(target, "new", &error)) << error.toStdString();
+        EXPECT_EQ(ReadTestFile(target), "new");
+        EXPECT_EQ(Attribute(target, c.attribute), c.value);
+        EXPECT_EQ(StatOf(target).st_mode & 07777, mode);
+        QFile::remove(target);
+    }
+}
+
+// The suite's own settings tell nobody: a save of them killed half way is
+// undone by the next read or write.
+TEST_F(SavePath, SettingsComeBackFromAnInterruptedSave)
+{
+    UserSettings::SetFolder(dir.path());
+    const QString file = UserSettings::FilePath();
+    const QByteArray before("[Room]\nCoverage=9\n");
+    struct Case {
+        const char *name;
+        std::function<void()> next;
+    };
+    const Case cases[] = {
+        {"Read", [] { EXPECT_EQ(UserSettings::Value(QStringLiteral("Room/Coverage"), 0).toInt(), 9); }},
+        {"Written",
+         [] {
+             UserSettings::SetValue(QStringLiteral("Room/Other"), 1);
+             EXPECT_EQ(UserSettings::Value(QStringLiteral("Room/Coverage"), 0).toInt(), 9);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTestBytes(file, "[Room]\nCoverage=1234567"); // a new content cut short
+        WriteTestBytes(file + QString::fromLatin1(BackupSuffix), before);
+        c.next();
+        EXPECT_FALSE(QFileInfo::exists(file + QString::fromLatin1(BackupSuffix)));
+        EXPECT_TRUE(ReadTestFile(file).startsWith(before));
+    }
+    UserSettings::SetFolder(QString());
+}

@@ -1,5 +1,6 @@
 #include "room/ProjectFile.h"
 
+#include "platform/FileAccess.h"
 #include "testing/FailingDisk.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <numbers>
 #include <sys/ioctl.h>
@@ -694,4 +696,183 @@ TEST_F(ProjectFileTest, TitleBlockGoesWithTheRoomToAnyFile)
     ASSERT_EQ(ReadProjectFile(copy, back), ProjectReadResult::Ok);
     ASSERT_TRUE(back.Report.has_value());
     EXPECT_EQ(*back.Report, (ReportFields{QStringLiteral("Hall 3"), {}, QStringLiteral("A. Installer"), {}}));
+}
+
+// Another customer's project: five radiators, cabled, with a title block, a
+// calibrated plan, a section of notes and a comment.
+const QByteArray OtherProject = "; customer B\n"
+                                "[Room]\nRoomLength=30\nRoomWidth=20\nRoomHeight=4\nChannels=8\nRadiatorCnt=5\n"
+                                "[Radiators]\n"
+                                "RType1=1\nPosX1=1\nRType2=1\nPosX2=2\nRType3=1\nPosX3=3\n"
+                                "RType4=1\nPosX4=4\nRType5=1\nPosX5=5\n"
+                                "[Cabling]\nDelayPerMeter=5\nTransmitterX=1\nTransmitterY=2\nMaxDelayDifference=100\n"
+                                "Cable1=10\nSwitch1=1\nCable2=20\nSwitch2=2\nCable3=30\nSwitch3=3\n"
+                                "Cable4=40\nSwitch4=4\nCable5=50\nSwitch5=5\nInstaller=B's electrician\n"
+                                "[Report]\nProject=Other customer\nSite=Far away\nPlanner=B\nRevision=7\n"
+                                "[FloorPlan]\nFile=b.pdf\nPage=2\nOpacity=50\nVisible=1\nLayers=Walls\n"
+                                "ImageX1=0\nImageY1=0\nRoomX1=0\nRoomY1=0\nImageX2=1\nImageY2=1\nRoomX2=30\nRoomY2=20\n"
+                                "[Notes]\nText=kept\n";
+
+// Saved over another project, the room's own sections are updated key by key
+// (so B's radiators 3 to 5 keep their keys behind RadiatorCnt=2), while the
+// sections the suite adds hold what the same room saved to a new file holds:
+// nothing of B's cabling, title block or plan stays.
+TEST_F(ProjectFileTest, SavingOverAnotherProjectLeavesNothingOfItsAddedSections)
+{
+    const auto roomA = [&] {
+        RoomState room;
+        room.RoomLength = 12;
+        room.RadiatorList.push_back(MakeRadiator({1, 5, 1, 2, 30, 0}));
+        room.RadiatorList.push_back(MakeRadiator({2, 6, 3, 4, 45, 10}));
+        return room;
+    };
+    CablingPlan cabling;
+    cabling.DelayPerMeter = 6.5;
+    cabling.Radiators = {{25.5, 3}, {std::nullopt, std::nullopt}};
+    FloorPlanSettings plan;
+    plan.File = dir.filePath(QStringLiteral("a.png"));
+    plan.Opacity = 70;
+
+    struct Case {
+        const char *name;
+        std::function<void(RoomState &)> give;
+    };
+    const Case cases[] = {
+        {"Bare", [](RoomState &) {}},
+        {"Cabled", [&](RoomState &room) { room.Cabling = cabling; }},
+        {"Titled",
+         [](RoomState &room) {
+             room.Report = ReportFields{QStringLiteral("Hall A"), {}, {}, {}};
+         }},
+        {"PlanWithoutCalibration", [&](RoomState &room) { room.Plan = plan; }},
+        {"Everything",
+         [&](RoomState &room) {
+             room.Cabling = cabling;
+             room.Report = ReportFields{QStringLiteral("Hall A"), QStringLiteral("Here"), {}, QStringLiteral("1")};
+             room.Plan = plan;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomState room = roomA();
+        c.give(room);
+        const QString over = WriteFile("over.ini", OtherProject);
+        const QString fresh = Path("fresh.ini");
+        QFile::remove(fresh);
+        QString error;
+        ASSERT_TRUE(WriteProjectFile(over, room, &error)) << error.toStdString();
+        ASSERT_TRUE(WriteProjectFile(fresh, room, &error)) << error.toStdString();
+
+        const TIniFile saved(over);
+        const TIniFile alone(fresh);
+        for (const char *name : {"Cabling", "Report", "FloorPlan"}) {
+            SCOPED_TRACE(name);
+            const QString section = QString::fromLatin1(name);
+            EXPECT_EQ(saved.SectionExists(section), alone.SectionExists(section));
+            EXPECT_EQ(saved.ReadSection(section), alone.ReadSection(section));
+            for (const QString &key : alone.ReadSection(section))
+                EXPECT_EQ(saved.ReadString(section, key, "?"), alone.ReadString(section, key, "!"));
+        }
+        EXPECT_EQ(saved.ReadString("Room", "RadiatorCnt", {}), QStringLiteral("2"));
+        EXPECT_EQ(saved.ReadString("Radiators", "PosX5", {}), QStringLiteral("5")) << "the design's sections keep keys";
+        EXPECT_EQ(saved.ReadString("Notes", "Text", {}), QStringLiteral("kept"));
+        EXPECT_TRUE(ReadFile(over).startsWith("; customer B\n"));
+
+        RoomState back;
+        ASSERT_EQ(ReadProjectFile(over, back), ProjectReadResult::Ok);
+        ExpectRadiators(back, {{1, 5, 1, 2, 30, 0}, {2, 6, 3, 4, 45, 10}});
+        EXPECT_EQ(back.Cabling.has_value(), room.Cabling.has_value());
+        if (room.Cabling && back.Cabling) {
+            EXPECT_EQ(back.Cabling->Radiators, room.Cabling->Radiators);
+            EXPECT_EQ(back.Cabling->DelayPerMeter, room.Cabling->DelayPerMeter);
+            EXPECT_EQ(back.Cabling->TransmitterX, room.Cabling->TransmitterX);
+        }
+        EXPECT_EQ(back.Report, room.Report);
+        EXPECT_EQ(back.Plan, room.Plan);
+    }
+}
+
+// The room's own file saved again drops nothing the room holds, and a
+// cabling, title block or plan taken away goes from the file.
+TEST_F(ProjectFileTest, WhatTheRoomGaveUpGoesFromItsOwnFile)
+{
+    const QString path = WriteFile("b.ini", OtherProject);
+    RoomState room;
+    ASSERT_EQ(ReadProjectFile(path, room), ProjectReadResult::Ok);
+    ASSERT_TRUE(WriteProjectFile(path, room));
+    RoomState again;
+    ASSERT_EQ(ReadProjectFile(path, again), ProjectReadResult::Ok);
+    EXPECT_EQ(again.Cabling, room.Cabling);
+    EXPECT_EQ(again.Report, room.Report);
+    EXPECT_EQ(again.Plan, room.Plan);
+    EXPECT_FALSE(TIniFile(path).ValueExists("Cabling", "Installer")) << "a key the room does not hold";
+
+    room.Cabling.reset();
+    room.Report.reset();
+    room.Plan->Calibration.reset();
+    ASSERT_TRUE(WriteProjectFile(path, room));
+    const TIniFile saved(path);
+    EXPECT_FALSE(saved.SectionExists("Cabling"));
+    EXPECT_FALSE(saved.SectionExists("Report"));
+    EXPECT_TRUE(saved.SectionExists("FloorPlan"));
+    EXPECT_FALSE(saved.ValueExists("FloorPlan", "ImageX1"));
+    ASSERT_EQ(ReadProjectFile(path, again), ProjectReadResult::Ok);
+    EXPECT_FALSE(again.Plan->Calibration.has_value());
+}
+
+// A save that would make a project larger than an open takes is refused
+// with one sentence, and the old file stays byte for byte.
+TEST_F(ProjectFileTest, NoProjectIsSavedThatWouldNotOpenAgain)
+{
+    const auto padded = [](qsizetype size, char fill) {
+        QByteArray bytes = OtherProject + "Big=";
+        bytes += QByteArray(size - bytes.size() - 1, fill);
+        bytes += '\n';
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QString title;
+    };
+    const Case cases[] = {
+        {"TitleTypedNearTheLimit", padded(TIniFile::MaxFileBytes - 20, 'x'),
+         QStringLiteral("A title typed by the planner, longer than the one before")},
+        {"Latin1GrowsAsUtf8", padded(40 << 20, '\xE9'), QStringLiteral("Price in \u20AC")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile("big.ini", c.before);
+        RoomState room;
+        ASSERT_EQ(ReadProjectFile(path, room), ProjectReadResult::Ok);
+        room.Report = ReportFields{c.title, {}, {}, {}};
+        QString error;
+        EXPECT_FALSE(WriteProjectFile(path, room, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("64 MB"))) << error.toStdString();
+        EXPECT_TRUE(ReadFile(path) == c.before) << "the old file is kept";
+    }
+}
+
+// A save killed half way leaves a file that does not open, beside the
+// content from before it; saving there again starts from that content, as
+// if the killed save had never begun, and the backup goes.
+TEST_F(ProjectFileTest, SavingOverAnInterruptedSaveStartsFromTheContentBeforeIt)
+{
+    RoomState room;
+    room.RadiatorList.push_back(MakeRadiator({1, 5, 1, 2, 30, 0}));
+    const QString expected = WriteFile("expected.ini", OtherProject);
+    ASSERT_TRUE(WriteProjectFile(expected, room));
+
+    const QString path = WriteFile("room.ini", QByteArray("[Room]\nRoomLength=12\n") + OtherProject.mid(40));
+    const QString backup = path + QString::fromLatin1(BackupSuffix);
+    WriteFile("room.ini.irplan-backup", OtherProject);
+    RoomState opened;
+    QString error;
+    EXPECT_EQ(ReadProjectFile(path, opened, &error), ProjectReadResult::CannotRead);
+    EXPECT_TRUE(error.contains(backup)) << error.toStdString();
+
+    ASSERT_TRUE(WriteProjectFile(path, room, &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), ReadFile(expected));
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_EQ(ReadProjectFile(path, opened), ProjectReadResult::Ok);
 }
