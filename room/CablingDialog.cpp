@@ -49,6 +49,10 @@ QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
         return QStringLiteral("The delay per metre must lie between 3.5 and 10 ns.");
     if (f.TooCrowded)
         return QStringLiteral("Too many overlapping radiators for the delay figures.");
+    if (f.TooLongCable)
+        return QStringLiteral("The cable of radiator %1 is too long for the delay figures (at most %2 m).")
+            .arg(*f.TooLongCable + 1)
+            .arg(FormatProjectReal(MaxCableMetres, u'.'));
     return WorstDelayText(f.Worst.Ns) +
            QStringLiteral("\nAbove %1 ns: %2 % of the room")
                .arg(FormatProjectReal(plan.MaxDelayDifference, u'.'), QString::number(f.SharePercent, 'f', 2));

@@ -4,6 +4,7 @@
 // cable length per radiator, typed or estimated; and the figures that come
 // back for the rule's settings or the best ones.
 
+#include <optional>
 #include <vector>
 
 #include "cabling/CableEstimate.h"
@@ -21,6 +22,10 @@ std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan
 enum class SwitchChoice { Rule, Best };
 
 struct CablingFigures {
+    // TooCrowdedForDelays: no settings beyond the rule's, no Worst, no share.
+    bool TooCrowded = false;
+    // FirstTooLongCable: no settings, no Worst, no share.
+    std::optional<std::size_t> TooLongCable;
     std::vector<CableLength> Cables; // per radiator
     RuleSettings Settings;           // per radiator; none where no cable length can be formed
     WorstDelay Worst;

@@ -43,7 +43,7 @@ const DelayGeometry *DelayFigureCache::Geometry(const RoomState &room)
     std::vector<double> inputs = GeometryInputs(room);
     if (!SameInputs(inputs, FGeometryInputs) || (!FGeometry && !FCrowded)) {
         DelayRoom delayRoom = MakeDelayRoom(room);
-        FCrowded = CountOverlapCandidates(delayRoom, MaxPairs + 1) > MaxPairs;
+        FCrowded = TooCrowdedForDelays(delayRoom);
         FGeometry.reset();
         if (!FCrowded)
             FGeometry = PrepareDelayGeometry(std::move(delayRoom));
@@ -75,8 +75,10 @@ const WindowDelayFigures &DelayFigureCache::Figures(const RoomState &room, const
         const std::vector<double> metres = CableMetres(f.Cables);
         f.Rule = OneTransmitterSettings(plan.DelayPerMeter, metres);
         f.Settings = ChosenSettings(plan, f.Rule);
-        f.Offsets = SignalOffsets(plan.DelayPerMeter, metres, f.Settings);
-        if (geometry) {
+        f.TooLongCable = FirstTooLongCable(f.Cables);
+        if (!f.TooLongCable)
+            f.Offsets = SignalOffsets(plan.DelayPerMeter, metres, f.Settings);
+        if (geometry && !f.TooLongCable) {
             f.Worst = WorstDelayDifference(*geometry, f.Offsets);
             f.SharePercent = ShareAboveLimit(*geometry, f.Offsets, plan.MaxDelayDifference);
         }
@@ -91,7 +93,7 @@ std::optional<RuleSettings> DelayFigureCache::Best(const RoomState &room, const 
 {
     const WindowDelayFigures &f = Figures(room, plan);
     const DelayGeometry *geometry = Geometry(room);
-    if (!geometry || !f.DelayInRange)
+    if (!geometry || !f.DelayInRange || f.TooLongCable)
         return std::nullopt;
     return BestSettings(*geometry, plan.DelayPerMeter, CableMetres(f.Cables), f.Rule);
 }
