@@ -188,9 +188,7 @@ void CablingDialog::PlaceRows(bool keepTexts)
     // needs the longest cable of all.
     const CablingPlan plan = PlanShown(room);
     const std::vector<CableLength> cables = RadiatorCables(room, plan);
-    const RuleSettings rule = DelayPerMeterInRange(plan.DelayPerMeter)
-                                  ? OneTransmitterSettings(plan.DelayPerMeter, CableMetres(cables))
-                                  : RuleSettings(cables.size());
+    const RuleSettings rule = RoomRuleSettings(plan.DelayPerMeter, cables);
     for (int k = 0; k < int(FRows.size()); ++k) {
         CablingRow *row = FRows[std::size_t(k)];
         if (k >= shown) {
@@ -291,9 +289,11 @@ void CablingDialog::SetSwitches(const RuleSettings &settings)
 void CablingDialog::Button_ByCableClick()
 {
     const CablingPlan plan = PlanShown(FModel.State());
-    if (!DelayPerMeterInRange(plan.DelayPerMeter))
+    const std::vector<CableLength> cables = RadiatorCables(FModel.State(), plan);
+    // The figures below the rows say why there is no rule.
+    if (!DelayPerMeterInRange(plan.DelayPerMeter) || FirstTooLongCable(cables))
         return;
-    SetSwitches(OneTransmitterSettings(plan.DelayPerMeter, CableMetres(RadiatorCables(FModel.State(), plan))));
+    SetSwitches(OneTransmitterSettings(plan.DelayPerMeter, CableMetres(cables)));
 }
 
 void CablingDialog::Button_BestClick()

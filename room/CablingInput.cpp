@@ -27,6 +27,13 @@ std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan
     return cables;
 }
 
+RuleSettings RoomRuleSettings(double delayPerMeter, const std::vector<CableLength> &cables)
+{
+    if (!DelayPerMeterInRange(delayPerMeter) || FirstTooLongCable(cables))
+        return RuleSettings(cables.size());
+    return OneTransmitterSettings(delayPerMeter, CableMetres(cables));
+}
+
 CablingFigures ComputeCablingFigures(const RoomState &room, const CablingPlan &plan, SwitchChoice choice)
 {
     CablingFigures figures;

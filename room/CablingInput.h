@@ -19,6 +19,12 @@ DelayRoom MakeDelayRoom(const RoomState &room);
 // One per radiator of the room, in its order.
 std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan &plan);
 
+// The rule's settings for the cables; none at all where the delay per metre
+// lies outside MinDelayPerMeter..MaxDelayPerMeter or a cable is too long
+// (FirstTooLongCable): their steps would saturate into figures that mean
+// nothing. The window's rows and figures and the command line take them here.
+RuleSettings RoomRuleSettings(double delayPerMeter, const std::vector<CableLength> &cables);
+
 enum class SwitchChoice { Rule, Best };
 
 struct CablingFigures {

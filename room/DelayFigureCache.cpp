@@ -1,5 +1,6 @@
 #include "room/DelayFigureCache.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "cabling/BestSettings.h"
@@ -73,9 +74,14 @@ const WindowDelayFigures &DelayFigureCache::Figures(const RoomState &room, const
     f.DelayInRange = DelayPerMeterInRange(plan.DelayPerMeter);
     if (f.DelayInRange) {
         const std::vector<double> metres = CableMetres(f.Cables);
-        f.Rule = OneTransmitterSettings(plan.DelayPerMeter, metres);
-        f.Settings = ChosenSettings(plan, f.Rule);
+        f.Rule = RoomRuleSettings(plan.DelayPerMeter, f.Cables);
         f.TooLongCable = FirstTooLongCable(f.Cables);
+        f.Settings = ChosenSettings(plan, f.Rule);
+        // No rule beside a cable too long: a typed setting is all there is.
+        if (f.TooLongCable)
+            for (std::size_t n = 0; n < f.Settings.size(); ++n)
+                if (const auto chosen = CablingEntryAt(plan, n).Switch; chosen && !std::isnan(f.Cables[n].Metres))
+                    f.Settings[n] = *chosen;
         if (!f.TooLongCable)
             f.Offsets = SignalOffsets(plan.DelayPerMeter, metres, f.Settings);
         if (geometry && !f.TooLongCable) {

@@ -198,7 +198,7 @@ TEST_F(DelaysMode, WindowReportAndCommandLineAgreeOnFiguresTheyCannotGive)
         // d L would be infinite and count as no signal: "0.0 ns".
         {"InfiniteDelay", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nCable1=1e308\n", false, 0,
          "the cable of radiator 1 is longer than 1000000000 m"},
-        {"HugeDelay", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nCable2=1e300\n", false, 1,
+        {"HugeDelay", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nCable2=1e300\nSwitch1=4\n", false, 1,
          "the cable of radiator 2 is longer than 1000000000 m"},
         {"HugeEstimate", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nTransmitterX=-1e12\n", false, 0,
          "the cable of radiator 1 is longer than 1000000000 m"},
@@ -226,6 +226,12 @@ TEST_F(DelaysMode, WindowReportAndCommandLineAgreeOnFiguresTheyCannotGive)
         // No hatch from offsets that are no figure.
         if (c.tooLong) {
             EXPECT_TRUE(window.Offsets.empty());
+            // No rule, whose steps would saturate; a typed setting stays what it is.
+            for (std::size_t n = 0; n < window.Settings.size(); ++n) {
+                EXPECT_FALSE(window.Rule[n].has_value()) << n;
+                const auto typed = CablingEntryAt(*room.Cabling, n).Switch;
+                EXPECT_EQ(window.Settings[n], typed ? std::optional<std::int64_t>(*typed) : std::nullopt) << n;
+            }
         }
 
         const CablingFigures rule = ComputeCablingFigures(room, *room.Cabling, SwitchChoice::Rule);
