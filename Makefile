@@ -1,11 +1,14 @@
 # The two commands of the README, and a few more for developers.
-#   make run [APP=roomspan|beamspot|delaymate]   install, build, start a program
-#   make test [SAN=1]                             install, build, run every test headless
+#   make run [APP=roomspan|beamspot|delaymate]   install, build that program, start it
+#   make test [SAN=1]                             install, build everything, run every test headless
 #   make bench | make fuzz | make screenshots | make package
+# JOBS=n sets the parallel compile jobs (default: the processors, nproc).
 
 APP ?= roomspan
 SAN ?= 0
 JOBS ?= $(shell nproc)
+# A warning fails the build here and in CI; a plain cmake configure only warns.
+CMAKE_FLAGS += -DWERROR=ON
 ifeq ($(SAN),1)
 BUILD ?= build-san
 CMAKE_FLAGS += -DSAN=ON -DCMAKE_BUILD_TYPE=Debug
@@ -27,11 +30,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Asks for the program and the display before anything is installed or
+# built, then builds that program alone; make test builds the rest.
+run:
+	@case "$(APP)" in roomspan|beamspot|delaymate) ;; *) \
+	  echo "Unknown program '$(APP)': choose roomspan, beamspot or delaymate." >&2; exit 1;; esac
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: run 'make run' from a desktop session (or set DISPLAY), or use 'make test' to test headless." >&2; exit 1; fi
-	@if [ ! -x "$(BUILD)/bin/$(APP)" ]; then \
-	  echo "Unknown program '$(APP)': choose roomspan, beamspot or delaymate." >&2; exit 1; fi
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(APP)
 	@"$(BUILD)/bin/$(APP)"
 
 test: build
@@ -46,7 +53,7 @@ screenshots: build
 FUZZ_SECONDS ?= 60
 fuzz:
 	@bash scripts/install-deps.sh fuzz
-	@cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DBUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DWERROR=ON -DBUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@for f in build-fuzz/bin/fuzz_*; do \

@@ -53,7 +53,11 @@ Generated Generate(const QTemporaryDir &dir, Shape shape, long count, qsizetype 
             line = Name(n) + "=\n";
             break;
         case Shape::Sections:
-            line = "[" + Name(n) + "]\n";
+            // Appended rather than "[" + Name(n): gcc 12 at -O3 sees an
+            // overlapping copy in that operator+ (-Wrestrict) where there is none.
+            line = '[';
+            line += Name(n);
+            line += "]\n";
             break;
         case Shape::NumberedKeys:
             line = "Key" + std::to_string(n) + "=" + std::to_string(n) + "\n";

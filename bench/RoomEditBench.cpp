@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <malloc.h>
 #include <numbers>
 
 #include "footprint/Coverage.h"
@@ -108,6 +109,44 @@ void BM_UndoRedoDelete(benchmark::State &state)
     }
 }
 
+// What the history of cabling edits holds: 10,000 switch edits, one step
+// each, in a room of as many radiators, without a window. The heap in use
+// after them, less the heap before, is what the steps keep (glibc's count).
+std::size_t HeapInUse()
+{
+    // Large blocks are mapped on their own and counted apart.
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+void BM_CablingUndoMemory(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    constexpr int Steps = 10000;
+    double kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RoomState room;
+        RoomModel model(room);
+        model.ReplaceAll(Hall(count));
+        CablingPlan plan;
+        plan.Radiators.resize(std::size_t(count));
+        model.SetCabling(plan);
+        const std::size_t before = HeapInUse();
+        state.ResumeTiming();
+        for (int step = 0; step < Steps; ++step) {
+            plan.Radiators[std::size_t(step % count)].Switch = step % 100 + 1;
+            model.SetCabling(plan);
+        }
+        state.PauseTiming();
+        kept = double(HeapInUse()) - double(before);
+        benchmark::DoNotOptimize(model.UndoStack().count());
+        state.ResumeTiming();
+    }
+    state.counters["kept_MB"] = kept / 1e6;
+    state.counters["kept_bytes_per_step"] = kept / Steps;
+}
+
 // The figure as the coverage view updates it after one radiator's edit.
 void BM_CoverageAfterEdit(benchmark::State &state)
 {
@@ -140,5 +179,6 @@ BENCHMARK(BM_DragStepCovered)->EDIT_SIZES;
 BENCHMARK(BM_UndoRedoDelete)->EDIT_SIZES;
 BENCHMARK(BM_CoverageAfterEdit)->EDIT_SIZES;
 BENCHMARK(BM_CoverageFromScratch)->EDIT_SIZES;
+BENCHMARK(BM_CablingUndoMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,3 +21,11 @@ std::vector<double> CableMetres(const std::vector<CableLength> &lengths)
         metres.push_back(length.Metres);
     return metres;
 }
+
+std::optional<std::size_t> FirstTooLongCable(const std::vector<CableLength> &lengths)
+{
+    for (std::size_t n = 0; n < lengths.size(); ++n)
+        if (std::abs(lengths[n].Metres) > MaxCableMetres)
+            return n;
+    return std::nullopt;
+}

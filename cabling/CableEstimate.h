@@ -5,6 +5,7 @@
 // trays, not diagonals), up the mounting height, plus a fixed slack for the
 // ends and the bends: |dx| + |dy| + height + 2 m.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -22,3 +23,13 @@ CableLength CableFor(std::optional<double> typed, double radiatorX, double radia
 
 // The metres of each length, for the switch rule and the arrival times.
 std::vector<double> CableMetres(const std::vector<CableLength> &lengths);
+
+// Beyond this length a cable's delay (d L, up to 10 ns a metre) and the
+// switch steps that balance it are no longer exact to the 0.01 ns the delay
+// figures are, and far beyond it they overflow: 1e308 m makes an infinite
+// delay, which would count as no signal at all.
+inline constexpr double MaxCableMetres = 1e9;
+
+// The first radiator whose cable is longer than MaxCableMetres; none when
+// all are within it. A length that is no number is unknown, not too long.
+std::optional<std::size_t> FirstTooLongCable(const std::vector<CableLength> &lengths);

@@ -51,3 +51,8 @@ std::size_t CountOverlapCandidates(const DelayRoom &room, std::size_t cap)
                     return cap;
     return count;
 }
+
+bool TooCrowdedForDelays(const DelayRoom &room)
+{
+    return CountOverlapCandidates(room, MaxDelayPairs + 1) > MaxDelayPairs;
+}

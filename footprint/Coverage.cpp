@@ -235,8 +235,10 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
 {
     RoomCoverage result;
     const double area = roomLength * roomWidth;
-    if (!(roomLength > 0) || !(roomWidth > 0) || !std::isfinite(area))
+    if (!(roomLength > 0) || !(roomWidth > 0) || !std::isfinite(area)) {
+        result.AreaTooLarge = roomLength > 0 && roomWidth > 0;
         return result;
+    }
     result.RoomArea = area;
 
     CoverageSweep sweep(radiators, channels, roomLength, roomWidth);
@@ -268,7 +270,9 @@ RoomCoverage CoverageTally::Figure(const TRadiatorList &radiators, int channels,
         FValid = false;
         FKept.clear();
         FColumns.clear();
-        return RoomCoverage{};
+        RoomCoverage none;
+        none.AreaTooLarge = roomLength > 0 && roomWidth > 0;
+        return none;
     }
 
     // Beyond a few edits at once, measuring everything again costs no more.
@@ -415,5 +419,7 @@ std::string CoverageText(const RoomCoverage &coverage)
         const auto res = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
         return res.ec == std::errc() ? std::string(buffer, res.ptr) : std::string("?");
     };
+    if (coverage.AreaTooLarge)
+        return "Covered: cannot be computed, the room's area is too large";
     return "Covered: " + fixed2(coverage.Percent) + " % of " + fixed2(coverage.RoomArea) + " m\xC2\xB2";
 }

@@ -16,6 +16,8 @@ struct RoomCoverage {
     double CoveredArea = 0; // m² of the room's floor inside at least one footprint
     double RoomArea = 0;    // m², RoomLength x RoomWidth (0 for a room without area)
     double Percent = 0;     // CoveredArea / RoomArea in percent, 0 for a room without area
+    // A room whose length times width overflows (RoomLength=1e308): no figure at all.
+    bool AreaTooLarge = false;
 };
 
 // A stretch of Y, in metres, covered in one column.
@@ -134,5 +136,6 @@ private:
 // two successive doublings agree well within that accuracy.
 RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth);
 
-// "Covered: 87.34 % of 1200.00 m²": two decimals, '.' whatever the locale.
+// "Covered: 87.34 % of 1200.00 m²": two decimals, '.' whatever the locale;
+// "Covered: cannot be computed, the room's area is too large" for AreaTooLarge.
 std::string CoverageText(const RoomCoverage &coverage);

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +135,9 @@ QString CommandLine::HelpText() const
 
 std::optional<int> CommandLine::Parse(int argc, char **argv)
 {
+    // A reader that went away (a closed pipe) must be told as a failed write,
+    // with a sentence and status 1, not as a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     // Arguments are mostly file names: bytes that are no UTF-8 must come
     // back unchanged when the name is opened.
     QStringList arguments;
@@ -151,13 +155,21 @@ std::optional<int> CommandLine::Parse(const QStringList &arguments)
 
     if (!FParser.parse(arguments))
         return usageError(FParser.errorText());
+    // Help or version that never reached its reader (a full disk, a closed
+    // pipe) is no success.
+    const auto written = [this] {
+        if (FOut->status() == QTextStream::Ok)
+            return 0;
+        *FErr << FProgram << ": the output could not be written" << Qt::endl;
+        return 1;
+    };
     if (FParser.isSet(HelpName)) {
         *FOut << HelpText() << Qt::flush;
-        return 0;
+        return written();
     }
     if (FParser.isSet(VersionName)) {
         *FOut << FProgram << ' ' << Version() << Qt::endl;
-        return 0;
+        return written();
     }
     const QStringList positional = FParser.positionalArguments();
     if (positional.size() > FMaxPositional)

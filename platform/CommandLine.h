@@ -45,7 +45,10 @@ public:
 
     // Reads the arguments (the program's path first). Returns the exit status
     // when the program is to stop at once: 0 after printing the help or the
-    // version, UsageError after saying what is wrong. std::nullopt: go on.
+    // version (1, with a sentence on the error stream, when that output could
+    // not be written), UsageError after saying what is wrong. std::nullopt:
+    // go on. The form with argc and argv, for a program's main, also makes a
+    // closed pipe a failed write instead of an end by SIGPIPE.
     std::optional<int> Parse(int argc, char **argv);
     std::optional<int> Parse(const QStringList &arguments);
 

@@ -49,6 +49,10 @@ QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
         return QStringLiteral("The delay per metre must lie between 3.5 and 10 ns.");
     if (f.TooCrowded)
         return QStringLiteral("Too many overlapping radiators for the delay figures.");
+    if (f.TooLongCable)
+        return QStringLiteral("The cable of radiator %1 is too long for the delay figures (at most %2 m).")
+            .arg(*f.TooLongCable + 1)
+            .arg(FormatProjectReal(MaxCableMetres, u'.'));
     return WorstDelayText(f.Worst.Ns) +
            QStringLiteral("\nAbove %1 ns: %2 % of the room")
                .arg(FormatProjectReal(plan.MaxDelayDifference, u'.'), QString::number(f.SharePercent, 'f', 2));
@@ -184,9 +188,7 @@ void CablingDialog::PlaceRows(bool keepTexts)
     // needs the longest cable of all.
     const CablingPlan plan = PlanShown(room);
     const std::vector<CableLength> cables = RadiatorCables(room, plan);
-    const RuleSettings rule = DelayPerMeterInRange(plan.DelayPerMeter)
-                                  ? OneTransmitterSettings(plan.DelayPerMeter, CableMetres(cables))
-                                  : RuleSettings(cables.size());
+    const RuleSettings rule = RoomRuleSettings(plan.DelayPerMeter, cables);
     for (int k = 0; k < int(FRows.size()); ++k) {
         CablingRow *row = FRows[std::size_t(k)];
         if (k >= shown) {
@@ -287,9 +289,11 @@ void CablingDialog::SetSwitches(const RuleSettings &settings)
 void CablingDialog::Button_ByCableClick()
 {
     const CablingPlan plan = PlanShown(FModel.State());
-    if (!DelayPerMeterInRange(plan.DelayPerMeter))
+    const std::vector<CableLength> cables = RadiatorCables(FModel.State(), plan);
+    // The figures below the rows say why there is no rule.
+    if (!DelayPerMeterInRange(plan.DelayPerMeter) || FirstTooLongCable(cables))
         return;
-    SetSwitches(OneTransmitterSettings(plan.DelayPerMeter, CableMetres(RadiatorCables(FModel.State(), plan))));
+    SetSwitches(OneTransmitterSettings(plan.DelayPerMeter, CableMetres(cables)));
 }
 
 void CablingDialog::Button_BestClick()

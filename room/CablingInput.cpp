@@ -1,6 +1,7 @@
 #include "room/CablingInput.h"
 
 #include "cabling/BestSettings.h"
+#include "cabling/OverlapBound.h"
 #include "footprint/FootprintEllipse.h"
 
 DelayRoom MakeDelayRoom(const RoomState &room)
@@ -26,14 +27,32 @@ std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan
     return cables;
 }
 
+RuleSettings RoomRuleSettings(double delayPerMeter, const std::vector<CableLength> &cables)
+{
+    if (!DelayPerMeterInRange(delayPerMeter) || FirstTooLongCable(cables))
+        return RuleSettings(cables.size());
+    return OneTransmitterSettings(delayPerMeter, CableMetres(cables));
+}
+
 CablingFigures ComputeCablingFigures(const RoomState &room, const CablingPlan &plan, SwitchChoice choice)
 {
     CablingFigures figures;
     figures.Cables = RadiatorCables(room, plan);
+    figures.TooLongCable = FirstTooLongCable(figures.Cables);
+    if (figures.TooLongCable) {
+        figures.Settings.resize(figures.Cables.size());
+        return figures;
+    }
     const std::vector<double> metres = CableMetres(figures.Cables);
     const double d = plan.DelayPerMeter;
     const RuleSettings rule = OneTransmitterSettings(d, metres);
-    const DelayGeometry geometry = PrepareDelayGeometry(MakeDelayRoom(room));
+    DelayRoom delayRoom = MakeDelayRoom(room);
+    if (TooCrowdedForDelays(delayRoom)) {
+        figures.TooCrowded = true;
+        figures.Settings = choice == SwitchChoice::Best ? RuleSettings(rule.size()) : rule;
+        return figures;
+    }
+    const DelayGeometry geometry = PrepareDelayGeometry(std::move(delayRoom));
     figures.Settings = choice == SwitchChoice::Best ? BestSettings(geometry, d, metres, rule) : rule;
     const std::vector<double> offsets = SignalOffsets(d, metres, figures.Settings);
     figures.Worst = WorstDelayDifference(geometry, offsets);

@@ -4,6 +4,7 @@
 // cable length per radiator, typed or estimated; and the figures that come
 // back for the rule's settings or the best ones.
 
+#include <optional>
 #include <vector>
 
 #include "cabling/CableEstimate.h"
@@ -18,9 +19,19 @@ DelayRoom MakeDelayRoom(const RoomState &room);
 // One per radiator of the room, in its order.
 std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan &plan);
 
+// The rule's settings for the cables; none at all where the delay per metre
+// lies outside MinDelayPerMeter..MaxDelayPerMeter or a cable is too long
+// (FirstTooLongCable): their steps would saturate into figures that mean
+// nothing. The window's rows and figures and the command line take them here.
+RuleSettings RoomRuleSettings(double delayPerMeter, const std::vector<CableLength> &cables);
+
 enum class SwitchChoice { Rule, Best };
 
 struct CablingFigures {
+    // TooCrowdedForDelays: no settings beyond the rule's, no Worst, no share.
+    bool TooCrowded = false;
+    // FirstTooLongCable: no settings, no Worst, no share.
+    std::optional<std::size_t> TooLongCable;
     std::vector<CableLength> Cables; // per radiator
     RuleSettings Settings;           // per radiator; none where no cable length can be formed
     WorstDelay Worst;

@@ -93,3 +93,94 @@ CablingEntry CablingEntryAt(const CablingPlan &plan, std::size_t position)
 {
     return position < plan.Radiators.size() ? plan.Radiators[position] : CablingEntry{};
 }
+
+namespace {
+
+CablingPlan SettingsOf(const CablingPlan &plan)
+{
+    CablingPlan settings = plan;
+    settings.Radiators.clear();
+    settings.Radiators.shrink_to_fit();
+    return settings;
+}
+
+// The plan one side of a change describes, from the plan of the other side.
+void Restore(std::optional<CablingPlan> &plan, bool hasSection, const CablingPlan &settings, std::size_t count,
+             const std::vector<CablingPlanChange::Entry> &entries, bool after)
+{
+    if (!hasSection) {
+        plan.reset();
+        return;
+    }
+    std::vector<CablingEntry> radiators = plan ? std::move(plan->Radiators) : std::vector<CablingEntry>{};
+    radiators.resize(count);
+    for (const CablingPlanChange::Entry &e : entries)
+        if (e.Position < count)
+            radiators[e.Position] = after ? e.After : e.Before;
+    plan = settings;
+    plan->Radiators = std::move(radiators);
+}
+
+} // namespace
+
+CablingPlanChange CablingPlanChange::Between(const std::optional<CablingPlan> &before,
+                                             const std::optional<CablingPlan> &after)
+{
+    CablingPlanChange change;
+    change.HadSection = before.has_value();
+    change.HasSection = after.has_value();
+    if (before) {
+        change.Before = SettingsOf(*before);
+        change.BeforeCount = before->Radiators.size();
+    }
+    if (after) {
+        change.After = SettingsOf(*after);
+        change.AfterCount = after->Radiators.size();
+    }
+    // Beyond a side's entries (or on a side without a section) an entry is empty.
+    const std::size_t count = std::max(change.BeforeCount, change.AfterCount);
+    for (std::size_t n = 0; n < count; ++n) {
+        const CablingEntry old = before ? CablingEntryAt(*before, n) : CablingEntry{};
+        const CablingEntry now = after ? CablingEntryAt(*after, n) : CablingEntry{};
+        if (!(old == now))
+            change.Entries.push_back({n, old, now});
+    }
+    return change;
+}
+
+void CablingPlanChange::Redo(std::optional<CablingPlan> &plan) const
+{
+    Restore(plan, HasSection, After, AfterCount, Entries, true);
+}
+
+void CablingPlanChange::Undo(std::optional<CablingPlan> &plan) const
+{
+    Restore(plan, HadSection, Before, BeforeCount, Entries, false);
+}
+
+void CablingPlanChange::Append(const CablingPlanChange &next)
+{
+    HasSection = next.HasSection;
+    After = next.After;
+    AfterCount = next.AfterCount;
+    std::vector<Entry> merged;
+    merged.reserve(Entries.size() + next.Entries.size());
+    auto a = Entries.begin();
+    auto b = next.Entries.begin();
+    const auto keep = [&merged](const Entry &e) {
+        if (!(e.Before == e.After))
+            merged.push_back(e);
+    };
+    while (a != Entries.end() || b != next.Entries.end()) {
+        if (b == next.Entries.end() || (a != Entries.end() && a->Position < b->Position)) {
+            keep(*a++);
+        } else if (a == Entries.end() || b->Position < a->Position) {
+            keep(*b++);
+        } else {
+            keep({a->Position, a->Before, b->After});
+            ++a;
+            ++b;
+        }
+    }
+    Entries = std::move(merged);
+}

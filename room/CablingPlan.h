@@ -55,3 +55,26 @@ void InsertCablingEntry(CablingPlan &plan, std::size_t position, const CablingEn
 
 // The entry of a radiator; an empty one beyond those held.
 CablingEntry CablingEntryAt(const CablingPlan &plan, std::size_t position);
+
+// What one edit changed in a room's cabling: the section's presence, its
+// settings, and only the entries that differ, so that a step of the history
+// costs what the edit touched and not two whole plans. A side without a
+// section counts as an empty plan.
+struct CablingPlanChange {
+    struct Entry {
+        std::size_t Position = 0;
+        CablingEntry Before, After;
+    };
+    bool HadSection = false, HasSection = false;
+    CablingPlan Before, After; // the settings only; their Radiators stay empty
+    std::size_t BeforeCount = 0, AfterCount = 0;
+    std::vector<Entry> Entries; // by Position
+
+    // The change from before to after.
+    static CablingPlanChange Between(const std::optional<CablingPlan> &before, const std::optional<CablingPlan> &after);
+    // plan held the before side; it holds the after side (Redo) or the other way round (Undo).
+    void Redo(std::optional<CablingPlan> &plan) const;
+    void Undo(std::optional<CablingPlan> &plan) const;
+    // This change followed by next (whose before side is this one's after side), as one.
+    void Append(const CablingPlanChange &next);
+};

@@ -36,6 +36,8 @@ QString DelayLegendText(const CablingPlan &plan, const WindowDelayFigures &figur
         return QStringLiteral("No delay map: the cabling's delay per metre lies outside 3.5..10 ns");
     if (figures.TooCrowded)
         return QStringLiteral("No delay map: too many overlapping radiators");
+    if (figures.TooLongCable)
+        return QStringLiteral("No delay map: the cable of radiator %1 is too long").arg(*figures.TooLongCable + 1);
     return QStringLiteral("Hatched green: floor where the radiators' signals arrive more than %1 ns apart "
                           "(%2 % of the room); worst delay difference %3 ns")
         .arg(limit, QString::number(figures.SharePercent, 'f', 2), QString::number(figures.Worst.Ns, 'f', 1));

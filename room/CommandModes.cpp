@@ -42,6 +42,13 @@ int RunCoverageMode(const QString &projectFile, QTextStream &out, QTextStream &e
     if (!ReadRoom(projectFile, room, err))
         return 1;
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
+    if (coverage.AreaTooLarge) {
+        err << QStringLiteral("roomspan: the coverage of \"%1\" cannot be computed: its area (RoomLength %2 m "
+                              "times RoomWidth %3 m) is too large\n")
+                   .arg(projectFile, QString::number(room.RoomLength, 'g', 6), QString::number(room.RoomWidth, 'g', 6));
+        err.flush();
+        return 1;
+    }
     out << QString::fromStdString(CoverageText(coverage)) << '\n';
     out.flush();
     // A figure that never reached its reader (a full disk, a closed pipe) is no success.

@@ -1,5 +1,6 @@
 #include "room/DelayFigureCache.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "cabling/BestSettings.h"
@@ -43,7 +44,7 @@ const DelayGeometry *DelayFigureCache::Geometry(const RoomState &room)
     std::vector<double> inputs = GeometryInputs(room);
     if (!SameInputs(inputs, FGeometryInputs) || (!FGeometry && !FCrowded)) {
         DelayRoom delayRoom = MakeDelayRoom(room);
-        FCrowded = CountOverlapCandidates(delayRoom, MaxPairs + 1) > MaxPairs;
+        FCrowded = TooCrowdedForDelays(delayRoom);
         FGeometry.reset();
         if (!FCrowded)
             FGeometry = PrepareDelayGeometry(std::move(delayRoom));
@@ -73,10 +74,17 @@ const WindowDelayFigures &DelayFigureCache::Figures(const RoomState &room, const
     f.DelayInRange = DelayPerMeterInRange(plan.DelayPerMeter);
     if (f.DelayInRange) {
         const std::vector<double> metres = CableMetres(f.Cables);
-        f.Rule = OneTransmitterSettings(plan.DelayPerMeter, metres);
+        f.Rule = RoomRuleSettings(plan.DelayPerMeter, f.Cables);
+        f.TooLongCable = FirstTooLongCable(f.Cables);
         f.Settings = ChosenSettings(plan, f.Rule);
-        f.Offsets = SignalOffsets(plan.DelayPerMeter, metres, f.Settings);
-        if (geometry) {
+        // No rule beside a cable too long: a typed setting is all there is.
+        if (f.TooLongCable)
+            for (std::size_t n = 0; n < f.Settings.size(); ++n)
+                if (const auto chosen = CablingEntryAt(plan, n).Switch; chosen && !std::isnan(f.Cables[n].Metres))
+                    f.Settings[n] = *chosen;
+        if (!f.TooLongCable)
+            f.Offsets = SignalOffsets(plan.DelayPerMeter, metres, f.Settings);
+        if (geometry && !f.TooLongCable) {
             f.Worst = WorstDelayDifference(*geometry, f.Offsets);
             f.SharePercent = ShareAboveLimit(*geometry, f.Offsets, plan.MaxDelayDifference);
         }
@@ -91,7 +99,7 @@ std::optional<RuleSettings> DelayFigureCache::Best(const RoomState &room, const 
 {
     const WindowDelayFigures &f = Figures(room, plan);
     const DelayGeometry *geometry = Geometry(room);
-    if (!geometry || !f.DelayInRange)
+    if (!geometry || !f.DelayInRange || f.TooLongCable)
         return std::nullopt;
     return BestSettings(*geometry, plan.DelayPerMeter, CableMetres(f.Cables), f.Rule);
 }

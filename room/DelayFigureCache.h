@@ -12,11 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "cabling/OverlapBound.h"
 #include "room/CablingInput.h"
 
 struct WindowDelayFigures {
-    bool TooCrowded = false;         // more overlapping pairs than MaxPairs: no Worst, no share
-    bool DelayInRange = true;        // the delay per metre lies in 3.5..10; else only Cables are set
+    bool TooCrowded = false;  // more overlapping pairs than MaxPairs: no Worst, no share
+    bool DelayInRange = true; // the delay per metre lies in 3.5..10; else only Cables are set
+    // FirstTooLongCable: the rule's settings, but no Offsets (so no hatch), no Worst, no share.
+    std::optional<std::size_t> TooLongCable;
     std::vector<CableLength> Cables; // per radiator
     RuleSettings Rule;               // the rule's settings
     RuleSettings Settings;           // those in use: the chosen one, the rule's where none is chosen
@@ -36,16 +39,15 @@ class DelayFigureCache
 {
 public:
     // Pairs of footprints, counted by their bounding boxes, beyond which the
-    // figures are not computed: at the cap they take under a second. A
-    // room of 1,000 radiators spread over 200 x 200 m has about 9,000.
-    static constexpr std::size_t MaxPairs = 25000;
+    // figures are not computed (TooCrowdedForDelays).
+    static constexpr std::size_t MaxPairs = MaxDelayPairs;
 
     // The figures for the room and its plan; the geometry for the room.
     const WindowDelayFigures &Figures(const RoomState &room, const CablingPlan &plan);
     // Null when the room is too crowded.
     const DelayGeometry *Geometry(const RoomState &room);
-    // The best settings for the room and plan; none when too crowded or the
-    // delay per metre is out of range.
+    // The best settings for the room and plan; none when too crowded, a
+    // cable is too long or the delay per metre is out of range.
     std::optional<RuleSettings> Best(const RoomState &room, const CablingPlan &plan);
 
 private:

@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include "cabling/BestSettings.h"
+#include "cabling/OverlapBound.h"
 #include "platform/NumberText.h"
 #include "room/CablingInput.h"
 #include "room/ProjectFile.h"
@@ -54,6 +55,20 @@ int RunDelaysMode(const QString &projectFile, bool best, QTextStream &out, QText
     if (!ReadRoomAndPlan(projectFile, room, plan, err))
         return 1;
     const CablingFigures figures = ComputeCablingFigures(room, plan, best ? SwitchChoice::Best : SwitchChoice::Rule);
+    if (figures.TooLongCable)
+        return Fail(err, QStringLiteral("the delays of \"%1\" cannot be computed: the cable of radiator %2 is "
+                                        "longer than %3 m")
+                             .arg(projectFile)
+                             .arg(*figures.TooLongCable + 1)
+                             .arg(FormatProjectReal(MaxCableMetres, u'.'))),
+               1;
+    // As the window says "too many overlaps" instead of computing for minutes.
+    if (figures.TooCrowded)
+        return Fail(err, QStringLiteral("the radiators of \"%1\" overlap in more than %2 pairs, too many for the "
+                                        "delay figures")
+                             .arg(projectFile)
+                             .arg(MaxDelayPairs)),
+               1;
 
     // QString::number writes '.' whatever the locale.
     for (std::size_t n = 0; n < figures.Cables.size(); ++n) {
@@ -73,5 +88,8 @@ int RunDelaysMode(const QString &projectFile, bool best, QTextStream &out, QText
     out << "Above " << FormatProjectReal(plan.MaxDelayDifference, u'.')
         << " ns: " << QString::number(figures.SharePercent, 'f', 2) << " % of the room\n";
     out.flush();
+    // Figures that never reached their reader (a full disk, a closed pipe) are no success.
+    if (out.status() != QTextStream::Ok)
+        return Fail(err, QStringLiteral("the figures could not be written")), 1;
     return 0;
 }

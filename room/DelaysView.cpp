@@ -45,6 +45,8 @@ QString DelaysFigureText(const RoomState &room, DelayFigureCache &cache)
         return QStringLiteral("Delay per metre outside 3.5..10 ns");
     if (f.TooCrowded)
         return QStringLiteral("Delays: too many overlaps");
+    if (f.TooLongCable)
+        return QStringLiteral("Delays: radiator %1's cable is too long").arg(*f.TooLongCable + 1);
     return WorstDelayText(f.Worst.Ns);
 }
 

@@ -7,7 +7,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -78,6 +80,36 @@ bool WriteAddedSection(TIniFile &ini, const AddedSection &section, const RoomSta
     return section.write(ini, room, projectFileName);
 }
 
+// The radiator count as the file spells it; none when it names more than
+// any 32-bit count. Such a spelling (1e5, 2147483648, 0x100000000) names too
+// many radiators as plainly as 10001 does and must not open as an empty room;
+// a hexadecimal count has no sign bit. Text that is no number reads as 0.
+std::optional<std::int32_t> RadiatorCount(const TIniFile &ini)
+{
+    const QString text = ini.ReadString(RoomSection, QStringLiteral("RadiatorCnt"), QString()).trimmed();
+    QStringView digits(text);
+    const bool negative = digits.startsWith(u'-');
+    if (negative || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    const bool hex = digits.startsWith(u'$') || digits.startsWith(u"0x") || digits.startsWith(u"0X");
+    if (const auto count = ParseIniInteger(text)) {
+        if (hex && !negative && *count < 0)
+            return std::nullopt;
+        return *count;
+    }
+    if (negative)
+        return 0;
+    const QStringView body = hex ? digits.mid(digits.startsWith(u'$') ? 1 : 2) : digits;
+    const bool allDigits = !body.isEmpty() && std::all_of(body.begin(), body.end(), [hex](QChar c) {
+        return c.isDigit() || (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+    });
+    if (allDigits)
+        return std::nullopt;
+    if (const auto real = ParseProjectReal(text, QLocale().decimalPoint()); real && *real > MaxProjectRadiators)
+        return std::nullopt;
+    return 0;
+}
+
 } // namespace
 
 bool IsProject(const TIniFile &ini)
@@ -110,9 +142,10 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     read.RoomWidth = real(RoomSection, QStringLiteral("RoomWidth"), 30);
     read.RoomHeight = real(RoomSection, QStringLiteral("RoomHeight"), 10);
     read.Channels = ini.ReadInteger(RoomSection, QStringLiteral("Channels"), 4);
-    const std::int32_t count = ini.ReadInteger(RoomSection, QStringLiteral("RadiatorCnt"), 0);
-    if (count > MaxProjectRadiators)
+    const std::optional<std::int32_t> counted = RadiatorCount(ini);
+    if (!counted || *counted > MaxProjectRadiators)
         return ProjectReadResult::TooManyRadiators;
+    const std::int32_t count = *counted;
 
     // The defaults of a missing key are not those of a radiator the program makes.
     for (std::int32_t n = 1; n <= count; ++n) {

@@ -18,7 +18,7 @@ enum class ProjectReadResult {
     Ok,              // the room holds the file's content and ParamsSaved is true
     CannotRead,      // the file could not be read; the room is unchanged
     NotAProject,     // no "Room" section with a key of its own; the room is unchanged
-    TooManyRadiators // "RadiatorCnt" above MaxProjectRadiators; the room is unchanged
+    TooManyRadiators // "RadiatorCnt" above MaxProjectRadiators, in any spelling; the room is unchanged
 };
 
 // More than any room holds, and few enough that opening stays quick.

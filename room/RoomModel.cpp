@@ -120,6 +120,47 @@ private:
     bool FInsert;
 };
 
+// A change of the cabling holds what it changed, not the plans before and
+// after: at 10,000 radiators those are half a megabyte a step.
+class RoomModel::CablingCommand : public Command
+{
+public:
+    CablingCommand(RoomModel &model, CablingPlanChange change, int mergeKey, bool typed)
+        : Command(model), FChange(std::move(change)), FMergeKey(mergeKey), FTyped(typed)
+    {
+        setText(QStringLiteral("Cabling"));
+    }
+
+    int id() const override { return FMergeKey ? 3 : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *edit = static_cast<const CablingCommand *>(other);
+        if (edit->FMergeKey != FMergeKey)
+            return false;
+        FChange.Append(edit->FChange);
+        FAfter = edit->FAfter;
+        return true;
+    }
+
+protected:
+    void Apply(bool first) override
+    {
+        FChange.Redo(FModel.FRoom.Cabling);
+        FModel.Notify({RoomChange::Cabling, -1, 0, first && FTyped});
+    }
+    void Revert() override
+    {
+        FChange.Undo(FModel.FRoom.Cabling);
+        FModel.Notify({RoomChange::Cabling, -1, 0, false});
+    }
+
+private:
+    CablingPlanChange FChange;
+    int FMergeKey;
+    bool FTyped;
+};
+
 RoomModel::RoomModel(RoomState &room, QObject *parent) : QObject(parent), FRoom(room)
 {
     FRoom.ParamsSaved = true;
@@ -211,13 +252,7 @@ void RoomModel::SetCabling(const CablingPlan &plan, int mergeKey, bool typed)
     if (FRoom.Cabling && *FRoom.Cabling == sized)
         return;
     // Undo takes away a section the room did not have.
-    FUndo.push(new ValueCommand<std::optional<CablingPlan>>(
-        *this, QStringLiteral("Cabling"), 3, -1, FRoom.Cabling, std::move(sized),
-        [](RoomModel &model, int, const std::optional<CablingPlan> &value, bool typed) {
-            model.FRoom.Cabling = value;
-            model.Notify({RoomChange::Cabling, -1, 0, typed});
-        },
-        mergeKey, typed));
+    FUndo.push(new CablingCommand(*this, CablingPlanChange::Between(FRoom.Cabling, sized), mergeKey, typed));
 }
 
 void RoomModel::SetFloorPlan(const std::optional<FloorPlanSettings> &plan)

@@ -93,6 +93,7 @@ signals:
 private:
     class Command;
     class ListCommand;
+    class CablingCommand;
     template <typename Value>
     class ValueCommand;
 

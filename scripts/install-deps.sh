@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-wqy-microhei
   xvfb xauth desktop-file-utils appstream
+  clang-format
 )
 for group in "$@"; do
   case "$group" in

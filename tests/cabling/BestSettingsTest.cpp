@@ -105,30 +105,44 @@ TEST_P(BestSettingsTable, MatchExhaustiveSearch)
     ExpectBest(c.room, c.cables, c.delayPerMetre, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, BestSettingsTable,
-    ::testing::Values(
-        BestCase{"TwoRadiators", {20, 15, 4, {{5, 7, 6, 90, 0}, {9, 7, 6, 90, 0}}}, {30, 47}, 5},
-        BestCase{
-            "ThreeInAChain", {20, 15, 4, {{4, 7, 5, 60, 0}, {9, 8, 7, 45, 180}, {14, 6, 4, 90, 0}}}, {20, 55, 38}, 7},
-        BestCase{"FourAllOverlapping",
-                 {20, 15, 4, {{8, 6, 6, 90, 0}, {11, 6, 3, 90, 0}, {9.5, 9, 8, 90, 0}, {12, 10, 5, 50, -120}}},
-                 {10, 80, 45, 60},
-                 9},
-        // The rule asks for 150 steps and more, which no switch has.
-        BestCase{"FourBeyondTheSwitch",
-                 {20, 15, 4, {{3, 7, 6, 40, 0}, {9, 7, 5, 60, 180}, {12, 8, 6, 90, 0}, {16, 6, 4, 45, 150}}},
-                 {400, 20, 35, 60},
-                 10},
-        BestCase{"FourThirtyTwoChannels",
-                 {20, 15, 32, {{6, 6, 4, 70, 0}, {8, 6.5, 3, 60, 180}, {7, 8, 4.5, 90, 0}, {9, 8, 5, 75, -90}}},
-                 {12, 25, 18, 33},
-                 4},
-        BestCase{"FourOutsideTheRoom",
-                 {20, 15, 4, {{-3, 7, 6, 20, 0}, {23, 5, 6, 25, 180}, {10, -4, 5, 30, 90}, {10, 19, 7, 35, -90}}},
-                 {15, 70, 40, 90},
-                 6}),
-    [](const auto &info) { return std::string(info.param.name); });
+// gcc 12 at -O3 takes the vectors of these braced temporaries for
+// uninitialised where it destroys them (-Wmaybe-uninitialized), however the
+// table is spelt; every member is initialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+std::vector<BestCase> BestCases()
+{
+    std::vector<BestCase> cases;
+    cases.push_back({"TwoRadiators", {20, 15, 4, {{5, 7, 6, 90, 0}, {9, 7, 6, 90, 0}}}, {30, 47}, 5});
+    cases.push_back(
+        {"ThreeInAChain", {20, 15, 4, {{4, 7, 5, 60, 0}, {9, 8, 7, 45, 180}, {14, 6, 4, 90, 0}}}, {20, 55, 38}, 7});
+    cases.push_back({"FourAllOverlapping",
+                     {20, 15, 4, {{8, 6, 6, 90, 0}, {11, 6, 3, 90, 0}, {9.5, 9, 8, 90, 0}, {12, 10, 5, 50, -120}}},
+                     {10, 80, 45, 60},
+                     9});
+    // The rule asks for 150 steps and more, which no switch has.
+    cases.push_back({"FourBeyondTheSwitch",
+                     {20, 15, 4, {{3, 7, 6, 40, 0}, {9, 7, 5, 60, 180}, {12, 8, 6, 90, 0}, {16, 6, 4, 45, 150}}},
+                     {400, 20, 35, 60},
+                     10});
+    cases.push_back({"FourThirtyTwoChannels",
+                     {20, 15, 32, {{6, 6, 4, 70, 0}, {8, 6.5, 3, 60, 180}, {7, 8, 4.5, 90, 0}, {9, 8, 5, 75, -90}}},
+                     {12, 25, 18, 33},
+                     4});
+    cases.push_back({"FourOutsideTheRoom",
+                     {20, 15, 4, {{-3, 7, 6, 20, 0}, {23, 5, 6, 25, 180}, {10, -4, 5, 30, 90}, {10, 19, 7, 35, -90}}},
+                     {15, 70, 40, 90},
+                     6});
+    return cases;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Rooms, BestSettingsTable, ::testing::ValuesIn(BestCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Many small rooms drawn at random: three radiators, every assignment tried.
 TEST(BestSettings, MatchExhaustiveSearchOnRandomRooms)

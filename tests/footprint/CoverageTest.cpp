@@ -187,6 +187,32 @@ TEST(Coverage, RoomWithoutAreaIsZero)
     }
 }
 
+// A room whose area overflows has no figure rather than "0.00 % of 0.00 m²",
+// in the window (the tally) as on the command line and in the report.
+TEST(Coverage, RoomWhoseAreaOverflowsHasNoFigure)
+{
+    TRadiatorList list;
+    list.push_back(Radiator(20, 15, 6, 90));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double length, width;
+        bool tooLarge;
+    } cases[] = {
+        {1e308, 30, true}, {30, 1e308, true},   {inf, 30, true},  {1e200, 1e200, true}, {1e200, 30, false},
+        {0, 30, false},    {-1e308, 30, false}, {nan, 30, false}, {40, 30, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " x " << c.width);
+        const RoomCoverage cov = ComputeCoverage(list, 4, c.length, c.width);
+        EXPECT_EQ(cov.AreaTooLarge, c.tooLarge);
+        CoverageTally tally;
+        EXPECT_EQ(tally.Figure(list, 4, c.length, c.width).AreaTooLarge, c.tooLarge);
+        EXPECT_EQ(CoverageText(cov) == "Covered: cannot be computed, the room's area is too large", c.tooLarge)
+            << CoverageText(cov);
+    }
+}
+
 TEST(Coverage, ColumnSpansAreClippedAndMerged)
 {
     TRadiatorList list;

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include "tests/programs/LostOutput.h"
+
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -105,6 +107,32 @@ std::vector<ProgramCase> Cases()
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramCommandLine, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ProgramCase> &info) { return info.param.label; });
+
+// Help or version that never reached the reader is no success.
+class ProgramLostOutput : public ::testing::TestWithParam<std::tuple<const char *, const char *, LostOutput>>
+{
+};
+
+TEST_P(ProgramLostOutput, EndsWithStatusOneAndOneSentence)
+{
+    const auto &[program, option, loss] = GetParam();
+    const LostOutputRun run = RunWithLostOutput(QStringLiteral(SUITE_BIN_DIR "/") + QLatin1String(program),
+                                                {QString::fromLatin1(option)}, loss, WithoutDisplay());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit, QProcess::NormalExit) << "a signal ended it";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QByteArray(program) + ": the output could not be written\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramLostOutput,
+                         ::testing::Combine(::testing::Values("roomspan", "beamspot", "delaymate"),
+                                            ::testing::Values("--help", "--version"),
+                                            ::testing::Values(LostOutput::FullDisk, LostOutput::ClosedPipe)),
+                         [](const ::testing::TestParamInfo<ProgramLostOutput::ParamType> &info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::string(std::get<1>(info.param) + 2) + "_" +
+                                    LostOutputName(std::get<2>(info.param));
+                         });
 
 TEST(ProgramCommandLine, NoDisplayIsOneSentenceOnOneLine)
 {

@@ -5,6 +5,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <tuple>
+
+#include "tests/programs/LostOutput.h"
+
 namespace {
 
 struct ProcessRun {
@@ -14,15 +18,20 @@ struct ProcessRun {
 
 // roomspan as started from a terminal without any display, in a German
 // locale: its answers must not need a window nor take the locale's comma.
-ProcessRun Roomspan(const QStringList &arguments)
+QProcessEnvironment TerminalEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    return environment;
+}
+
+ProcessRun Roomspan(const QStringList &arguments)
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(TerminalEnvironment());
     process.start(QStringLiteral(SUITE_BIN_DIR "/roomspan"), arguments);
     ProcessRun run;
     if (!process.waitForFinished(30000)) {
@@ -106,3 +115,41 @@ TEST_F(RoomspanModes, DelaysPrintTheSwitchSettingsWithoutADisplay)
     EXPECT_EQ(none.err.count('\n'), 1);
     EXPECT_EQ(Roomspan({QStringLiteral("--delays"), project, project}).status, 2);
 }
+
+namespace {
+
+// Figures that never reached their reader end with status 1 and one sentence.
+class RoomspanLostOutput : public ::testing::TestWithParam<std::tuple<const char *, LostOutput>>
+{
+};
+
+TEST_P(RoomspanLostOutput, EndsWithStatusOneAndOneSentence)
+{
+    const auto &[mode, loss] = GetParam();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("cabled.Ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Room]\nRoomLength=40\nRoomWidth=30\nRadiatorCnt=1\n[Radiators]\nPosX1=10\nPosY1=10\n"
+               "[Cabling]\nDelayPerMeter=5\n");
+    file.close();
+    const LostOutputRun run =
+        RunWithLostOutput(QStringLiteral(SUITE_BIN_DIR "/roomspan"), {QString::fromLatin1(mode), file.fileName()}, loss,
+                          TerminalEnvironment());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit, QProcess::NormalExit) << "a signal ended it";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.startsWith("roomspan: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("could not be written")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoomspanLostOutput,
+                         ::testing::Combine(::testing::Values("--coverage", "--delays", "--best-delays"),
+                                            ::testing::Values(LostOutput::FullDisk, LostOutput::ClosedPipe)),
+                         [](const ::testing::TestParamInfo<RoomspanLostOutput::ParamType> &info) {
+                             std::string mode = std::get<0>(info.param) + 2;
+                             std::erase(mode, '-');
+                             return mode + "_" + LostOutputName(std::get<1>(info.param));
+                         });
+
+} // namespace

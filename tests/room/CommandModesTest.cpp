@@ -78,6 +78,20 @@ TEST_F(CommandModes, UnreadableProjectIsAnErrorOnTheErrorStream)
     }
 }
 
+TEST_F(CommandModes, CoverageOfARoomWhoseAreaOverflowsIsRefused)
+{
+    for (const char *size :
+         {"RoomLength=1e308\nRoomWidth=30", "RoomLength=INF\nRoomWidth=30", "RoomLength=1e200\nRoomWidth=1e200"}) {
+        SCOPED_TRACE(size);
+        const QString file = Write("huge.Ini", QByteArray("[Room]\n") + size + "\nRadiatorCnt=0\n");
+        EXPECT_EQ(Coverage(file), 1);
+        EXPECT_TRUE(outText.isEmpty()) << outText.toStdString();
+        EXPECT_TRUE(errText.contains(QStringLiteral("cannot be computed"))) << errText.toStdString();
+        EXPECT_TRUE(errText.contains(file)) << errText.toStdString();
+        EXPECT_EQ(errText.count(QLatin1Char('\n')), 1);
+    }
+}
+
 TEST_F(CommandModes, ReportWritesThePdf)
 {
     const QString project = Write("hall.Ini", OneCircle);

@@ -7,8 +7,13 @@
 #include <QTextStream>
 #include <cmath>
 
+#include "cabling/OverlapBound.h"
+#include "room/CablingDialog.h"
 #include "room/CablingInput.h"
+#include "room/CablingSchedule.h"
+#include "room/DelayFigureCache.h"
 #include "room/DelaysMode.h"
+#include "room/DelaysView.h"
 #include "room/ProjectFile.h"
 
 namespace {
@@ -152,6 +157,98 @@ TEST_F(DelaysMode, RefusesWhatItCannotComputeInOneSentence)
     EXPECT_EQ(Run(dir.filePath(QStringLiteral("missing.Ini"))), 1);
     EXPECT_TRUE(errText.startsWith(QStringLiteral("roomspan: cannot read"))) << errText.toStdString();
     EXPECT_TRUE(outText.isEmpty());
+}
+
+// n radiators straight down from 6 m, all at one spot: n (n - 1) / 2 pairs.
+QByteArray OnOneSpot(int n)
+{
+    QByteArray text =
+        "[Room]\nRoomLength=40\nRoomWidth=30\nChannels=4\nRadiatorCnt=" + QByteArray::number(n) + "\n[Radiators]\n";
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray k = QByteArray::number(i);
+        text += "RHeight" + k + "=6\nPosX" + k + "=20\nPosY" + k + "=15\nBeta" + k + "=90\n";
+    }
+    return text + "[Cabling]\nDelayPerMeter=5\n";
+}
+
+TEST_F(DelaysMode, CrowdingCapCountsPairs)
+{
+    // 224 on one spot make 24,976 pairs, just within the cap; 225 make 25,200.
+    for (const auto &[n, crowded] : {std::pair{224, false}, std::pair{225, true}}) {
+        RoomState room;
+        ASSERT_EQ(ReadProjectBytes(OnOneSpot(n), room), ProjectReadResult::Ok);
+        EXPECT_EQ(TooCrowdedForDelays(MakeDelayRoom(room)), crowded) << n;
+    }
+}
+
+// The window's figures, the Cabling dialog, the report's legend and both
+// command-line modes decide alike whether a room gets delay figures.
+TEST_F(DelaysMode, WindowReportAndCommandLineAgreeOnFiguresTheyCannotGive)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+        bool crowded;
+        std::optional<std::size_t> tooLong; // the radiator whose cable is too long
+        const char *says;                   // what the command line says; nothing when it prints figures
+    } cases[] = {
+        {"TwoOverlapping", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\n", false, std::nullopt, nullptr},
+        {"JustBeyondTheCap", OnOneSpot(225), true, std::nullopt, "too many for the delay figures"},
+        {"AThousandOnOneSpot", OnOneSpot(1000), true, std::nullopt, "too many for the delay figures"},
+        // d L would be infinite and count as no signal: "0.0 ns".
+        {"InfiniteDelay", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nCable1=1e308\n", false, 0,
+         "the cable of radiator 1 is longer than 1000000000 m"},
+        {"HugeDelay", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nCable2=1e300\nSwitch1=4\n", false, 1,
+         "the cable of radiator 2 is longer than 1000000000 m"},
+        {"HugeEstimate", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nTransmitterX=-1e12\n", false, 0,
+         "the cable of radiator 1 is longer than 1000000000 m"},
+        {"LongestCableAllowed", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nCable1=1e9\n", false, std::nullopt,
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Write(c.content);
+        RoomState room;
+        ASSERT_EQ(ReadProjectFile(file, room), ProjectReadResult::Ok);
+        ASSERT_TRUE(room.Cabling);
+        const bool refused = c.crowded || c.tooLong;
+
+        EXPECT_EQ(TooCrowdedForDelays(MakeDelayRoom(room)), c.crowded);
+        DelayFigureCache cache;
+        const WindowDelayFigures &window = cache.Figures(room, *room.Cabling);
+        EXPECT_EQ(window.TooCrowded, c.crowded);
+        EXPECT_EQ(window.TooLongCable, c.tooLong);
+        EXPECT_EQ(cache.Best(room, *room.Cabling).has_value(), !refused);
+        EXPECT_EQ(DelaysFigureText(room, cache).startsWith(QStringLiteral("Worst delay difference: ")), !refused)
+            << DelaysFigureText(room, cache).toStdString();
+        EXPECT_EQ(CablingFiguresText(room, cache).startsWith(QStringLiteral("Worst delay difference: ")), !refused);
+        EXPECT_EQ(DelayLegendText(*room.Cabling, window).startsWith(QStringLiteral("No delay map: ")), refused);
+        // No hatch from offsets that are no figure.
+        if (c.tooLong) {
+            EXPECT_TRUE(window.Offsets.empty());
+            // No rule, whose steps would saturate; a typed setting stays what it is.
+            for (std::size_t n = 0; n < window.Settings.size(); ++n) {
+                EXPECT_FALSE(window.Rule[n].has_value()) << n;
+                const auto typed = CablingEntryAt(*room.Cabling, n).Switch;
+                EXPECT_EQ(window.Settings[n], typed ? std::optional<std::int64_t>(*typed) : std::nullopt) << n;
+            }
+        }
+
+        const CablingFigures rule = ComputeCablingFigures(room, *room.Cabling, SwitchChoice::Rule);
+        EXPECT_EQ(rule.TooCrowded, c.crowded);
+        EXPECT_EQ(rule.TooLongCable, c.tooLong);
+        for (const bool best : {false, true}) {
+            SCOPED_TRACE(best ? "best" : "rule");
+            EXPECT_EQ(Run(file, best), refused ? 1 : 0) << errText.toStdString();
+            if (refused) {
+                EXPECT_TRUE(outText.isEmpty()) << outText.toStdString();
+                EXPECT_TRUE(errText.contains(QLatin1String(c.says))) << errText.toStdString();
+                EXPECT_EQ(errText.count(QLatin1Char('\n')), 1);
+            } else {
+                EXPECT_TRUE(outText.contains(QStringLiteral("\nWorst delay difference: "))) << outText.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(DelaysMode, ARadiatorWithoutALengthGetsNoSetting)

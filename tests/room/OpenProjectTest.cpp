@@ -56,7 +56,10 @@ TEST_F(OpenProject, ShowsTheRoomAndProposesTheFileForSaving)
 TEST_F(OpenProject, RefusedFileIsReportedAndNotAdopted)
 {
     const QString huge = WriteFile("huge.ini", "[Room]\nRadiatorCnt=2000000000\n");
-    for (const QString &file : {dir.filePath("absent.ini"), huge}) {
+    // Counts beyond 32 bits are refused as the command line refuses them, not opened empty.
+    const QString beyond = WriteFile("beyond.ini", "[Room]\nRadiatorCnt=2147483648\n");
+    const QString exponent = WriteFile("exponent.ini", "[Room]\nRadiatorCnt=1e5\n");
+    for (const QString &file : {dir.filePath("absent.ini"), huge, beyond, exponent}) {
         SCOPED_TRACE(file.toStdString());
         prompts.asked.clear();
         EXPECT_FALSE(form.OpenProject(file));

@@ -235,6 +235,54 @@ TEST_F(ProjectFileTest, TooManyRadiatorsOpenNothing)
     EXPECT_EQ(room.RadiatorList.back()->RHeight, 5);
 }
 
+// A count above 10,000 is refused however it is spelt, also where it is no
+// 32-bit integer at all, which once read as 0 and opened an empty room.
+TEST_F(ProjectFileTest, RadiatorCountIsReadInAnySpelling)
+{
+    const struct {
+        const char *count;
+        std::optional<std::size_t> radiators; // none: refused as too many
+    } cases[] = {
+        {"2147483648", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"1e5", std::nullopt},
+        {"1E5", std::nullopt},
+        {"1.5e4", std::nullopt},
+        {"INF", std::nullopt},
+        {"+10001", std::nullopt},
+        {"0010001", std::nullopt},
+        {"0x2711", std::nullopt},
+        {"$2711", std::nullopt},
+        {"0x80000000", std::nullopt},
+        {"0xFFFFFFFF", std::nullopt},
+        {"0x100000000", std::nullopt},
+        {" \"10001\" ", std::nullopt},
+        {"3", 3},
+        {"+3", 3},
+        {"003", 3},
+        {"0x3", 3},
+        {" 3 ", 3},
+        {"", 0},
+        {"none", 0},
+        {"-5", 0},
+        {"-2147483649", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        RoomState room = MakeEditedRoom();
+        const ProjectReadResult result =
+            ReadProjectBytes(QByteArray("[Room]\nRoomLength=99\nRadiatorCnt=") + c.count + "\n", room);
+        if (!c.radiators) {
+            EXPECT_EQ(result, ProjectReadResult::TooManyRadiators);
+            ExpectEditedRoom(room);
+        } else {
+            ASSERT_EQ(result, ProjectReadResult::Ok);
+            EXPECT_EQ(room.RadiatorList.size(), *c.radiators);
+        }
+    }
+}
+
 TEST_F(ProjectFileTest, TextThatIsNoProjectLeavesRoom)
 {
     const std::vector<std::pair<const char *, QByteArray>> texts = {

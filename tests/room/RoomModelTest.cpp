@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -218,6 +219,100 @@ TEST_F(RoomModelTest, CablingEntriesFollowTheirRadiators)
     }
     model.UndoStack().redo();
     EXPECT_EQ(cableOf(1), 30);
+}
+
+// A cabling plan for n radiators with a cable and a switch on every third.
+CablingPlan PlanFor(std::size_t n)
+{
+    CablingPlan plan;
+    plan.TransmitterX = 3;
+    plan.Radiators.resize(n);
+    for (std::size_t i = 0; i < n; i += 3)
+        plan.Radiators[i] = {20.0 + double(i), std::int32_t(i % 100)};
+    return plan;
+}
+
+// Every cabling edit undoes and redoes to the exact plan, the section's
+// presence and the number of entries included, alone and merged into runs.
+TEST_F(RoomModelTest, CablingEditsUndoAndRedoExactly)
+{
+    using Edit = std::function<void(RoomModel &, RoomState &)>;
+    const auto setSwitch = [](std::size_t at, std::int32_t value, int key = 0) -> Edit {
+        return [=](RoomModel &m, RoomState &r) {
+            CablingPlan plan = r.Cabling.value_or(CablingPlan{});
+            plan.Radiators.resize(r.RadiatorList.size());
+            plan.Radiators[at].Switch = value;
+            m.SetCabling(plan, key);
+        };
+    };
+    const auto setHeader = [](double delay, int key = 0) -> Edit {
+        return [=](RoomModel &m, RoomState &r) {
+            CablingPlan plan = r.Cabling.value_or(CablingPlan{});
+            plan.DelayPerMeter = delay;
+            m.SetCabling(plan, key);
+        };
+    };
+    struct Case {
+        const char *name;
+        std::optional<CablingPlan> start;
+        std::vector<Edit> edits;
+        std::size_t steps; // on the undo stack after the edits
+    };
+    CablingPlan shortPlan = PlanFor(5);
+    shortPlan.Radiators.resize(3); // fewer entries than radiators, as a file may hold
+    const Case cases[] = {
+        {"a first edit creates the section", std::nullopt, {setSwitch(2, 7)}, 1},
+        {"one switch", PlanFor(5), {setSwitch(4, 9)}, 1},
+        {"a setting of the section", PlanFor(5), {setHeader(7.5)}, 1},
+        {"entries filled up to the radiators", shortPlan, {setSwitch(0, 42)}, 1},
+        {"separate steps", PlanFor(5), {setSwitch(1, 1), setHeader(4), setSwitch(1, 2)}, 3},
+        {"a run of typing", PlanFor(5), {setSwitch(1, 1, 7), setSwitch(1, 12, 7), setSwitch(3, 5, 7)}, 1},
+        {"typed back to where it was", PlanFor(5), {setSwitch(0, 50, 8), setSwitch(0, 0, 8)}, 1},
+        {"a run that creates the section", std::nullopt, {setSwitch(0, 1, 9), setHeader(6, 9)}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        room.Cabling = c.start;
+        model.UndoStack().clear();
+        for (const Edit &edit : c.edits)
+            edit(model, room);
+        const std::optional<CablingPlan> after = room.Cabling;
+        ASSERT_EQ(model.UndoStack().count(), int(c.steps));
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < c.steps; ++i)
+                model.UndoStack().undo();
+            EXPECT_EQ(room.Cabling, c.start);
+            for (std::size_t i = 0; i < c.steps; ++i)
+                model.UndoStack().redo();
+            EXPECT_EQ(room.Cabling, after);
+        }
+    }
+}
+
+// A step holds what the edit changed, not two whole plans: a switch and a
+// cable of 10,000 radiators are two entries.
+TEST_F(RoomModelTest, ACablingStepKeepsOnlyTheEntriesItChanged)
+{
+    const CablingPlan before = PlanFor(10000);
+    CablingPlan after = before;
+    after.Radiators[9999].Switch = 3;
+    after.Radiators[18].CableLength.reset();
+    const CablingPlanChange change = CablingPlanChange::Between(before, after);
+    ASSERT_EQ(change.Entries.size(), 2u);
+    EXPECT_TRUE(change.Before.Radiators.empty());
+    EXPECT_TRUE(change.After.Radiators.empty());
+
+    // Created from none: only the entries that hold something.
+    const CablingPlanChange created = CablingPlanChange::Between(std::nullopt, before);
+    EXPECT_EQ(created.Entries.size(), (10000u + 2) / 3);
+    std::optional<CablingPlan> plan;
+    created.Redo(plan);
+    EXPECT_EQ(plan, before);
+    change.Redo(plan);
+    EXPECT_EQ(plan, after);
+    change.Undo(plan);
+    created.Undo(plan);
+    EXPECT_FALSE(plan.has_value());
 }
 
 } // namespace
