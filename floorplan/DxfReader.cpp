@@ -1576,6 +1576,13 @@ private:
     bool FReadCut = false, FExpandCut = false, FSelfInsert = false, FTooDeep = false, FStop = false;
 };
 
+bool LooksLikeBinaryDxf(const QByteArray &head)
+{
+    // The sentinel every binary DXF starts with.
+    static const QByteArray sentinel("AutoCAD Binary DXF\r\n\x1a", 21);
+    return head.startsWith(sentinel);
+}
+
 bool LooksLikeDxf(const QByteArray &head)
 {
     // The first two lines: group code 0 then SECTION, or a 999 comment.

@@ -45,6 +45,9 @@ struct DxfReadResult {
 DxfReadResult ReadDxf(const QByteArray &bytes, const DxfLimits &limits, const std::atomic<bool> *cancel = nullptr,
                       const std::function<void(double)> &progress = {});
 
+// Whether the bytes start as a binary DXF does, which dxflib cannot read.
+bool LooksLikeBinaryDxf(const QByteArray &head);
+
 // Whether the bytes start as an ASCII DXF does: a group code 0 and SECTION,
 // or a group code 999 comment first.
 bool LooksLikeDxf(const QByteArray &head);
