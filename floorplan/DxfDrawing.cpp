@@ -70,7 +70,26 @@ struct Layout {
 Layout LayOut(const Face &face, const DxfDrawing::Text &text)
 {
     Layout layout;
-    layout.Lines = text.Content.split(u'\n');
+    const double wrap = text.WrapWidth * face.Cap;
+    for (const QString &paragraph : text.Content.split(u'\n')) {
+        if (!(wrap > 0)) {
+            layout.Lines.append(paragraph);
+            continue;
+        }
+        // Word by word, as CAD fills an MTEXT's column; a word wider than
+        // the column stands on a line of its own.
+        QString line;
+        for (const QString &word : paragraph.split(u' ')) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && face.Width(longer) > wrap) {
+                layout.Lines.append(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        layout.Lines.append(line);
+    }
     const double step = LineStep * face.Cap;
     const double last = step * double(layout.Lines.size() - 1); // first to last baseline
     double y = 0;

@@ -39,6 +39,7 @@ public:
         double Height = 0;
         QString Content;
         Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBaseline;
+        double WrapWidth = 0; // an MTEXT's column width in text heights, where its lines wrap; 0: none
     };
 
     const std::vector<Layer> &Layers() const { return FLayers; }

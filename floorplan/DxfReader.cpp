@@ -466,6 +466,7 @@ struct Container {
         double Height;
         QString Content;
         Qt::Alignment Align;
+        double WrapWidth;
     };
     std::vector<RawText> Texts;
     struct Fill {
@@ -827,8 +828,10 @@ public:
         static const Qt::Alignment columns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         static const Qt::Alignment rows[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
         const int point = std::clamp(d.attachmentPoint, 1, 9) - 1;
+        // The column's width, in text heights, where the lines wrap.
+        const double wrap = std::isfinite(d.width) && d.width > 0 && d.height > 0 ? d.width / d.height : 0;
         AddText(d.ipx, d.ipy, d.height, 1, d.angle, PlainText(DecodeText(raw), true),
-                columns[point % 3] | rows[point / 3]);
+                columns[point % 3] | rows[point / 3], std::isfinite(wrap) ? wrap : 0);
     }
 
     void addInsert(const DL_InsertData &d) override
@@ -1413,7 +1416,7 @@ private:
     }
 
     void AddText(double x, double y, double height, double widthFactor, double angle, const QString &content,
-                 Qt::Alignment align)
+                 Qt::Alignment align, double wrapWidth = 0)
     {
         if (PaperSpace() || content.trimmed().isEmpty() || !Usable(x) || !Usable(y) || !Usable(height) ||
             !(height > 0) || !std::isfinite(angle) || !Take(TextCost))
@@ -1424,7 +1427,7 @@ private:
         turn.rotateRadians(mirrored ? std::numbers::pi - angle : angle);
         place = place * turn * QTransform::fromTranslate(mirrored ? -x : x, y);
         FCurrent->Texts.push_back({LayerIndex(DecodeText(getAttributes().getLayer())), getAttributes().getColor(),
-                                   place, height, content, align});
+                                   place, height, content, align, wrapWidth});
     }
 
     QColor ResolveColour(int colour, int layer, const Context &context) const
@@ -1514,7 +1517,7 @@ private:
                 continue;
             const double scale = std::sqrt(std::abs(toDrawing.determinant()));
             FDrawing->FTexts.push_back({layer, ResolveColour(text.Colour, layer, context), place, text.Height * scale,
-                                        text.Content, text.Align});
+                                        text.Content, text.Align, text.WrapWidth});
             ++FDrawing->FEntities;
         }
         for (const BlockRef &ref : container.Inserts) {

@@ -464,18 +464,35 @@ TEST(DxfText, CapitalsStandAsHighAsTheDrawingSays)
     EXPECT_LE(bounds.left(), 10.01);
 }
 
-TEST(DxfText, MTextLinesStepAsCadSpacesThem)
+// Lines break at "\P" and, in a column of a width, between words; a word
+// wider than the column stands alone.
+TEST(DxfText, MTextLinesBreakAndStepAsCadSpacesThem)
 {
-    const DxfReadResult read = Read(Drawing(
-        Groups({{0, "MTEXT"}, {8, "Walls"}, {10, "10"}, {20, "150"}, {40, "20"}, {71, "1"}, {1, "HALL\\PEXIT"}})));
-    ASSERT_TRUE(read.Drawing) << read.Error.toStdString();
-    const QTransform toDevice(1, 0, 0, -1, 0, 200);
-    const QImage image = Paint(*read.Drawing, toDevice, {300, 200});
-    const QRect ink = InkBox(image);
-    // Top left attached at y = 150 (row 50): capitals of the first line from
-    // there, the second line's baseline 5/3 of a height below the first's.
-    EXPECT_NEAR(ink.top(), 50, 1.5);
-    EXPECT_NEAR(ink.bottom(), 50 + 20 + 20 * 5.0 / 3.0, 1.5);
+    struct Case {
+        QByteArray Content;
+        double Width; // 0: no column
+        int Lines;
+    };
+    const Case cases[] = {
+        {"HALL\\PEXIT", 0, 2},       {"HALL EXIT WEST", 0, 1},     {"HALL EXIT WEST", 60, 3},
+        {"HALL EXIT WEST", 1000, 1}, {"HALL EXIT\\PWEST", 200, 2}, {"HALLEXITWEST", 10, 1},
+    };
+    for (const Case &c : cases) {
+        DxfText mtext;
+        mtext.Group(0, "MTEXT").Group(8, "Walls").Group(10, 10.0).Group(20, 150.0).Group(40, 20.0);
+        if (c.Width > 0)
+            mtext.Group(41, c.Width);
+        mtext.Group(71, "1").Group(1, c.Content);
+        const DxfReadResult read = Read(Drawing(mtext.Bytes()));
+        ASSERT_TRUE(read.Drawing) << read.Error.toStdString();
+        const QTransform toDevice(1, 0, 0, -1, 0, 200);
+        const QImage image = Paint(*read.Drawing, toDevice, {600, 200});
+        const QRect ink = InkBox(image);
+        // Top left attached at y = 150 (row 50): capitals of the first line
+        // from there, each next baseline 5/3 of a height below.
+        EXPECT_NEAR(ink.top(), 50, 1.5) << c.Content.constData();
+        EXPECT_NEAR(ink.bottom(), 50 + 20 + (c.Lines - 1) * 20 * 5.0 / 3.0, 1.5) << c.Content.constData();
+    }
 }
 
 TEST(DxfFile, BinaryDxfIsToldAsSuch)
