@@ -585,7 +585,9 @@ std::vector<QPointF> SplinePoints(int degree, std::vector<double> knots, const s
     const int n = int(control.size());
     if (n < 2)
         return control;
-    int p = std::clamp(degree, 1, n - 1);
+    // CAD draws splines up to degree 11; a higher one would cost its square
+    // at every point.
+    int p = std::clamp(degree, 1, std::min(n - 1, 11));
     bool sorted = std::is_sorted(knots.begin(), knots.end());
     if (int(knots.size()) != n + p + 1 || !sorted || !(knots[std::size_t(n)] > knots[std::size_t(p)])) {
         knots.assign(std::size_t(n + p + 1), 0);
@@ -600,9 +602,9 @@ std::vector<QPointF> SplinePoints(int degree, std::vector<double> knots, const s
     std::vector<QPointF> points;
     points.reserve(std::size_t(samples) + 1);
     std::vector<double> x(std::size_t(p + 1)), y(std::size_t(p + 1)), w(std::size_t(p + 1));
+    int span = p; // the parameter only grows: the span too
     for (int s = 0; s <= samples; ++s) {
         const double t = from + (to - from) * s / samples;
-        int span = p;
         while (span < n - 1 && t >= knots[std::size_t(span + 1)])
             ++span;
         // de Boor's recursion in homogeneous coordinates.

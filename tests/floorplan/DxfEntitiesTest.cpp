@@ -46,7 +46,8 @@ DxfReadResult Read(const QByteArray &bytes)
     return ReadDxf(bytes, DxfLimits{});
 }
 
-// A drawing of a dashed linetype (10 on, 10 off), a layer drawn with it,
+// A drawing of a dashed linetype (10 on, 10 off), one finer than numbers
+// hold, a layer drawn with the dashed one,
 // the header's linetype scale, arrowheads 12 long, the blocks asked for and the entities.
 QByteArray Drawing(const QByteArray &entities, const QByteArray &blocks = {}, double linetypeScale = 1)
 {
@@ -56,6 +57,7 @@ QByteArray Drawing(const QByteArray &entities, const QByteArray &blocks = {}, do
     dxf.Section("TABLES").Group(0, "TABLE").Group(2, "LTYPE");
     dxf.Group(0, "LTYPE").Group(2, "DASHED").Group(70, "0").Group(3, "__ __").Group(72, "65").Group(73, "2");
     dxf.Group(40, 20.0).Group(49, 10.0).Group(74, "0").Group(49, -10.0).Group(74, "0");
+    dxf.Group(0, "LTYPE").Group(2, "FINE").Group(70, "0").Group(73, "2").Group(49, 1e-300).Group(49, -1e-300);
     dxf.Group(0, "ENDTAB").Group(0, "TABLE").Group(2, "LAYER");
     dxf.Group(0, "LAYER").Group(2, "Hidden").Group(70, "0").Group(62, "7").Group(6, "DASHED");
     dxf.Group(0, "LAYER").Group(2, "Walls").Group(70, "0").Group(62, "7").Group(6, "CONTINUOUS");
@@ -349,6 +351,97 @@ const EntityCase EntityCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DxfEntity, testing::ValuesIn(EntityCases),
+                         [](const testing::TestParamInfo<EntityCase> &info) {
+                             std::string name;
+                             for (const char *c = info.param.Name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// Objects that claim more than they hold, or hold what cannot be drawn:
+// read without harm, drawing what can be drawn.
+QByteArray HighDegreeSpline()
+{
+    DxfText spline;
+    spline.Group(0, "SPLINE").Group(8, "Walls").Group(70, "8").Group(71, "60000").Group(73, "60000");
+    for (int i = 0; i < 60000; ++i)
+        spline.Group(10, 100.0 * i / 60000).Group(20, 20.0);
+    return spline.Bytes();
+}
+
+const EntityCase HostileCases[] = {
+    // A pattern far finer than the numbers' precision is drawn solid.
+    {"linetype too fine",
+     Groups({{0, "LINE"}, {8, "Walls"}, {6, "FINE"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"}}),
+     {},
+     1,
+     {{5, 0}, {15, 0}, {50, 0}, {95, 0}},
+     {}},
+    {"spline of a huge degree", HighDegreeSpline(), {}, 1, {{10, 20}, {50, 20}, {90, 20}}, {{50, 30}}},
+    {"hatch claiming more paths, edges and vertices than it holds",
+     Hatch(true, 1000000,
+           Groups({{92, "2"},
+                   {72, "0"},
+                   {73, "1"},
+                   {93, "2000000000"},
+                   {10, "0"},
+                   {20, "0"},
+                   {10, "40"},
+                   {20, "0"},
+                   {10, "40"},
+                   {20, "40"},
+                   {92, "1"},
+                   {93, "1000000"},
+                   {72, "1"},
+                   {10, "60"},
+                   {20, "60"},
+                   {11, "70"},
+                   {21, "60"}})),
+     {},
+     1,
+     {{30, 10}},
+     {{10, 30}}},
+    {"hatch edge of an unknown kind",
+     Hatch(true, 1, Groups({{92, "1"}, {93, "1"}, {72, "9"}, {10, "0"}, {20, "0"}})) +
+         Groups({{0, "LINE"}, {8, "Walls"}, {10, "0"}, {20, "90"}, {11, "100"}, {21, "90"}}),
+     {},
+     1,
+     {{50, 90}},
+     {}},
+    {"dimension of a missing block, and one inserting itself",
+     Groups({{0, "DIMENSION"}, {8, "Walls"}, {2, "*D9"}, {0, "DIMENSION"}, {8, "Walls"}, {2, "*D2"}}),
+     Groups({{0, "BLOCK"},
+             {8, "0"},
+             {2, "*D2"},
+             {70, "1"},
+             {10, "0"},
+             {20, "0"},
+             {0, "LINE"},
+             {8, "0"},
+             {10, "0"},
+             {20, "70"},
+             {11, "60"},
+             {21, "70"},
+             {0, "DIMENSION"},
+             {8, "0"},
+             {2, "*D2"},
+             {0, "ENDBLK"},
+             {8, "0"}}),
+     1,
+     {{30, 70}},
+     {}},
+    {"ellipse and solid out of range",
+     Groups({{0, "ELLIPSE"}, {8, "Walls"}, {10, "1e300"}, {20, "0"}, {11, "30"}, {21, "0"},   {40, "0.5"},
+             {0, "ELLIPSE"}, {8, "Walls"}, {10, "0"},     {20, "0"}, {11, "0"},  {21, "0"},   {40, "0.5"},
+             {0, "SOLID"},   {8, "Walls"}, {10, "nan"},   {20, "0"}, {11, "1"},  {21, "1"},   {12, "2"},
+             {22, "2"},      {0, "LINE"},  {8, "Walls"},  {10, "0"}, {20, "90"}, {11, "100"}, {21, "90"}}),
+     {},
+     1,
+     {{50, 90}},
+     {{0, 0}, {30, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DxfEntity, testing::ValuesIn(HostileCases),
                          [](const testing::TestParamInfo<EntityCase> &info) {
                              std::string name;
                              for (const char *c = info.param.Name; *c; ++c)
