@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -53,10 +54,24 @@ struct Face {
         Ascent = Metrics->ascent();
         Descent = Metrics->descent();
     }
+    // The sum of the characters' advances: a line's width for its place and
+    // the plan's bounds, without shaping each text once more than it is drawn.
     double Width(const QString &line) const
     {
-        return Metrics ? Metrics->horizontalAdvance(line) : 0.6 * TextPixels * double(line.size());
+        if (!Metrics)
+            return 0.6 * TextPixels * double(line.size());
+        double width = 0;
+        for (const QChar c : line) {
+            auto it = Advances.constFind(c.unicode());
+            if (it == Advances.constEnd())
+                it = Advances.insert(c.unicode(), Metrics->horizontalAdvance(c));
+            width += *it;
+        }
+        return width;
     }
+
+private:
+    mutable QHash<char16_t, double> Advances;
 };
 
 // A text's lines laid out in the face's pixels, y down, the insertion point
