@@ -529,6 +529,7 @@ std::optional<QPainterPath> Dashed(const QPainterPath &path, const std::vector<d
         return std::nullopt;
     QPainterPath out;
     std::size_t elements = 0;
+    const double dot = period / 100;
     for (const QPolygonF &polygon : polygons) {
         if (polygon.size() < 2)
             continue;
@@ -544,8 +545,9 @@ std::optional<QPainterPath> Dashed(const QPainterPath &path, const std::vector<d
             while (segment - at > left) {
                 at += left;
                 const QPointF p = a + (b - a) * (at / segment);
+                // A dot is a point, which a line of no length does not show.
                 if (on)
-                    out.lineTo(p);
+                    out.lineTo(pattern[k] == 0 ? p + (b - a) * (dot / segment) : p);
                 k = (k + 1) % pattern.size();
                 left = std::abs(pattern[k]) * scale;
                 on = pattern[k] >= 0;
@@ -574,6 +576,126 @@ QPainterPath EllipseArc(QPointF centre, QPointF major, QPointF minor, double sta
     unit.arcMoveTo(box, -startDegrees);
     unit.arcTo(box, -startDegrees, -sweepDegrees);
     return QTransform(major.x(), major.y(), minor.x(), minor.y(), centre.x(), centre.y()).map(unit);
+}
+
+// A line of a hatch pattern: lines through the origin in the direction,
+// one after the other by the offset, dashed like a linetype.
+struct PatternLine {
+    double Degrees = 0;
+    QPointF Origin, Offset;
+    std::vector<double> Dashes;
+};
+
+// The pattern's lines inside the area (even-odd), dashed; nullopt when the
+// lines are not usable, none falls inside, or more than maxElements would
+// be made.
+std::optional<QPainterPath> HatchPattern(const QPainterPath &area, const std::vector<PatternLine> &lines,
+                                         std::size_t maxElements)
+{
+    const QList<QPolygonF> polygons = area.toSubpathPolygons();
+    QPainterPath out;
+    std::size_t elements = 0;
+    for (const PatternLine &line : lines) {
+        const double a = line.Degrees * std::numbers::pi / 180;
+        const QPointF d(std::cos(a), std::sin(a)), n(-d.y(), d.x());
+        const double spacing = line.Offset.x() * n.x() + line.Offset.y() * n.y();
+        if (!std::isfinite(a) || !std::isfinite(spacing) || !Usable(line.Origin.x()) || !Usable(line.Origin.y()) ||
+            std::abs(spacing) < 1e-9)
+            return std::nullopt;
+        double low = INFINITY, high = -INFINITY;
+        for (const QPolygonF &polygon : polygons)
+            for (const QPointF &p : polygon) {
+                const double h = (p - line.Origin).x() * n.x() + (p - line.Origin).y() * n.y();
+                low = std::min(low, h);
+                high = std::max(high, h);
+            }
+        if (!(low <= high))
+            continue;
+        const double first = std::ceil(std::min(low / spacing, high / spacing));
+        const double last = std::floor(std::max(low / spacing, high / spacing));
+        if (last - first > double(maxElements))
+            return std::nullopt;
+        double period = 0;
+        for (const double dash : line.Dashes)
+            period += std::abs(dash);
+        const bool dashed = period > 1e-12 && std::isfinite(period);
+        std::vector<double> cuts;
+        for (double k = first; k <= last; ++k) {
+            const QPointF start = line.Origin + line.Offset * k;
+            cuts.clear();
+            for (const QPolygonF &polygon : polygons)
+                for (qsizetype e = 1; e < polygon.size(); ++e) {
+                    const QPointF p = polygon[e - 1], q = polygon[e];
+                    const double hp = (p - start).x() * n.x() + (p - start).y() * n.y();
+                    const double hq = (q - start).x() * n.x() + (q - start).y() * n.y();
+                    if ((hp > 0) == (hq > 0))
+                        continue;
+                    const QPointF cross = p + (q - p) * (hp / (hp - hq)) - start;
+                    cuts.push_back(cross.x() * d.x() + cross.y() * d.y());
+                }
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t c = 0; c + 1 < cuts.size(); c += 2) {
+                const double from = cuts[c], to = cuts[c + 1];
+                if (!dashed) {
+                    out.moveTo(start + d * from);
+                    out.lineTo(start + d * to);
+                    if (++elements > maxElements)
+                        return std::nullopt;
+                    continue;
+                }
+                // The dashes run from the line's own start, as if it were endless.
+                double at = std::floor(from / period) * period;
+                if ((to - at) / period * double(line.Dashes.size()) > double(maxElements - elements))
+                    return std::nullopt;
+                for (std::size_t j = 0; at < to; j = (j + 1) % line.Dashes.size()) {
+                    const double dash = line.Dashes[j], next = at + std::abs(dash);
+                    if (dash >= 0 && next >= from) {
+                        const double a0 = std::max(at, from), a1 = std::min(dash == 0 ? at : next, to);
+                        out.moveTo(start + d * a0);
+                        out.lineTo(start + d * (a1 > a0 ? a1 : a0 + period / 100));
+                        if (++elements > maxElements)
+                            return std::nullopt;
+                    }
+                    at = next;
+                }
+            }
+        }
+    }
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+// A smooth curve through the points (centripetal Catmull-Rom), as CAD draws
+// a spline given by its fit points alone.
+std::vector<QPointF> ThroughPoints(const std::vector<QPointF> &fit)
+{
+    if (fit.size() < 3)
+        return fit;
+    constexpr int Steps = 16;
+    std::vector<QPointF> points;
+    points.reserve((fit.size() - 1) * Steps + 1);
+    points.push_back(fit.front());
+    const auto gap = [](QPointF a, QPointF b) {
+        return std::max(std::sqrt(std::hypot(b.x() - a.x(), b.y() - a.y())), 1e-12);
+    };
+    for (std::size_t i = 0; i + 1 < fit.size(); ++i) {
+        const QPointF p1 = fit[i], p2 = fit[i + 1];
+        // The ends continue as mirror images of their neighbours.
+        const QPointF p0 = i > 0 ? fit[i - 1] : p1 * 2 - p2;
+        const QPointF p3 = i + 2 < fit.size() ? fit[i + 2] : p2 * 2 - p1;
+        const double t1 = gap(p0, p1), t2 = t1 + gap(p1, p2), t3 = t2 + gap(p2, p3);
+        for (int s = 1; s <= Steps; ++s) {
+            const double t = t1 + (t2 - t1) * s / Steps;
+            const QPointF a1 = p0 * ((t1 - t) / t1) + p1 * (t / t1);
+            const QPointF a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+            const QPointF a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+            const QPointF b1 = a1 * ((t2 - t) / t2) + a2 * (t / t2);
+            const QPointF b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+            points.push_back(b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1)));
+        }
+    }
+    return points;
 }
 
 // The points of a B-spline of the degree over its control points (weights
@@ -1113,7 +1235,7 @@ private:
         }
         std::vector<QPointF> points =
             control.size() >= 2 ? SplinePoints(degree, knots, control, (flags & 4) ? weights : std::vector<double>())
-                                : fit;
+                                : ThroughPoints(fit);
         if (points.size() < 2)
             return;
         QPainterPath path = Connected(points);
@@ -1288,7 +1410,7 @@ private:
                         const std::vector<QPointF> points =
                             control.size() >= 2
                                 ? SplinePoints(degree, knots, control, rational ? weights : std::vector<double>())
-                                : fit;
+                                : ThroughPoints(fit);
                         piece = Connected(points);
                     } else {
                         return;
@@ -1303,12 +1425,36 @@ private:
             loop.closeSubpath();
             area.addPath(loop);
         }
+        std::optional<QPainterPath> pattern;
+        if (!solid) {
+            // The pattern's lines, already turned and scaled to the hatch.
+            std::vector<PatternLine> lines;
+            while (i < object.size() && object[i].Code != 78 && object[i].Code != 98)
+                ++i;
+            const int count = integer(78, 0);
+            for (int k = 0; k < count && at(53); ++k) {
+                PatternLine line;
+                line.Degrees = real(53, 0);
+                const double x = real(43, 0);
+                line.Origin = QPointF(x, real(44, 0));
+                const double dx = real(45, 0);
+                line.Offset = QPointF(dx, real(46, 0));
+                const int dashes = integer(79, 0);
+                for (int d = 0; d < dashes && at(49); ++d)
+                    line.Dashes.push_back(real(49, 0));
+                lines.push_back(std::move(line));
+            }
+            pattern = HatchPattern(area, lines, FLimits.MaxElements - std::min(FHeld, FLimits.MaxElements));
+        }
+        const QTransform mirror = QTransform::fromScale(-1, 1);
         if (common.Mirrored)
-            area = QTransform::fromScale(-1, 1).map(area);
+            area = mirror.map(area);
         if (solid)
             Fill(common, area);
+        else if (pattern)
+            Stroke(common, common.Mirrored ? mirror.map(*pattern) : *pattern);
         else
-            Stroke(common, area);
+            Stroke(common, area); // no pattern that can be drawn: its outline
     }
 
     struct Polyline {

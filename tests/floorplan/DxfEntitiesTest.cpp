@@ -46,8 +46,8 @@ DxfReadResult Read(const QByteArray &bytes)
     return ReadDxf(bytes, DxfLimits{});
 }
 
-// A drawing of a dashed linetype (10 on, 10 off), one finer than numbers
-// hold, a layer drawn with the dashed one,
+// A drawing of a dashed linetype (10 on, 10 off), a dash-dot one (10 on,
+// 5 off, a dot, 5 off), one finer than numbers hold, a layer drawn with the dashed one,
 // the header's linetype scale, arrowheads 12 long, the blocks asked for and the entities.
 QByteArray Drawing(const QByteArray &entities, const QByteArray &blocks = {}, double linetypeScale = 1)
 {
@@ -57,6 +57,8 @@ QByteArray Drawing(const QByteArray &entities, const QByteArray &blocks = {}, do
     dxf.Section("TABLES").Group(0, "TABLE").Group(2, "LTYPE");
     dxf.Group(0, "LTYPE").Group(2, "DASHED").Group(70, "0").Group(3, "__ __").Group(72, "65").Group(73, "2");
     dxf.Group(40, 20.0).Group(49, 10.0).Group(74, "0").Group(49, -10.0).Group(74, "0");
+    dxf.Group(0, "LTYPE").Group(2, "DASHDOT").Group(73, "4").Group(49, 10.0).Group(49, -5.0).Group(49, 0.0);
+    dxf.Group(49, -5.0);
     dxf.Group(0, "LTYPE").Group(2, "FINE").Group(70, "0").Group(73, "2").Group(49, 1e-300).Group(49, -1e-300);
     dxf.Group(0, "ENDTAB").Group(0, "TABLE").Group(2, "LAYER");
     dxf.Group(0, "LAYER").Group(2, "Hidden").Group(70, "0").Group(62, "7").Group(6, "DASHED");
@@ -173,12 +175,14 @@ const EntityCase EntityCases[] = {
      1,
      {{5, 20}, {35, 20}, {20, 5}},
      {{20, 20}, {45, 20}}},
-    {"pattern hatch: its boundary",
+    // Lines at 45 degrees through the origin, (-2, 2) apart: y = x + 4k,
+    // inside the ring only, the boundary itself not drawn.
+    {"pattern hatch",
      Hatch(false, 2, SquareWithHole),
      {},
      1,
-     {{0, 20}, {40, 20}, {20, 10}},
-     {{5, 20}, {20, 20}}},
+     {{5, 5}, {2, 6}, {35, 35}, {36, 4}},
+     {{5, 7}, {20, 20}, {18, 18}, {0, 22}, {40, 38}, {47, 47}}},
     // A half disc of edges: the diameter, then the arc over it counter-
     // clockwise; and the same arc stored clockwise from 180 to 0 degrees
     // with its mirrored angles.
@@ -250,6 +254,23 @@ const EntityCase EntityCases[] = {
      1,
      {{40, 40}, {10, 17.5}, {70, 17.5}},
      {{40, 80}, {40, 60}, {20, 40}}},
+    // Through (0,0) (40,40) (80,0) as an arch: not along the chords.
+    {"spline through fit points",
+     Groups({{0, "SPLINE"},
+             {8, "Walls"},
+             {70, "8"},
+             {71, "3"},
+             {74, "3"},
+             {11, "0"},
+             {21, "0"},
+             {11, "40"},
+             {21, "40"},
+             {11, "80"},
+             {21, "0"}}),
+     {},
+     1,
+     {{0, 0}, {40, 40}, {80, 0}},
+     {{20, 20}, {60, 20}}},
     // Centre (50, 50), major axis 30 along x, ratio 0.5, the upper half.
     {"elliptic arc",
      Groups({{0, "ELLIPSE"},
@@ -299,6 +320,12 @@ const EntityCase EntityCases[] = {
      1,
      {{5, 0}, {25, 0}, {85, 0}},
      {{15, 0}, {35, 0}, {95, 0}}},
+    {"dash-dot line",
+     Groups({{0, "LINE"}, {8, "Walls"}, {6, "DASHDOT"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"}}),
+     {},
+     1,
+     {{5, 0}, {15, 0}, {25, 0}, {35, 0}},
+     {{12.5, 0}, {17.5, 0}, {32.5, 0}}},
     {"dashed by its layer",
      Groups({{0, "LINE"}, {8, "Hidden"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "0"}}),
      {},
