@@ -105,7 +105,7 @@ Layout LayOut(const Face &face, const DxfDrawing::Text &text)
         }
         layout.Lines.append(line);
     }
-    const double step = LineStep * face.Cap;
+    const double step = LineStep * text.LineSpacing * face.Cap;
     const double last = step * double(layout.Lines.size() - 1); // first to last baseline
     double y = 0;
     if (text.Align & Qt::AlignTop)

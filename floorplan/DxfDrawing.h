@@ -39,7 +39,8 @@ public:
         double Height = 0;
         QString Content;
         Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBaseline;
-        double WrapWidth = 0; // an MTEXT's column width in text heights, where its lines wrap; 0: none
+        double WrapWidth = 0;   // an MTEXT's column width in text heights, where its lines wrap; 0: none
+        double LineSpacing = 1; // an MTEXT's factor on CAD's distance of its lines
     };
 
     const std::vector<Layer> &Layers() const { return FLayers; }

@@ -50,7 +50,7 @@ const std::unordered_set<int> *KeptCodes(std::string_view type)
     static const std::unordered_set<int> polyline{6, 8, 48, 62, 67, 70, 210, 220, 230};
     static const std::unordered_set<int> vertex{8, 10, 20, 42, 70};
     static const std::unordered_set<int> text{8, 62, 67, 1, 10, 20, 11, 21, 40, 41, 50, 72, 73, 210, 220, 230};
-    static const std::unordered_set<int> mtext{8, 62, 67, 1, 3, 10, 20, 11, 21, 40, 41, 50, 71, 210, 220, 230};
+    static const std::unordered_set<int> mtext{8, 62, 67, 1, 3, 10, 20, 11, 21, 40, 41, 44, 50, 71, 210, 220, 230};
     static const std::unordered_set<int> insert{6,  8,  48, 62, 67, 2,  10,  20,  41, 42,
                                                 43, 50, 70, 71, 44, 45, 210, 220, 230};
     if (type == "LAYER")
@@ -466,7 +466,7 @@ struct Container {
         double Height;
         QString Content;
         Qt::Alignment Align;
-        double WrapWidth;
+        double WrapWidth, LineSpacing;
     };
     std::vector<RawText> Texts;
     struct Fill {
@@ -954,8 +954,12 @@ public:
         const int point = std::clamp(d.attachmentPoint, 1, 9) - 1;
         // The column's width, in text heights, where the lines wrap.
         const double wrap = std::isfinite(d.width) && d.width > 0 && d.height > 0 ? d.width / d.height : 0;
+        const double spacing =
+            std::isfinite(d.lineSpacingFactor) && d.lineSpacingFactor >= 0.25 && d.lineSpacingFactor <= 4
+                ? d.lineSpacingFactor
+                : 1;
         AddText(d.ipx, d.ipy, d.height, 1, d.angle, PlainText(DecodeText(raw), true),
-                columns[point % 3] | rows[point / 3], std::isfinite(wrap) ? wrap : 0);
+                columns[point % 3] | rows[point / 3], std::isfinite(wrap) ? wrap : 0, spacing);
     }
 
     void addInsert(const DL_InsertData &d) override
@@ -1564,7 +1568,7 @@ private:
     }
 
     void AddText(double x, double y, double height, double widthFactor, double angle, const QString &content,
-                 Qt::Alignment align, double wrapWidth = 0)
+                 Qt::Alignment align, double wrapWidth = 0, double lineSpacing = 1)
     {
         if (PaperSpace() || content.trimmed().isEmpty() || !Usable(x) || !Usable(y) || !Usable(height) ||
             !(height > 0) || !std::isfinite(angle) || !Take(TextCost))
@@ -1575,7 +1579,7 @@ private:
         turn.rotateRadians(mirrored ? std::numbers::pi - angle : angle);
         place = place * turn * QTransform::fromTranslate(mirrored ? -x : x, y);
         FCurrent->Texts.push_back({LayerIndex(DecodeText(getAttributes().getLayer())), getAttributes().getColor(),
-                                   place, height, content, align, wrapWidth});
+                                   place, height, content, align, wrapWidth, lineSpacing});
     }
 
     QColor ResolveColour(int colour, int layer, const Context &context) const
@@ -1665,7 +1669,7 @@ private:
                 continue;
             const double scale = std::sqrt(std::abs(toDrawing.determinant()));
             FDrawing->FTexts.push_back({layer, ResolveColour(text.Colour, layer, context), place, text.Height * scale,
-                                        text.Content, text.Align, text.WrapWidth});
+                                        text.Content, text.Align, text.WrapWidth, text.LineSpacing});
             ++FDrawing->FEntities;
         }
         for (const BlockRef &ref : container.Inserts) {

@@ -592,16 +592,24 @@ TEST(DxfText, MTextLinesBreakAndStepAsCadSpacesThem)
         QByteArray Content;
         double Width; // 0: no column
         int Lines;
+        double Spacing = 0; // 0: none stated
     };
     const Case cases[] = {
-        {"HALL\\PEXIT", 0, 2},       {"HALL EXIT WEST", 0, 1},     {"HALL EXIT WEST", 60, 3},
-        {"HALL EXIT WEST", 1000, 1}, {"HALL EXIT\\PWEST", 200, 2}, {"HALLEXITWEST", 10, 1},
+        {"HALL\\PEXIT", 0, 2},
+        {"HALL EXIT WEST", 0, 1},
+        {"HALL EXIT WEST", 60, 3},
+        {"HALL EXIT WEST", 1000, 1},
+        {"HALL EXIT\\PWEST", 200, 2},
+        {"HALLEXITWEST", 10, 1},
+        {"HALL\\PEXIT\\PWEST", 0, 3, 0.5},
     };
     for (const Case &c : cases) {
         DxfText mtext;
         mtext.Group(0, "MTEXT").Group(8, "Walls").Group(10, 10.0).Group(20, 150.0).Group(40, 20.0);
         if (c.Width > 0)
             mtext.Group(41, c.Width);
+        if (c.Spacing > 0)
+            mtext.Group(44, c.Spacing);
         mtext.Group(71, "1").Group(1, c.Content);
         const DxfReadResult read = Read(Drawing(mtext.Bytes()));
         ASSERT_TRUE(read.Drawing) << read.Error.toStdString();
@@ -609,9 +617,11 @@ TEST(DxfText, MTextLinesBreakAndStepAsCadSpacesThem)
         const QImage image = Paint(*read.Drawing, toDevice, {600, 200});
         const QRect ink = InkBox(image);
         // Top left attached at y = 150 (row 50): capitals of the first line
-        // from there, each next baseline 5/3 of a height below.
+        // from there, each next baseline 5/3 of a height (times the stated
+        // factor) below.
         EXPECT_NEAR(ink.top(), 50, 1.5) << c.Content.constData();
-        EXPECT_NEAR(ink.bottom(), 50 + 20 + (c.Lines - 1) * 20 * 5.0 / 3.0, 1.5) << c.Content.constData();
+        const double step = 20 * 5.0 / 3.0 * (c.Spacing > 0 ? c.Spacing : 1);
+        EXPECT_NEAR(ink.bottom(), 50 + 20 + (c.Lines - 1) * step, 1.5) << c.Content.constData();
     }
 }
 
