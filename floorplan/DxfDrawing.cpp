@@ -37,16 +37,17 @@ QFont PlanFont()
     return font;
 }
 
-// The face's measures in its pixels; without a GUI application (a reader
-// in a tool of its own) fonts cannot be asked, and the measures of a
-// common sans face stand in.
+// The face's measures in its pixels. The reader's threads measure without
+// the font (font engines keep caches per thread that outlive a plain
+// thread, and a tool may have no GUI application): the measures of the face
+// stand in, a little wide, so that the bounds hold the texts.
 struct Face {
     std::unique_ptr<QFontMetricsF> Metrics;
     double Cap = 0.73 * TextPixels, Ascent = 0.93 * TextPixels, Descent = 0.24 * TextPixels;
 
-    Face()
+    explicit Face(bool measured)
     {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (!measured || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return;
         Metrics = std::make_unique<QFontMetricsF>(PlanFont());
         if (Metrics->capHeight() > 0)
@@ -58,9 +59,12 @@ struct Face {
     // the plan's bounds, without shaping each text once more than it is drawn.
     double Width(const QString &line) const
     {
-        if (!Metrics)
-            return 0.6 * TextPixels * double(line.size());
         double width = 0;
+        if (!Metrics) {
+            for (const QChar c : line)
+                width += TextPixels * (c.isSpace() ? 0.32 : c.isLower() ? 0.62 : 0.72);
+            return width;
+        }
         for (const QChar c : line) {
             auto it = Advances.constFind(c.unicode());
             if (it == Advances.constEnd())
@@ -199,7 +203,7 @@ QRectF DxfDrawing::TextBounds() const
 {
     if (FTexts.empty())
         return QRectF();
-    const Face face;
+    const Face face(false);
     const QTransform toText = FaceToText(face);
     QRectF bounds;
     for (const Text &text : FTexts) {
@@ -245,7 +249,7 @@ void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const Q
 
     if (!FTexts.empty()) {
         const double devicePerUnit = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-        const Face face;
+        const Face face(true);
         painter.setFont(PlanFont());
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         const QTransform toText = FaceToText(face);

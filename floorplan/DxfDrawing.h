@@ -60,7 +60,7 @@ public:
 
 private:
     friend class DxfBuilder;
-    // What the texts cover, in drawing units.
+    // What the texts cover, in drawing units, measured without the font.
     QRectF TextBounds() const;
     std::vector<Layer> FLayers;
     std::vector<Strokes> FPaths;
