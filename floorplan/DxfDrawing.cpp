@@ -86,11 +86,13 @@ struct Layout {
     std::vector<double> Widths;
 };
 
-Layout LayOut(const Face &face, const DxfDrawing::Text &text)
+// Widths are measured where the place or the caller needs them.
+Layout LayOut(const Face &face, const DxfDrawing::Text &text, bool widths)
 {
     Layout layout;
     const double wrap = text.WrapWidth * face.Cap;
-    for (const QString &paragraph : text.Content.split(u'\n')) {
+    const QStringList paragraphs = text.Content.contains(u'\n') ? text.Content.split(u'\n') : QStringList{text.Content};
+    for (const QString &paragraph : paragraphs) {
         if (!(wrap > 0)) {
             layout.Lines.append(paragraph);
             continue;
@@ -118,8 +120,9 @@ Layout LayOut(const Face &face, const DxfDrawing::Text &text)
         y = face.Cap - (face.Cap + last) / 2;
     else if (text.Align & Qt::AlignBottom)
         y = -face.Descent - last;
+    const bool measure = widths || (text.Align & (Qt::AlignRight | Qt::AlignHCenter));
     for (const QString &line : layout.Lines) {
-        const double width = face.Width(line);
+        const double width = measure ? face.Width(line) : 0;
         double x = 0;
         if (text.Align & Qt::AlignRight)
             x = -width;
@@ -207,7 +210,7 @@ QRectF DxfDrawing::TextBounds() const
     const QTransform toText = FaceToText(face);
     QRectF bounds;
     for (const Text &text : FTexts) {
-        const Layout layout = LayOut(face, text);
+        const Layout layout = LayOut(face, text, true);
         QRectF box;
         for (std::size_t i = 0; i < layout.Starts.size(); ++i) {
             const QPointF start = layout.Starts[i];
@@ -259,7 +262,7 @@ void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const Q
             painter.save();
             painter.setTransform(toText * text.Place, true);
             painter.setPen(text.Colour);
-            const Layout layout = LayOut(face, text);
+            const Layout layout = LayOut(face, text, false);
             for (std::size_t i = 0; i < layout.Starts.size(); ++i)
                 painter.drawText(layout.Starts[i], layout.Lines[qsizetype(i)]);
             painter.restore();
