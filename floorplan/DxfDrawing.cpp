@@ -2,11 +2,16 @@
 
 #include <dl_codes.h>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -15,6 +20,127 @@ namespace {
 constexpr double TextPixels = 100;
 // A text lower than this on the device is a speck: left out.
 constexpr double SmallestTextPixels = 3;
+// CAD's default distance of two lines of a text, in text heights.
+constexpr double LineStep = 5.0 / 3.0;
+
+// Plan texts in an outline face at its design metrics, whatever the
+// application's own font: a bitmap or hinted face laid out at 100 pixels and
+// scaled to a few crushes its glyphs into each other.
+QFont PlanFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif, QFont::StyleStrategy(QFont::ForceOutline | QFont::PreferAntialias));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setPixelSize(int(TextPixels));
+    return font;
+}
+
+// The face's measures in its pixels. The reader's threads measure without
+// the font (font engines keep caches per thread that outlive a plain
+// thread, and a tool may have no GUI application): the measures of the face
+// stand in, a little wide, so that the bounds hold the texts.
+struct Face {
+    std::unique_ptr<QFontMetricsF> Metrics;
+    double Cap = 0.73 * TextPixels, Ascent = 0.93 * TextPixels, Descent = 0.24 * TextPixels;
+
+    explicit Face(bool measured)
+    {
+        if (!measured || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        Metrics = std::make_unique<QFontMetricsF>(PlanFont());
+        if (Metrics->capHeight() > 0)
+            Cap = Metrics->capHeight();
+        Ascent = Metrics->ascent();
+        Descent = Metrics->descent();
+    }
+    // The sum of the characters' advances: a line's width for its place and
+    // the plan's bounds, without shaping each text once more than it is drawn.
+    double Width(const QString &line) const
+    {
+        double width = 0;
+        if (!Metrics) {
+            for (const QChar c : line)
+                width += TextPixels * (c.isSpace() ? 0.32 : c.isLower() ? 0.62 : 0.72);
+            return width;
+        }
+        for (const QChar c : line) {
+            auto it = Advances.constFind(c.unicode());
+            if (it == Advances.constEnd())
+                it = Advances.insert(c.unicode(), Metrics->horizontalAdvance(c));
+            width += *it;
+        }
+        return width;
+    }
+
+private:
+    mutable QHash<char16_t, double> Advances;
+};
+
+// A text's lines laid out in the face's pixels, y down, the insertion point
+// at (0, 0): where each line's baseline starts.
+struct Layout {
+    QStringList Lines;
+    std::vector<QPointF> Starts;
+    std::vector<double> Widths;
+};
+
+// Widths are measured where the place or the caller needs them.
+Layout LayOut(const Face &face, const DxfDrawing::Text &text, bool widths)
+{
+    Layout layout;
+    const double wrap = text.WrapWidth * face.Cap;
+    const QStringList paragraphs = text.Content.contains(u'\n') ? text.Content.split(u'\n') : QStringList{text.Content};
+    for (const QString &paragraph : paragraphs) {
+        if (!(wrap > 0)) {
+            layout.Lines.append(paragraph);
+            continue;
+        }
+        // Word by word, as CAD fills an MTEXT's column; a word wider than
+        // the column stands on a line of its own.
+        QString line;
+        for (const QString &word : paragraph.split(u' ')) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && face.Width(longer) > wrap) {
+                layout.Lines.append(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        layout.Lines.append(line);
+    }
+    const double step = LineStep * text.LineSpacing * face.Cap;
+    const double last = step * double(layout.Lines.size() - 1); // first to last baseline
+    double y = 0;
+    if (text.Align & Qt::AlignTop)
+        y = face.Cap;
+    else if (text.Align & Qt::AlignVCenter)
+        y = face.Cap - (face.Cap + last) / 2;
+    else if (text.Align & Qt::AlignBottom)
+        y = -face.Descent - last;
+    const bool measure = widths || (text.Align & (Qt::AlignRight | Qt::AlignHCenter));
+    for (const QString &line : layout.Lines) {
+        const double width = measure ? face.Width(line) : 0;
+        double x = 0;
+        if (text.Align & Qt::AlignRight)
+            x = -width;
+        else if (text.Align & Qt::AlignHCenter)
+            x = -width / 2;
+        layout.Starts.emplace_back(x, y);
+        layout.Widths.push_back(width);
+        y += step;
+    }
+    return layout;
+}
+
+// From the face's pixels (y down) to the text's frame (1 = its height, y up):
+// a text's height is the height of its capitals.
+QTransform FaceToText(const Face &face)
+{
+    return QTransform::fromScale(1 / face.Cap, -1 / face.Cap);
+}
 
 } // namespace
 
@@ -76,6 +202,26 @@ QColor DxfIndexColour(int index)
     return QColor::fromRgbF(float(rgb[0]), float(rgb[1]), float(rgb[2]));
 }
 
+QRectF DxfDrawing::TextBounds() const
+{
+    if (FTexts.empty())
+        return QRectF();
+    const Face face(false);
+    const QTransform toText = FaceToText(face);
+    QRectF bounds;
+    for (const Text &text : FTexts) {
+        const Layout layout = LayOut(face, text, true);
+        QRectF box;
+        for (std::size_t i = 0; i < layout.Starts.size(); ++i) {
+            const QPointF start = layout.Starts[i];
+            box = box.united(QRectF(start.x(), start.y() - face.Ascent, std::max(layout.Widths[i], 1.0),
+                                    face.Ascent + face.Descent));
+        }
+        bounds = bounds.united((toText * text.Place).mapRect(box));
+    }
+    return bounds;
+}
+
 void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const QStringList &layers,
                       double lineWidth) const
 {
@@ -88,6 +234,13 @@ void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const Q
     // drawing of 100,000 entities paints in half the time.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setTransform(planToDevice, true);
+    painter.setPen(Qt::NoPen);
+    for (const Strokes &fill : FFills) {
+        if (!shown[std::size_t(fill.Layer)])
+            continue;
+        painter.setBrush(fill.Colour);
+        painter.drawPath(fill.Path);
+    }
     painter.setBrush(Qt::NoBrush);
     for (const Strokes &strokes : FPaths) {
         if (!shown[std::size_t(strokes.Layer)])
@@ -100,35 +253,19 @@ void DxfDrawing::Draw(QPainter &painter, const QTransform &planToDevice, const Q
 
     if (!FTexts.empty()) {
         const double devicePerUnit = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-        QFont font;
-        font.setPixelSize(int(TextPixels));
-        painter.setFont(font);
-        const QFontMetricsF metrics(font);
+        const Face face(true);
+        painter.setFont(PlanFont());
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        const QTransform toText = FaceToText(face);
         for (const Text &text : FTexts) {
             if (!shown[std::size_t(text.Layer)] || text.Height * devicePerUnit < SmallestTextPixels)
                 continue;
             painter.save();
-            // The text frame is y up; the font draws y down.
-            painter.setTransform(QTransform::fromScale(1 / TextPixels, -1 / TextPixels) * text.Place, true);
+            painter.setTransform(toText * text.Place, true);
             painter.setPen(text.Colour);
-            const QStringList lines = text.Content.split(u'\n');
-            const double lineStep = metrics.lineSpacing();
-            double y = 0;
-            if (text.Align & Qt::AlignTop)
-                y = metrics.ascent();
-            else if (text.Align & Qt::AlignVCenter)
-                y = metrics.ascent() / 2;
-            else if (text.Align & Qt::AlignBottom)
-                y = -metrics.descent();
-            for (const QString &line : lines) {
-                double x = 0;
-                if (text.Align & (Qt::AlignHCenter | Qt::AlignRight)) {
-                    const double width = metrics.horizontalAdvance(line);
-                    x = (text.Align & Qt::AlignRight) ? -width : -width / 2;
-                }
-                painter.drawText(QPointF(x, y), line);
-                y += lineStep;
-            }
+            const Layout layout = LayOut(face, text, false);
+            for (std::size_t i = 0; i < layout.Starts.size(); ++i)
+                painter.drawText(layout.Starts[i], layout.Lines[qsizetype(i)]);
             painter.restore();
         }
     }

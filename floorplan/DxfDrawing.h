@@ -1,7 +1,9 @@
 #pragma once
-// A DXF drawing as drawn: its lines, polylines, arcs and circles gathered
-// into one path per layer and colour, and its texts, with every block insert
-// already expanded into model space. Coordinates are drawing units, y up.
+// A DXF drawing as drawn: its lines, polylines, arcs, circles, ellipses,
+// splines and leaders gathered into one path per layer and colour (dashed
+// lines already cut into their dashes), its filled areas (solids, solid
+// hatches) one path each, and its texts, with every block insert already
+// expanded into model space. Coordinates are drawing units, y up.
 
 #include <QColor>
 #include <QPainterPath>
@@ -37,10 +39,14 @@ public:
         double Height = 0;
         QString Content;
         Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBaseline;
+        double WrapWidth = 0;   // an MTEXT's column width in text heights, where its lines wrap; 0: none
+        double LineSpacing = 1; // an MTEXT's factor on CAD's distance of its lines
     };
 
     const std::vector<Layer> &Layers() const { return FLayers; }
     const std::vector<Strokes> &Paths() const { return FPaths; }
+    // Filled areas, each with its own fill rule; drawn under the paths.
+    const std::vector<Strokes> &Fills() const { return FFills; }
     const std::vector<Text> &Texts() const { return FTexts; }
     std::optional<double> MetresPerUnit() const { return FMetresPerUnit; }
     QRectF Bounds() const { return FBounds; }
@@ -54,8 +60,11 @@ public:
 
 private:
     friend class DxfBuilder;
+    // What the texts cover, in drawing units, measured without the font.
+    QRectF TextBounds() const;
     std::vector<Layer> FLayers;
     std::vector<Strokes> FPaths;
+    std::vector<Strokes> FFills;
     std::vector<Text> FTexts;
     std::optional<double> FMetresPerUnit;
     QRectF FBounds;

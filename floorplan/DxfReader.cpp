@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <istream>
 #include <map>
 #include <numbers>
@@ -40,17 +41,18 @@ struct Group {
 // The group codes each kept object needs; every other code is dropped.
 const std::unordered_set<int> *KeptCodes(std::string_view type)
 {
-    static const std::unordered_set<int> layer{2, 62, 70};
+    static const std::unordered_set<int> layer{2, 6, 62, 70};
     static const std::unordered_set<int> block{2, 8, 10, 20, 70};
     static const std::unordered_set<int> endblk{8};
-    static const std::unordered_set<int> line{8, 62, 67, 10, 20, 11, 21};
-    static const std::unordered_set<int> arc{8, 62, 67, 10, 20, 40, 50, 51, 210, 220, 230};
-    static const std::unordered_set<int> circle{8, 62, 67, 10, 20, 40, 210, 220, 230};
-    static const std::unordered_set<int> polyline{8, 62, 67, 70, 210, 220, 230};
+    static const std::unordered_set<int> line{6, 8, 48, 62, 67, 10, 20, 11, 21};
+    static const std::unordered_set<int> arc{6, 8, 48, 62, 67, 10, 20, 40, 50, 51, 210, 220, 230};
+    static const std::unordered_set<int> circle{6, 8, 48, 62, 67, 10, 20, 40, 210, 220, 230};
+    static const std::unordered_set<int> polyline{6, 8, 48, 62, 67, 70, 210, 220, 230};
     static const std::unordered_set<int> vertex{8, 10, 20, 42, 70};
     static const std::unordered_set<int> text{8, 62, 67, 1, 10, 20, 11, 21, 40, 41, 50, 72, 73, 210, 220, 230};
-    static const std::unordered_set<int> mtext{8, 62, 67, 1, 3, 10, 20, 11, 21, 40, 41, 50, 71, 210, 220, 230};
-    static const std::unordered_set<int> insert{8, 62, 67, 2, 10, 20, 41, 42, 43, 50, 70, 71, 44, 45, 210, 220, 230};
+    static const std::unordered_set<int> mtext{8, 62, 67, 1, 3, 10, 20, 11, 21, 40, 41, 44, 50, 71, 210, 220, 230};
+    static const std::unordered_set<int> insert{6,  8,  48, 62, 67, 2,  10,  20,  41, 42,
+                                                43, 50, 70, 71, 44, 45, 210, 220, 230};
     if (type == "LAYER")
         return &layer;
     if (type == "BLOCK")
@@ -74,6 +76,25 @@ const std::unordered_set<int> *KeptCodes(std::string_view type)
     if (type == "INSERT")
         return &insert;
     return nullptr;
+}
+
+// Objects read here from their groups rather than by dxflib: dxflib reads
+// some of them only in part (a dimension's block, a hatch's edges), and
+// what it does read it sizes by the counts the file states.
+bool ReadHere(std::string_view type)
+{
+    return type == "LTYPE" || type == "HATCH" || type == "SOLID" || type == "TRACE" || type == "SPLINE" ||
+           type == "ELLIPSE" || type == "LEADER" || type == "DIMENSION";
+}
+
+// Header variables the drawing needs, each with the group of its value.
+int HeaderValueCode(std::string_view name)
+{
+    if (name == "$INSUNITS")
+        return 70;
+    if (name == "$LTSCALE" || name == "$DIMSCALE" || name == "$DIMASZ")
+        return 40;
+    return 0;
 }
 
 std::string_view Trimmed(std::string_view s)
@@ -113,6 +134,9 @@ public:
     bool Cancelled() const { return FCancel && FCancel->load(std::memory_order_relaxed); }
     void StopWhen(const bool *stop) { FStop = stop; }
     bool Cut() const { return FCut; }
+    // The objects read here, in the order of the marks the stream gives
+    // dxflib for them: each mark is a comment dxflib reports in its place.
+    std::deque<std::vector<Group>> &ReadHereQueue() { return FReadHere; }
     bool Damaged() const { return FDamaged; }
     bool Ended() const { return FSawEof; }
     std::size_t Objects() const { return FObjects; }
@@ -183,8 +207,8 @@ private:
             return;
         Put(0, "LWPOLYLINE");
         for (const Group &g : FObject) {
-            if (g.Code == 8 || g.Code == 62 || g.Code == 67 || g.Code == 70 || g.Code == 210 || g.Code == 220 ||
-                g.Code == 230)
+            if (g.Code == 6 || g.Code == 8 || g.Code == 48 || g.Code == 62 || g.Code == 67 || g.Code == 70 ||
+                g.Code == 210 || g.Code == 220 || g.Code == 230)
                 Put(g.Code, g.Value);
         }
         Put(90, std::to_string(vertices));
@@ -203,12 +227,13 @@ private:
             return;
         const Group &head = FObject.front();
         if (head.Code == 9) {
-            if (head.Value != "$INSUNITS")
+            const int valueCode = HeaderValueCode(head.Value);
+            if (valueCode == 0)
                 return;
             for (const Group &g : FObject) {
-                if (g.Code == 70) {
+                if (g.Code == valueCode) {
                     Put(9, head.Value);
-                    Put(70, g.Value);
+                    Put(valueCode, g.Value);
                     return;
                 }
             }
@@ -218,6 +243,15 @@ private:
             PutLightPolyline();
             return;
         }
+        if (ReadHere(head.Value)) {
+            // An object of its own closes the one before, so that dxflib
+            // has reported that one when it reports the mark.
+            FReadHere.push_back(FObject);
+            Put(0, "READ_HERE");
+            Put(999, "*");
+            ++FObjects;
+            return;
+        }
         const auto *codes = KeptCodes(head.Value);
         if (!codes)
             return;
@@ -225,6 +259,10 @@ private:
         int chunks = 0;
         for (std::size_t i = 1; i < FObject.size(); ++i) {
             const Group &g = FObject[i];
+            // A newer MTEXT ends with an embedded object whose groups
+            // (position, height, columns) would overwrite the text's own.
+            if (g.Code == 101 && head.Value == "MTEXT")
+                break;
             if (!codes->count(g.Code) || (g.Code == 3 && ++chunks > MaxTextChunks))
                 continue;
             Put(g.Code, g.Value);
@@ -237,6 +275,13 @@ private:
         FOut.clear();
         if (FFinished)
             return false;
+        if (!FStarted) {
+            // dxflib keeps its version unset unless a comment names the
+            // writer, and then takes MTEXT angles as degrees or radians by
+            // chance; the file's own comments never reach it.
+            FStarted = true;
+            Put(999, "dxflib 3.26.4.0");
+        }
         while (FOut.empty()) {
             // A cancelled read ends without closing its last object: the
             // drawing is thrown away.
@@ -291,7 +336,8 @@ private:
     std::string FOut;
     std::size_t FObjects = 0;
     const bool *FStop = nullptr;
-    bool FFinished = false, FCut = false, FDamaged = false, FSawEof = false;
+    std::deque<std::vector<Group>> FReadHere;
+    bool FStarted = false, FFinished = false, FCut = false, FDamaged = false, FSawEof = false;
 };
 
 QString DecodeText(const std::string &bytes)
@@ -380,6 +426,10 @@ bool Usable(double v)
     return std::isfinite(v) && std::abs(v) <= MaxCoordinate;
 }
 
+// Linetype codes of an entity: by its layer, by its block's insert, solid;
+// from 1 on, a pattern of the drawing's.
+constexpr int ByLayer = -1, ByBlock = -2, Continuous = 0;
+
 struct BlockRef {
     QString Name;     // folded
     QTransform Scale; // the block's own scale, then the array offset, then
@@ -388,15 +438,20 @@ struct BlockRef {
     double ColumnSpacing = 0, RowSpacing = 0;
     int Layer = 0;
     int Colour = 256;
+    int Linetype = ByLayer;
 };
 
 // Entities of model space or of one block, in its own coordinates: paths
 // by raw layer and colour index, texts, and the inserts of other blocks.
 struct Container {
     struct Key {
-        int Layer, Colour;
+        int Layer, Colour, Linetype;
+        double LinetypeScale;
         friend bool operator==(const Key &, const Key &) = default;
-        friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.Layer, key.Colour); }
+        friend size_t qHash(const Key &key, size_t seed)
+        {
+            return qHashMulti(seed, key.Layer, key.Colour, key.Linetype, key.LinetypeScale);
+        }
     };
     struct Entry {
         Key Of;
@@ -411,17 +466,23 @@ struct Container {
         double Height;
         QString Content;
         Qt::Alignment Align;
+        double WrapWidth, LineSpacing;
     };
     std::vector<RawText> Texts;
+    struct Fill {
+        int Layer, Colour;
+        QPainterPath Area;
+    };
+    std::vector<Fill> Fills;
     std::vector<BlockRef> Inserts;
     QPointF Base;
     std::size_t Cost = 0; // elements and texts held
     bool Expanding = false;
 
     // The path an entity of that layer and colour goes to, counting it.
-    QPainterPath &PathFor(int layer, int colour)
+    QPainterPath &PathFor(int layer, int colour, int linetype, double linetypeScale)
     {
-        const Key key{layer, colour};
+        const Key key{layer, colour, linetype, linetypeScale};
         auto it = Index.constFind(key);
         if (it == Index.constEnd()) {
             it = Index.insert(key, int(Paths.size()));
@@ -431,8 +492,265 @@ struct Container {
         ++entry.Entities;
         return entry.Path;
     }
-    bool Empty() const { return Paths.empty() && Texts.empty() && Inserts.empty(); }
+    bool Empty() const { return Paths.empty() && Texts.empty() && Fills.empty() && Inserts.empty(); }
 };
+
+double Real(std::string_view value, double fallback = 0)
+{
+    double v = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
+    return error == std::errc() && std::isfinite(v) ? v : fallback;
+}
+
+int Integer(std::string_view value, int fallback = 0)
+{
+    int v = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
+    return error == std::errc() ? v : fallback;
+}
+
+// The path cut into the dashes of a pattern (a dash > 0, a gap < 0, a dot 0,
+// in the path's units times scale), restarting with each subpath; nullopt
+// where that would take more than maxElements, which CAD too draws solid.
+std::optional<QPainterPath> Dashed(const QPainterPath &path, const std::vector<double> &pattern, double scale,
+                                   std::size_t maxElements)
+{
+    double period = 0;
+    for (const double d : pattern)
+        period += std::abs(d) * scale;
+    if (pattern.empty() || !std::isfinite(period) || !(period > 0))
+        return std::nullopt;
+    double length = 0;
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    for (const QPolygonF &polygon : polygons)
+        for (qsizetype i = 1; i < polygon.size(); ++i)
+            length += std::hypot(polygon[i].x() - polygon[i - 1].x(), polygon[i].y() - polygon[i - 1].y());
+    if (length / period * double(pattern.size()) > double(maxElements))
+        return std::nullopt;
+    QPainterPath out;
+    std::size_t elements = 0;
+    const double dot = period / 100;
+    for (const QPolygonF &polygon : polygons) {
+        if (polygon.size() < 2)
+            continue;
+        std::size_t k = 0;
+        double left = std::abs(pattern[0]) * scale;
+        bool on = pattern[0] >= 0;
+        if (on)
+            out.moveTo(polygon[0]);
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            const QPointF a = polygon[i - 1], b = polygon[i];
+            const double segment = std::hypot(b.x() - a.x(), b.y() - a.y());
+            double at = 0;
+            while (segment - at > left) {
+                at += left;
+                const QPointF p = a + (b - a) * (at / segment);
+                // A dot is a point, which a line of no length does not show.
+                if (on)
+                    out.lineTo(pattern[k] == 0 ? p + (b - a) * (dot / segment) : p);
+                k = (k + 1) % pattern.size();
+                left = std::abs(pattern[k]) * scale;
+                on = pattern[k] >= 0;
+                if (on)
+                    out.moveTo(p);
+                // Also ends a pattern too fine for the numbers' precision.
+                if (++elements > maxElements)
+                    return std::nullopt;
+            }
+            left -= segment - at;
+            if (on)
+                out.lineTo(b);
+        }
+    }
+    return out;
+}
+
+// An arc of an ellipse: parameters from start, sweeping (degrees, counter-
+// clockwise when positive) around centre, with major the end of its major
+// axis from the centre and minor that of its minor axis.
+QPainterPath EllipseArc(QPointF centre, QPointF major, QPointF minor, double startDegrees, double sweepDegrees)
+{
+    QPainterPath unit;
+    // The path's angles run clockwise in y-up coordinates.
+    const QRectF box(-1, -1, 2, 2);
+    unit.arcMoveTo(box, -startDegrees);
+    unit.arcTo(box, -startDegrees, -sweepDegrees);
+    return QTransform(major.x(), major.y(), minor.x(), minor.y(), centre.x(), centre.y()).map(unit);
+}
+
+// A line of a hatch pattern: lines through the origin in the direction,
+// one after the other by the offset, dashed like a linetype.
+struct PatternLine {
+    double Degrees = 0;
+    QPointF Origin, Offset;
+    std::vector<double> Dashes;
+};
+
+// The pattern's lines inside the area (even-odd), dashed; nullopt when the
+// lines are not usable, none falls inside, or more than maxElements would
+// be made.
+std::optional<QPainterPath> HatchPattern(const QPainterPath &area, const std::vector<PatternLine> &lines,
+                                         std::size_t maxElements)
+{
+    const QList<QPolygonF> polygons = area.toSubpathPolygons();
+    QPainterPath out;
+    std::size_t elements = 0;
+    for (const PatternLine &line : lines) {
+        const double a = line.Degrees * std::numbers::pi / 180;
+        const QPointF d(std::cos(a), std::sin(a)), n(-d.y(), d.x());
+        const double spacing = line.Offset.x() * n.x() + line.Offset.y() * n.y();
+        if (!std::isfinite(a) || !std::isfinite(spacing) || !Usable(line.Origin.x()) || !Usable(line.Origin.y()) ||
+            std::abs(spacing) < 1e-9)
+            return std::nullopt;
+        double low = INFINITY, high = -INFINITY;
+        for (const QPolygonF &polygon : polygons)
+            for (const QPointF &p : polygon) {
+                const double h = (p - line.Origin).x() * n.x() + (p - line.Origin).y() * n.y();
+                low = std::min(low, h);
+                high = std::max(high, h);
+            }
+        if (!(low <= high))
+            continue;
+        const double first = std::ceil(std::min(low / spacing, high / spacing));
+        const double last = std::floor(std::max(low / spacing, high / spacing));
+        if (last - first > double(maxElements))
+            return std::nullopt;
+        double period = 0;
+        for (const double dash : line.Dashes)
+            period += std::abs(dash);
+        const bool dashed = period > 1e-12 && std::isfinite(period);
+        std::vector<double> cuts;
+        for (double k = first; k <= last; ++k) {
+            const QPointF start = line.Origin + line.Offset * k;
+            cuts.clear();
+            for (const QPolygonF &polygon : polygons)
+                for (qsizetype e = 1; e < polygon.size(); ++e) {
+                    const QPointF p = polygon[e - 1], q = polygon[e];
+                    const double hp = (p - start).x() * n.x() + (p - start).y() * n.y();
+                    const double hq = (q - start).x() * n.x() + (q - start).y() * n.y();
+                    if ((hp > 0) == (hq > 0))
+                        continue;
+                    const QPointF cross = p + (q - p) * (hp / (hp - hq)) - start;
+                    cuts.push_back(cross.x() * d.x() + cross.y() * d.y());
+                }
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t c = 0; c + 1 < cuts.size(); c += 2) {
+                const double from = cuts[c], to = cuts[c + 1];
+                if (!dashed) {
+                    out.moveTo(start + d * from);
+                    out.lineTo(start + d * to);
+                    if (++elements > maxElements)
+                        return std::nullopt;
+                    continue;
+                }
+                // The dashes run from the line's own start, as if it were endless.
+                double at = std::floor(from / period) * period;
+                if ((to - at) / period * double(line.Dashes.size()) > double(maxElements - elements))
+                    return std::nullopt;
+                for (std::size_t j = 0; at < to; j = (j + 1) % line.Dashes.size()) {
+                    const double dash = line.Dashes[j], next = at + std::abs(dash);
+                    if (dash >= 0 && next >= from) {
+                        const double a0 = std::max(at, from), a1 = std::min(dash == 0 ? at : next, to);
+                        out.moveTo(start + d * a0);
+                        out.lineTo(start + d * (a1 > a0 ? a1 : a0 + period / 100));
+                        if (++elements > maxElements)
+                            return std::nullopt;
+                    }
+                    at = next;
+                }
+            }
+        }
+    }
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+// A smooth curve through the points (centripetal Catmull-Rom), as CAD draws
+// a spline given by its fit points alone.
+std::vector<QPointF> ThroughPoints(const std::vector<QPointF> &fit)
+{
+    if (fit.size() < 3)
+        return fit;
+    constexpr int Steps = 16;
+    std::vector<QPointF> points;
+    points.reserve((fit.size() - 1) * Steps + 1);
+    points.push_back(fit.front());
+    const auto gap = [](QPointF a, QPointF b) {
+        return std::max(std::sqrt(std::hypot(b.x() - a.x(), b.y() - a.y())), 1e-12);
+    };
+    for (std::size_t i = 0; i + 1 < fit.size(); ++i) {
+        const QPointF p1 = fit[i], p2 = fit[i + 1];
+        // The ends continue as mirror images of their neighbours.
+        const QPointF p0 = i > 0 ? fit[i - 1] : p1 * 2 - p2;
+        const QPointF p3 = i + 2 < fit.size() ? fit[i + 2] : p2 * 2 - p1;
+        const double t1 = gap(p0, p1), t2 = t1 + gap(p1, p2), t3 = t2 + gap(p2, p3);
+        for (int s = 1; s <= Steps; ++s) {
+            const double t = t1 + (t2 - t1) * s / Steps;
+            const QPointF a1 = p0 * ((t1 - t) / t1) + p1 * (t / t1);
+            const QPointF a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+            const QPointF a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+            const QPointF b1 = a1 * ((t2 - t) / t2) + a2 * (t / t2);
+            const QPointF b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+            points.push_back(b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1)));
+        }
+    }
+    return points;
+}
+
+// The points of a B-spline of the degree over its control points (weights
+// for a rational one), sampled along the knots' range; with knots that do
+// not fit the control points, uniform clamped ones.
+std::vector<QPointF> SplinePoints(int degree, std::vector<double> knots, const std::vector<QPointF> &control,
+                                  std::vector<double> weights)
+{
+    const int n = int(control.size());
+    if (n < 2)
+        return control;
+    // CAD draws splines up to degree 11; a higher one would cost its square
+    // at every point.
+    int p = std::clamp(degree, 1, std::min(n - 1, 11));
+    bool sorted = std::is_sorted(knots.begin(), knots.end());
+    if (int(knots.size()) != n + p + 1 || !sorted || !(knots[std::size_t(n)] > knots[std::size_t(p)])) {
+        knots.assign(std::size_t(n + p + 1), 0);
+        for (int i = 0; i < n + p + 1; ++i)
+            knots[std::size_t(i)] = std::clamp(i - p, 0, n - p);
+    }
+    if (weights.size() != control.size() ||
+        std::any_of(weights.begin(), weights.end(), [](double w) { return !(w > 0); }))
+        weights.assign(control.size(), 1);
+    const double from = knots[std::size_t(p)], to = knots[std::size_t(n)];
+    const int samples = std::min(4000, 16 * (n - p) + 1);
+    std::vector<QPointF> points;
+    points.reserve(std::size_t(samples) + 1);
+    std::vector<double> x(std::size_t(p + 1)), y(std::size_t(p + 1)), w(std::size_t(p + 1));
+    int span = p; // the parameter only grows: the span too
+    for (int s = 0; s <= samples; ++s) {
+        const double t = from + (to - from) * s / samples;
+        while (span < n - 1 && t >= knots[std::size_t(span + 1)])
+            ++span;
+        // de Boor's recursion in homogeneous coordinates.
+        for (int j = 0; j <= p; ++j) {
+            const std::size_t c = std::size_t(span - p + j);
+            w[std::size_t(j)] = weights[c];
+            x[std::size_t(j)] = control[c].x() * weights[c];
+            y[std::size_t(j)] = control[c].y() * weights[c];
+        }
+        for (int r = 1; r <= p; ++r)
+            for (int j = p; j >= r; --j) {
+                const double k0 = knots[std::size_t(span - p + j)], k1 = knots[std::size_t(span + 1 + j - r)];
+                const double a = k1 > k0 ? (t - k0) / (k1 - k0) : 0;
+                const std::size_t J = std::size_t(j);
+                x[J] = (1 - a) * x[J - 1] + a * x[J];
+                y[J] = (1 - a) * y[J - 1] + a * y[J];
+                w[J] = (1 - a) * w[J - 1] + a * w[J];
+            }
+        const double wp = w[std::size_t(p)];
+        if (wp > 0)
+            points.emplace_back(x[std::size_t(p)] / wp, y[std::size_t(p)] / wp);
+    }
+    return points;
+}
 
 } // namespace
 
@@ -467,6 +785,32 @@ public:
         DxfDrawing::Layer &layer = FDrawing->FLayers[std::size_t(index)];
         layer.Colour = DxfIndexColour(std::abs(colour));
         layer.On = colour >= 0 && !(data.flags & 1) && !data.off;
+        const int linetype = LinetypeCode(getAttributes().getLinetype());
+        FLayerLinetype[std::size_t(index)] = linetype > 0 ? linetype : Continuous;
+    }
+
+    void setVariableDouble(const std::string &key, double value, int) override
+    {
+        if (!std::isfinite(value) || !(value > 0) || value > 1e6)
+            return;
+        if (key == "$LTSCALE")
+            FLinetypeScale = value;
+        else if (key == "$DIMSCALE")
+            FDimensionScale = value;
+        else if (key == "$DIMASZ")
+            FArrowSize = value;
+    }
+
+    void ReadHereFrom(std::deque<std::vector<Group>> *queue) { FReadHere = queue; }
+
+    // The mark of an object the filter kept to be read here.
+    void addComment(const std::string &) override
+    {
+        if (!FReadHere || FReadHere->empty())
+            return;
+        const std::vector<Group> object = std::move(FReadHere->front());
+        FReadHere->pop_front();
+        ReadObject(object);
     }
 
     void addBlock(const DL_BlockData &data) override
@@ -538,6 +882,8 @@ public:
         FPolyline.Mirrored = Mirrored();
         FPolyline.Layer = LayerIndex(DecodeText(getAttributes().getLayer()));
         FPolyline.Colour = getAttributes().getColor();
+        FPolyline.Linetype = LinetypeCode(getAttributes().getLinetype());
+        FPolyline.LinetypeScale = LinetypeScale(getAttributes().getLinetypeScale());
         FPolyline.Points.clear();
     }
 
@@ -606,8 +952,14 @@ public:
         static const Qt::Alignment columns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         static const Qt::Alignment rows[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
         const int point = std::clamp(d.attachmentPoint, 1, 9) - 1;
+        // The column's width, in text heights, where the lines wrap.
+        const double wrap = std::isfinite(d.width) && d.width > 0 && d.height > 0 ? d.width / d.height : 0;
+        const double spacing =
+            std::isfinite(d.lineSpacingFactor) && d.lineSpacingFactor >= 0.25 && d.lineSpacingFactor <= 4
+                ? d.lineSpacingFactor
+                : 1;
         AddText(d.ipx, d.ipy, d.height, 1, d.angle, PlainText(DecodeText(raw), true),
-                columns[point % 3] | rows[point / 3]);
+                columns[point % 3] | rows[point / 3], std::isfinite(wrap) ? wrap : 0, spacing);
     }
 
     void addInsert(const DL_InsertData &d) override
@@ -631,6 +983,7 @@ public:
         ref.RowSpacing = d.rowSp;
         ref.Layer = LayerIndex(DecodeText(getAttributes().getLayer()));
         ref.Colour = getAttributes().getColor();
+        ref.Linetype = LinetypeCode(getAttributes().getLinetype());
         FCurrent->Inserts.push_back(ref);
     }
 
@@ -639,7 +992,7 @@ public:
     {
         FinishPolyline();
         FBudget = FLimits.MaxElements;
-        Expand(FModel, QTransform(), Context{0, 7, false}, 0);
+        Expand(FModel, QTransform(), Context{0, 7, Continuous, false}, 0);
         FModel = Container();
         FBlocks.clear();
         if (FCancel && FCancel->load())
@@ -648,8 +1001,9 @@ public:
         QRectF bounds;
         for (const DxfDrawing::Strokes &strokes : FDrawing->FPaths)
             bounds = bounds.united(strokes.Path.controlPointRect());
-        for (const DxfDrawing::Text &text : FDrawing->FTexts)
-            bounds = bounds.united(text.Place.mapRect(QRectF(0, 0, 1, 1)));
+        for (const DxfDrawing::Strokes &fill : FDrawing->FFills)
+            bounds = bounds.united(fill.Path.controlPointRect());
+        bounds = bounds.united(FDrawing->TextBounds());
         FDrawing->FBounds = bounds;
         QStringList notes;
         if (FReadCut || FExpandCut)
@@ -664,14 +1018,453 @@ public:
 
 private:
     struct Context {
-        int Layer;   // where layer "0" of a block goes
-        int ByBlock; // the colour index of BYBLOCK
+        int Layer;    // where layer "0" of a block goes
+        int ByBlock;  // the colour index of BYBLOCK
+        int Linetype; // the linetype of BYBLOCK
         bool InBlock;
     };
 
+    int LinetypeCode(const std::string &name)
+    {
+        const QString key = DecodeText(name).toCaseFolded();
+        if (key.isEmpty() || key == u"bylayer")
+            return ByLayer;
+        if (key == u"byblock")
+            return ByBlock;
+        return FLinetypeIndex.value(key, Continuous);
+    }
+
+    static double LinetypeScale(double scale) { return std::isfinite(scale) && scale > 0 && scale < 1e6 ? scale : 1; }
+
+    // What every entity read here carries: the groups of its first
+    // occurrence of each code.
+    struct Common {
+        int Layer = 0, Colour = 256, Linetype = ByLayer;
+        double LinetypeScale = 1;
+        bool PaperSpace = false, Mirrored = false;
+    };
+
+    Common CommonOf(const std::vector<Group> &object)
+    {
+        Common common;
+        std::string layer = "0";
+        bool seen[5] = {};
+        for (std::size_t i = 1; i < object.size(); ++i) {
+            const Group &g = object[i];
+            if (g.Code == 8 && !seen[0]) {
+                seen[0] = true;
+                layer = std::string(g.Value);
+            } else if (g.Code == 62 && !seen[1]) {
+                seen[1] = true;
+                common.Colour = Integer(g.Value, 256);
+            } else if (g.Code == 6 && !seen[2]) {
+                seen[2] = true;
+                common.Linetype = LinetypeCode(std::string(g.Value));
+            } else if (g.Code == 48 && !seen[3]) {
+                seen[3] = true;
+                common.LinetypeScale = LinetypeScale(Real(g.Value, 1));
+            } else if (g.Code == 230 && !seen[4]) {
+                seen[4] = true;
+                common.Mirrored = Real(g.Value, 1) < 0;
+            } else if (g.Code == 67) {
+                common.PaperSpace = Integer(g.Value) == 1;
+            }
+        }
+        common.Layer = LayerIndex(DecodeText(layer));
+        common.PaperSpace = common.PaperSpace && FCurrent == &FModel;
+        return common;
+    }
+
+    // The first point of groups code and code + 10.
+    static std::optional<QPointF> PointAt(const std::vector<Group> &object, int code)
+    {
+        for (std::size_t i = 1; i < object.size(); ++i) {
+            if (object[i].Code != code)
+                continue;
+            const double x = Real(object[i].Value, NAN);
+            const double y =
+                i + 1 < object.size() && object[i + 1].Code == code + 10 ? Real(object[i + 1].Value, NAN) : 0.0;
+            if (!Usable(x) || !Usable(y))
+                return std::nullopt;
+            return QPointF(x, y);
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<double> RealAt(const std::vector<Group> &object, int code)
+    {
+        for (std::size_t i = 1; i < object.size(); ++i)
+            if (object[i].Code == code)
+                return Real(object[i].Value, NAN);
+        return std::nullopt;
+    }
+
+    static bool UsablePath(const QPainterPath &path)
+    {
+        const QRectF box = path.controlPointRect();
+        return Usable(box.left()) && Usable(box.right()) && Usable(box.top()) && Usable(box.bottom());
+    }
+
+    void Stroke(const Common &common, const QPainterPath &path)
+    {
+        if (common.PaperSpace || path.isEmpty() || !UsablePath(path) || !Take(std::size_t(path.elementCount())))
+            return;
+        FCurrent->PathFor(common.Layer, common.Colour, common.Linetype, common.LinetypeScale).addPath(path);
+    }
+
+    void Fill(const Common &common, QPainterPath area)
+    {
+        if (common.PaperSpace || area.isEmpty() || !UsablePath(area) || !Take(std::size_t(area.elementCount())))
+            return;
+        area.setFillRule(Qt::OddEvenFill);
+        FCurrent->Fills.push_back({common.Layer, common.Colour, std::move(area)});
+    }
+
+    void ReadObject(const std::vector<Group> &object)
+    {
+        const std::string_view type = object.front().Value;
+        if (type == "LTYPE") {
+            ReadLinetype(object);
+            return;
+        }
+        const Common common = CommonOf(object);
+        if (common.PaperSpace)
+            return;
+        if (type == "SOLID" || type == "TRACE")
+            ReadSolid(object, common);
+        else if (type == "ELLIPSE")
+            ReadEllipse(object, common);
+        else if (type == "SPLINE")
+            ReadSpline(object, common);
+        else if (type == "LEADER")
+            ReadLeader(object, common);
+        else if (type == "DIMENSION")
+            ReadDimension(object, common);
+        else if (type == "HATCH")
+            ReadHatch(object, common);
+    }
+
+    void ReadLinetype(const std::vector<Group> &object)
+    {
+        std::string name;
+        std::vector<double> pattern;
+        for (std::size_t i = 1; i < object.size(); ++i) {
+            if (object[i].Code == 2 && name.empty())
+                name = std::string(object[i].Value);
+            else if (object[i].Code == 49 && pattern.size() < 64)
+                pattern.push_back(Real(object[i].Value));
+        }
+        const QString key = DecodeText(name).toCaseFolded();
+        if (key.isEmpty() || FLinetypeIndex.contains(key))
+            return;
+        double period = 0;
+        for (const double d : pattern)
+            period += std::abs(d);
+        if (!(period > 0) || !std::isfinite(period))
+            return; // continuous
+        FLinetypeIndex.insert(key, int(FPatterns.size()));
+        FPatterns.push_back(std::move(pattern));
+    }
+
+    // Corners in the order 1, 2, 4, 3: a SOLID's are stored crosswise.
+    void ReadSolid(const std::vector<Group> &object, const Common &common)
+    {
+        const auto p1 = PointAt(object, 10), p2 = PointAt(object, 11), p3 = PointAt(object, 12);
+        if (!p1 || !p2 || !p3)
+            return;
+        const QPointF p4 = PointAt(object, 13).value_or(*p3);
+        QPainterPath area;
+        const double sign = common.Mirrored ? -1 : 1;
+        const auto at = [sign](QPointF p) { return QPointF(sign * p.x(), p.y()); };
+        area.moveTo(at(*p1));
+        area.lineTo(at(*p2));
+        area.lineTo(at(p4));
+        area.lineTo(at(*p3));
+        area.closeSubpath();
+        Fill(common, area);
+    }
+
+    void ReadEllipse(const std::vector<Group> &object, const Common &common)
+    {
+        const auto centre = PointAt(object, 10), major = PointAt(object, 11);
+        const double ratio = RealAt(object, 40).value_or(1);
+        double start = RealAt(object, 41).value_or(0), end = RealAt(object, 42).value_or(2 * std::numbers::pi);
+        if (!centre || !major || *major == QPointF() || !(ratio > 0) || ratio > 1e6 || !std::isfinite(start) ||
+            !std::isfinite(end))
+            return;
+        // The minor axis lies a quarter turn on from the major one about the
+        // extrusion: seen from below, the other way.
+        const QPointF minor =
+            common.Mirrored ? QPointF(major->y(), -major->x()) * ratio : QPointF(-major->y(), major->x()) * ratio;
+        start *= 180 / std::numbers::pi;
+        end *= 180 / std::numbers::pi;
+        double sweep = std::fmod(end - start, 360.0);
+        if (sweep <= 1e-9)
+            sweep += 360;
+        Stroke(common, EllipseArc(*centre, *major, minor, start, sweep));
+    }
+
+    static QPainterPath Connected(const std::vector<QPointF> &points)
+    {
+        QPainterPath path;
+        if (points.empty())
+            return path;
+        path.moveTo(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.lineTo(points[i]);
+        return path;
+    }
+
+    void ReadSpline(const std::vector<Group> &object, const Common &common)
+    {
+        int degree = 3, flags = 0;
+        std::vector<double> knots, weights;
+        std::vector<QPointF> control, fit;
+        for (std::size_t i = 1; i < object.size(); ++i) {
+            const Group &g = object[i];
+            const double next =
+                i + 1 < object.size() && object[i + 1].Code == g.Code + 10 ? Real(object[i + 1].Value, NAN) : 0.0;
+            if (g.Code == 70)
+                flags = Integer(g.Value);
+            else if (g.Code == 71)
+                degree = Integer(g.Value, 3);
+            else if (g.Code == 40 && knots.size() < 100'000)
+                knots.push_back(Real(g.Value, NAN));
+            else if (g.Code == 41 && weights.size() < 100'000)
+                weights.push_back(Real(g.Value, NAN));
+            else if (g.Code == 10 && control.size() < 100'000 && Usable(Real(g.Value, NAN)) && Usable(next))
+                control.emplace_back(Real(g.Value), next);
+            else if (g.Code == 11 && fit.size() < 100'000 && Usable(Real(g.Value, NAN)) && Usable(next))
+                fit.emplace_back(Real(g.Value), next);
+        }
+        std::vector<QPointF> points =
+            control.size() >= 2 ? SplinePoints(degree, knots, control, (flags & 4) ? weights : std::vector<double>())
+                                : ThroughPoints(fit);
+        if (points.size() < 2)
+            return;
+        QPainterPath path = Connected(points);
+        if (flags & 1)
+            path.closeSubpath();
+        Stroke(common, path);
+    }
+
+    void ReadLeader(const std::vector<Group> &object, const Common &common)
+    {
+        std::vector<QPointF> points;
+        bool arrow = true;
+        for (std::size_t i = 1; i < object.size(); ++i) {
+            const Group &g = object[i];
+            if (g.Code == 71)
+                arrow = Integer(g.Value, 1) != 0;
+            else if (g.Code == 10 && points.size() < 10'000) {
+                const double x = Real(g.Value, NAN);
+                const double y = i + 1 < object.size() && object[i + 1].Code == 20 ? Real(object[i + 1].Value, NAN) : 0;
+                if (Usable(x) && Usable(y))
+                    points.emplace_back(x, y);
+            }
+        }
+        if (points.size() < 2)
+            return;
+        Stroke(common, Connected(points));
+        const QPointF tip = points[0], along = points[1] - points[0];
+        const double length = std::hypot(along.x(), along.y());
+        const double size = FArrowSize * FDimensionScale;
+        if (!arrow || !(length > 0) || !(size > 0))
+            return;
+        // A closed filled arrowhead, a third as wide as it is long.
+        const QPointF unit = along / length, side(-unit.y(), unit.x());
+        QPainterPath head;
+        head.moveTo(tip);
+        head.lineTo(tip + unit * size + side * (size / 6));
+        head.lineTo(tip + unit * size - side * (size / 6));
+        head.closeSubpath();
+        Fill(common, head);
+    }
+
+    // A dimension is drawn as CAD drew it: by the block it names, whose
+    // entities already lie where they show.
+    void ReadDimension(const std::vector<Group> &object, const Common &common)
+    {
+        std::string name;
+        for (std::size_t i = 1; i < object.size() && name.empty(); ++i)
+            if (object[i].Code == 2)
+                name = std::string(object[i].Value);
+        if (name.empty() || !Take(1))
+            return;
+        BlockRef ref;
+        ref.Name = DecodeText(name).toCaseFolded();
+        ref.Layer = common.Layer;
+        ref.Colour = common.Colour;
+        ref.Linetype = common.Linetype;
+        if (common.Mirrored)
+            ref.Turn = QTransform::fromScale(-1, 1);
+        FCurrent->Inserts.push_back(ref);
+    }
+
+    // A hatch's boundary paths, as polylines with bulges or as edges (lines,
+    // arcs, elliptic arcs, splines), read in the order the counts give; a
+    // group out of that order ends the hatch with what was read. A solid
+    // hatch is filled, a pattern's boundary drawn.
+    void ReadHatch(const std::vector<Group> &object, const Common &common)
+    {
+        std::size_t i = 1;
+        bool solid = false;
+        for (; i < object.size() && object[i].Code != 91; ++i)
+            if (object[i].Code == 70)
+                solid = (Integer(object[i].Value) & 1) != 0;
+        if (i >= object.size())
+            return;
+        const auto at = [&](int code) { return i < object.size() && object[i].Code == code; };
+        const auto real = [&](int code, double fallback) { return at(code) ? Real(object[i++].Value, NAN) : fallback; };
+        const auto integer = [&](int code, int fallback) {
+            return at(code) ? Integer(object[i++].Value, fallback) : fallback;
+        };
+        const auto point = [&](int code) {
+            const double x = real(code, NAN);
+            const double y = real(code + 10, NAN);
+            return QPointF(x, y);
+        };
+        const int paths = Integer(object[i++].Value);
+        QPainterPath area;
+        for (int k = 0; k < paths && at(92); ++k) {
+            const int flags = Integer(object[i++].Value);
+            QPainterPath loop;
+            if (flags & 2) {
+                integer(72, 0);
+                integer(73, 1);
+                const int count = integer(93, 0);
+                std::vector<std::pair<QPointF, double>> points;
+                while (int(points.size()) < count && at(10)) {
+                    const QPointF p = point(10);
+                    const double bulge = real(42, 0);
+                    if (!Usable(p.x()) || !Usable(p.y()))
+                        return;
+                    points.emplace_back(p, std::isfinite(bulge) ? std::clamp(bulge, -1e6, 1e6) : 0);
+                }
+                AddBulgePolyline(loop, points, true);
+            } else {
+                const int edges = integer(93, 0);
+                bool first = true;
+                const auto append = [&](const QPainterPath &piece) {
+                    if (first)
+                        loop.addPath(piece);
+                    else
+                        loop.connectPath(piece);
+                    first = false;
+                };
+                for (int e = 0; e < edges && at(72); ++e) {
+                    const int kind = Integer(object[i++].Value);
+                    QPainterPath piece;
+                    if (kind == 1) {
+                        const QPointF a = point(10), b = point(11);
+                        piece.moveTo(a);
+                        piece.lineTo(b);
+                    } else if (kind == 2 || kind == 3) {
+                        const QPointF centre = point(10);
+                        const QPointF major = kind == 3 ? point(11) : QPointF();
+                        const double radius = real(40, NAN); // the minor axis's ratio for an ellipse
+                        double start = real(50, 0), end = real(51, 360);
+                        const bool ccw = integer(73, 1) != 0;
+                        if (!std::isfinite(radius) || !(radius > 0) || !std::isfinite(start) || !std::isfinite(end))
+                            return;
+                        if (kind == 3) {
+                            // Stored as angles; the arc runs by the ellipse's parameter.
+                            const auto param = [radius](double degrees) {
+                                const double a = degrees * std::numbers::pi / 180;
+                                return std::atan2(std::sin(a) / radius, std::cos(a)) * 180 / std::numbers::pi;
+                            };
+                            start = param(start);
+                            end = param(end);
+                        }
+                        // A clockwise edge stores the angles of its mirror image.
+                        double sweep = std::fmod(end - start, 360.0);
+                        if (sweep <= 1e-9)
+                            sweep += 360;
+                        if (!ccw) {
+                            start = 360 - start;
+                            sweep = -sweep;
+                        }
+                        const QPointF axis = kind == 3 ? major : QPointF(radius, 0);
+                        const QPointF minor = kind == 3 ? QPointF(-major.y(), major.x()) * radius : QPointF(0, radius);
+                        piece = EllipseArc(centre, axis, minor, start, sweep);
+                    } else if (kind == 4) {
+                        const int degree = integer(94, 3);
+                        const bool rational = integer(73, 0) != 0;
+                        integer(74, 0);
+                        const int knotCount = integer(95, 0);
+                        const int controlCount = integer(96, 0);
+                        std::vector<double> knots, weights;
+                        std::vector<QPointF> control, fit;
+                        while (int(knots.size()) < knotCount && at(40))
+                            knots.push_back(real(40, NAN));
+                        while (int(control.size()) < controlCount && at(10)) {
+                            control.push_back(point(10));
+                            if (at(42))
+                                weights.push_back(real(42, 1));
+                        }
+                        while (at(42))
+                            weights.push_back(real(42, 1));
+                        const int fitCount = integer(97, 0);
+                        while (int(fit.size()) < fitCount && at(11))
+                            fit.push_back(point(11));
+                        if (at(12))
+                            point(12);
+                        if (at(13))
+                            point(13);
+                        const std::vector<QPointF> points =
+                            control.size() >= 2
+                                ? SplinePoints(degree, knots, control, rational ? weights : std::vector<double>())
+                                : ThroughPoints(fit);
+                        piece = Connected(points);
+                    } else {
+                        return;
+                    }
+                    append(piece);
+                }
+            }
+            // The objects the boundary came from.
+            const int sources = integer(97, 0);
+            for (int n = 0; n < sources && at(330); ++n)
+                ++i;
+            loop.closeSubpath();
+            area.addPath(loop);
+        }
+        std::optional<QPainterPath> pattern;
+        if (!solid) {
+            // The pattern's lines, already turned and scaled to the hatch.
+            std::vector<PatternLine> lines;
+            while (i < object.size() && object[i].Code != 78 && object[i].Code != 98)
+                ++i;
+            const int count = integer(78, 0);
+            for (int k = 0; k < count && at(53); ++k) {
+                PatternLine line;
+                line.Degrees = real(53, 0);
+                const double x = real(43, 0);
+                line.Origin = QPointF(x, real(44, 0));
+                const double dx = real(45, 0);
+                line.Offset = QPointF(dx, real(46, 0));
+                const int dashes = integer(79, 0);
+                for (int d = 0; d < dashes && at(49); ++d)
+                    line.Dashes.push_back(real(49, 0));
+                lines.push_back(std::move(line));
+            }
+            pattern = HatchPattern(area, lines, FLimits.MaxElements - std::min(FHeld, FLimits.MaxElements));
+        }
+        const QTransform mirror = QTransform::fromScale(-1, 1);
+        if (common.Mirrored)
+            area = mirror.map(area);
+        if (solid)
+            Fill(common, area);
+        else if (pattern)
+            Stroke(common, common.Mirrored ? mirror.map(*pattern) : *pattern);
+        else
+            Stroke(common, area); // no pattern that can be drawn: its outline
+    }
+
     struct Polyline {
         bool Open = false, Skip = false, Closed = false, Mirrored = false;
-        int Layer = 0, Colour = 256;
+        int Layer = 0, Colour = 256, Linetype = ByLayer;
+        double LinetypeScale = 1;
         std::vector<std::pair<QPointF, double>> Points;
     };
 
@@ -692,6 +1485,7 @@ private:
         const int index = int(FDrawing->FLayers.size());
         FLayerIndex.insert(key, index);
         FDrawing->FLayers.push_back({name, QColor(Qt::black), true});
+        FLayerLinetype.push_back(Continuous);
         return index;
     }
 
@@ -714,7 +1508,9 @@ private:
     {
         if (PaperSpace())
             return nullptr;
-        return &FCurrent->PathFor(LayerIndex(DecodeText(getAttributes().getLayer())), getAttributes().getColor());
+        return &FCurrent->PathFor(LayerIndex(DecodeText(getAttributes().getLayer())), getAttributes().getColor(),
+                                  LinetypeCode(getAttributes().getLinetype()),
+                                  LinetypeScale(getAttributes().getLinetypeScale()));
     }
 
     static void AddArc(QPainterPath &path, QPointF centre, double radius, double startDegrees, double sweepDegrees,
@@ -735,10 +1531,19 @@ private:
         FPolyline.Open = false;
         if (FPolyline.Skip || FPolyline.Points.empty())
             return;
-        QPainterPath &path = FCurrent->PathFor(FPolyline.Layer, FPolyline.Colour);
-        const auto &points = FPolyline.Points;
+        AddBulgePolyline(
+            FCurrent->PathFor(FPolyline.Layer, FPolyline.Colour, FPolyline.Linetype, FPolyline.LinetypeScale),
+            FPolyline.Points, FPolyline.Closed);
+    }
+
+    // A polyline's vertices with their bulges; the bulge of a vertex bends
+    // the segment that starts there.
+    static void AddBulgePolyline(QPainterPath &path, const std::vector<std::pair<QPointF, double>> &points, bool closed)
+    {
+        if (points.empty())
+            return;
         path.moveTo(points.front().first);
-        const std::size_t segments = FPolyline.Closed ? points.size() : points.size() - 1;
+        const std::size_t segments = closed ? points.size() : points.size() - 1;
         for (std::size_t i = 0; i < segments; ++i) {
             const QPointF a = points[i].first, b = points[(i + 1) % points.size()].first;
             const double bulge = points[i].second;
@@ -763,7 +1568,7 @@ private:
     }
 
     void AddText(double x, double y, double height, double widthFactor, double angle, const QString &content,
-                 Qt::Alignment align)
+                 Qt::Alignment align, double wrapWidth = 0, double lineSpacing = 1)
     {
         if (PaperSpace() || content.trimmed().isEmpty() || !Usable(x) || !Usable(y) || !Usable(height) ||
             !(height > 0) || !std::isfinite(angle) || !Take(TextCost))
@@ -774,7 +1579,7 @@ private:
         turn.rotateRadians(mirrored ? std::numbers::pi - angle : angle);
         place = place * turn * QTransform::fromTranslate(mirrored ? -x : x, y);
         FCurrent->Texts.push_back({LayerIndex(DecodeText(getAttributes().getLayer())), getAttributes().getColor(),
-                                   place, height, content, align});
+                                   place, height, content, align, wrapWidth, lineSpacing});
     }
 
     QColor ResolveColour(int colour, int layer, const Context &context) const
@@ -820,16 +1625,39 @@ private:
                 return;
             const int layer = context.InBlock && key.Layer == 0 ? context.Layer : key.Layer;
             const QColor colour = ResolveColour(key.Colour, layer, context);
-            const QPainterPath mapped = toDrawing.isIdentity() ? path : toDrawing.map(path);
+            QPainterPath mapped = toDrawing.isIdentity() ? path : toDrawing.map(path);
             const QRectF box = mapped.controlPointRect();
             if (!Usable(box.left()) || !Usable(box.right()) || !Usable(box.top()) || !Usable(box.bottom()))
                 continue;
+            int linetype = key.Linetype == ByBlock ? context.Linetype : key.Linetype;
+            if (linetype == ByLayer)
+                linetype = FLayerLinetype[std::size_t(layer)];
+            if (linetype > 0) {
+                // A block's scale scales its linetypes too.
+                const double scale = FLinetypeScale * key.LinetypeScale * std::sqrt(std::abs(toDrawing.determinant()));
+                if (auto dashed = Dashed(mapped, FPatterns[std::size_t(linetype)], scale, FBudget)) {
+                    if (!Spend(std::size_t(dashed->elementCount())))
+                        return;
+                    mapped = std::move(*dashed);
+                }
+            }
             DxfDrawing::Strokes &out = FDrawing->FPaths[std::size_t(OutputIndex(layer, colour.rgb()))];
             if (out.Path.isEmpty())
                 out.Path = mapped;
             else
                 out.Path.addPath(mapped);
             FDrawing->FEntities += entry.Entities;
+        }
+        for (const Container::Fill &fill : container.Fills) {
+            if (!Spend(std::size_t(fill.Area.elementCount())))
+                return;
+            const int layer = context.InBlock && fill.Layer == 0 ? context.Layer : fill.Layer;
+            QPainterPath mapped = toDrawing.isIdentity() ? fill.Area : toDrawing.map(fill.Area);
+            if (!UsablePath(mapped))
+                continue;
+            mapped.setFillRule(Qt::OddEvenFill);
+            FDrawing->FFills.push_back({layer, ResolveColour(fill.Colour, layer, context), std::move(mapped)});
+            ++FDrawing->FEntities;
         }
         for (const Container::RawText &text : container.Texts) {
             if (!Spend(TextCost))
@@ -841,7 +1669,7 @@ private:
                 continue;
             const double scale = std::sqrt(std::abs(toDrawing.determinant()));
             FDrawing->FTexts.push_back({layer, ResolveColour(text.Colour, layer, context), place, text.Height * scale,
-                                        text.Content, text.Align});
+                                        text.Content, text.Align, text.WrapWidth, text.LineSpacing});
             ++FDrawing->FEntities;
         }
         for (const BlockRef &ref : container.Inserts) {
@@ -861,7 +1689,10 @@ private:
             int byBlock = ref.Colour;
             if (byBlock == 0)
                 byBlock = context.ByBlock;
-            Context inner{layer, byBlock == 256 ? 256 : byBlock, true};
+            int linetype = ref.Linetype == ByBlock ? context.Linetype : ref.Linetype;
+            if (linetype == ByLayer)
+                linetype = FLayerLinetype[std::size_t(layer)];
+            Context inner{layer, byBlock == 256 ? 256 : byBlock, linetype, true};
             block.Expanding = true;
             for (int row = 0; row < ref.Rows; ++row) {
                 for (int column = 0; column < ref.Columns; ++column) {
@@ -891,9 +1722,21 @@ private:
     Container *FCurrent;
     Polyline FPolyline;
     std::string FChunks;
+    std::deque<std::vector<Group>> *FReadHere = nullptr;
+    QHash<QString, int> FLinetypeIndex;             // folded names
+    std::vector<std::vector<double>> FPatterns{{}}; // index 0: continuous
+    std::vector<int> FLayerLinetype;                // by layer index
+    double FLinetypeScale = 1, FDimensionScale = 1, FArrowSize = 0.18;
     std::size_t FHeld = 0, FBudget = 0;
     bool FReadCut = false, FExpandCut = false, FSelfInsert = false, FTooDeep = false, FStop = false;
 };
+
+bool LooksLikeBinaryDxf(const QByteArray &head)
+{
+    // The sentinel every binary DXF starts with.
+    static const QByteArray sentinel("AutoCAD Binary DXF\r\n\x1a", 21);
+    return head.startsWith(sentinel);
+}
 
 bool LooksLikeDxf(const QByteArray &head)
 {
@@ -923,6 +1766,7 @@ PartRead ReadPart(std::vector<std::string_view> segments, const DxfLimits &limit
     std::istream stream(&filter);
     DxfBuilder builder(limits, cancel);
     filter.StopWhen(builder.StopFlag());
+    builder.ReadHereFrom(&filter.ReadHereQueue());
     DL_Dxf dxf;
     dxf.in(stream, &builder);
     part.Cancelled = filter.Cancelled();
@@ -986,7 +1830,7 @@ std::optional<EntitySplit> FindEntitySplit(std::string_view data)
             break;
         // Not inside a polyline's vertices or an insert's attributes.
         if (value == "LINE" || value == "ARC" || value == "CIRCLE" || value == "LWPOLYLINE" || value == "TEXT" ||
-            value == "MTEXT" || value == "INSERT")
+            value == "MTEXT" || value == "INSERT" || (value != "LTYPE" && ReadHere(value)))
             starts.push_back(groupAt);
     }
     if (starts.size() < 2)
@@ -1023,6 +1867,10 @@ void DxfBuilder::Merge(DxfDrawing &into, DxfDrawing &from)
             pathIndex.insert(qMakePair(strokes.Layer, strokes.Colour.rgb()), int(into.FPaths.size()));
             into.FPaths.push_back(std::move(strokes));
         }
+    }
+    for (DxfDrawing::Strokes &fill : from.FFills) {
+        fill.Layer = layerOf[std::size_t(fill.Layer)];
+        into.FFills.push_back(std::move(fill));
     }
     for (DxfDrawing::Text &text : from.FTexts) {
         text.Layer = layerOf[std::size_t(text.Layer)];

@@ -5,11 +5,13 @@
 // reader loop for ever, a vertex count sizes an array that is then filled
 // (a huge count takes all memory; a bulge before the first vertex writes
 // before the array). So the bytes pass through a filter first that hands
-// dxflib only the objects drawn here (header units, layers, blocks, lines,
-// polylines, arcs, circles, texts and inserts), only the group codes each
-// needs, lines cut to what dxflib holds, and vertex counts equal to the
-// vertices that follow. The filter also stops at the entity limit and when
-// the load is cancelled.
+// dxflib only the objects it reads well (header units and scales, layers,
+// blocks, lines, polylines, arcs, circles, texts and inserts), only the
+// group codes each needs, lines cut to what dxflib holds, and vertex counts
+// equal to the vertices that follow. Linetypes, hatches, solids, traces,
+// splines, ellipses, leaders and dimensions are read here from their
+// groups, in their place among dxflib's objects. The filter also stops at
+// the entity limit and when the load is cancelled.
 
 #include "floorplan/DxfDrawing.h"
 
@@ -44,6 +46,9 @@ struct DxfReadResult {
 // checked between objects and between block copies.
 DxfReadResult ReadDxf(const QByteArray &bytes, const DxfLimits &limits, const std::atomic<bool> *cancel = nullptr,
                       const std::function<void(double)> &progress = {});
+
+// Whether the bytes start as a binary DXF does, which dxflib cannot read.
+bool LooksLikeBinaryDxf(const QByteArray &head);
 
 // Whether the bytes start as an ASCII DXF does: a group code 0 and SECTION,
 // or a group code 999 comment first.

@@ -449,6 +449,9 @@ FloorPlanLoadResult LoadFloorPlan(const FloorPlanRequest &request, LoadControl &
     FloorPlanLoadResult result;
     if (head.left(1024).contains("%PDF-"))
         result = LoadPdf(request, file, control, limits);
+    else if (LooksLikeBinaryDxf(head))
+        return Failure(CannotOpen(name, QStringLiteral("it is a binary DXF, and only ASCII DXF can be read; save it "
+                                                       "again from the CAD program as an ASCII DXF")));
     else if (LooksLikeDxf(head))
         result = LoadDxf(request, file, control, limits);
     else if (LooksLikeSvg(head))

@@ -56,6 +56,10 @@ void FuzzDxf(const QByteArray &bytes)
         painter.setPen(QPen(strokes.Colour, 0));
         painter.drawPath(strokes.Path);
     }
+    for (const DxfDrawing::Strokes &fill : drawing.Fills()) {
+        Check(fill.Layer >= 0 && std::size_t(fill.Layer) < drawing.Layers().size());
+        painter.fillPath(fill.Path, fill.Colour);
+    }
     for (const DxfDrawing::Text &text : drawing.Texts()) {
         Check(text.Layer >= 0 && std::size_t(text.Layer) < drawing.Layers().size());
         const QPointF at = text.Place.map(QPointF(0, 0));
