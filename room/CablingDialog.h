@@ -12,6 +12,8 @@
 // and opening and closing the dialog changes nothing.
 
 #include <QDialog>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cabling/SwitchRule.h"
@@ -31,6 +33,41 @@ class TRxSpinEdit;
 // one entry per radiator.
 CablingPlan PlanShown(const RoomState &room);
 
+// What By cable or Best last filled the switches with, and the cables they
+// were chosen for. The room's switches still being those while its cable
+// lengths (typed or estimated) or delay per metre are not makes the settings
+// stale: chosen for other cables. Any other change of a switch (typing one)
+// ends the claim; undo back to an earlier choice brings its claim back. Kept
+// for the session (the last few choices), not in the project.
+class SwitchBasis
+{
+public:
+    enum class Rule { None, ByCable, Best };
+
+    // The switches have just been filled by rule.
+    void Record(Rule rule, const RoomState &room);
+    // The rule when the room's switches are its choice for other cables;
+    // None when they fit the cables or are no longer the rule's.
+    Rule StaleRule(const RoomState &room) const;
+
+private:
+    struct Choice {
+        Rule Made = Rule::None;
+        std::vector<std::optional<std::int32_t>> Switches;
+        std::vector<double> Cables;
+        double DelayPerMeter = 0;
+    };
+    static constexpr std::size_t Kept = 16;
+    std::vector<Choice> FChoices; // the newest last
+};
+
+// The rule's settings for the room's cables as they are now; none where the
+// rule cannot give them (delay out of range, too crowded for Best).
+std::optional<RuleSettings> RuleSettingsNow(SwitchBasis::Rule rule, const RoomState &room, DelayFigureCache &cache);
+
+// The room's plan with the switches set to settings; the dialog's By cable and Best.
+CablingPlan WithSwitches(const RoomState &room, const RuleSettings &settings);
+
 // The figures line of the dialog.
 QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache);
 
@@ -38,7 +75,8 @@ class CablingDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget *parent);
+    // choice records what By cable and Best set; null: the dialog keeps its own.
+    CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget *parent, SwitchBasis *choice = nullptr);
     ~CablingDialog() override;
 
     static constexpr int ViewRows = 12;
@@ -50,6 +88,9 @@ public:
     QScrollBar *ScrollBar_Rows;
     QLabel *Label_Figures;
     QPushButton *Button_ByCable, *Button_Best, *Button_Close;
+    // Shown only while the switches were chosen for other cables: the same
+    // rule again for the cables as they are.
+    QPushButton *Button_Again;
     QTimer *Timer_Figures; // the figures follow edits after 200 ms
 
     int RowCount() const { return FModel.Count(); }
@@ -61,6 +102,7 @@ public:
 
     void Button_ByCableClick();
     void Button_BestClick();
+    void Button_AgainClick();
     void RxSpinEdit_Change();
     void UpdateFigures();
 
@@ -74,7 +116,8 @@ private:
     void PlaceRows(bool keepTexts);
     void CableEdited(int index, const QString &text);
     void SwitchEdited(int index, const QString &text);
-    void SetSwitches(const RuleSettings &settings);
+    void SetSwitches(const RuleSettings &settings, SwitchBasis::Rule rule);
+    void ShowStale();
     // Up and Down in a row's box: the same box of the row above or below,
     // scrolled into view. True when the key was taken.
     bool StepRow(QObject *box, int step);
@@ -84,4 +127,6 @@ private:
     std::vector<CablingRow *> FRows; // the pool, ViewRows at most
     TypingRun FTyping;
     bool FShowing = false; // boxes being filled from the room: no edit
+    SwitchBasis FOwnChoice;
+    SwitchBasis &FChoice;
 };

@@ -433,6 +433,11 @@ void TForm1::RoomChanged(const RoomChange &change)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            LayOutFigures();
+        return false;
+    }
     return FTyping.Filter(event) || QWidget::eventFilter(watched, event);
 }
 
@@ -475,4 +480,31 @@ void TForm1::resizeEvent(QResizeEvent *event)
     LayOutPlotPanel({Panel1, PaintBox1}, this);
     Button_Close->move(width() - 13 - Button_Close->width(), Button_Close->y());
     PlanLayer->LayOut();
+    LayOutFigures();
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    LayOutFigures();
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool taken = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange && parentWidget()) {
+        parentWidget()->installEventFilter(this);
+        LayOutFigures();
+    }
+    return taken;
+}
+
+void TForm1::LayOutFigures()
+{
+    if (Delays && Delays->Shown())
+        Delays->LayOutFigures();
+    if (Coverage && Coverage->Shown())
+        Coverage->LayOutFigure();
 }

@@ -52,9 +52,9 @@ public:
     QWidget *Panel1;
     TPaintBox *PaintBox1;
     QTimer *Timer_Refresh;
-    CoverageView *Coverage;              // the uncovered floor, the figure and the plan report
+    CoverageView *Coverage = nullptr;    // the uncovered floor, the figure and the plan report
     PlotGestures *Gestures;              // moving, aiming and selecting radiators on the plot
-    DelaysView *Delays;                  // cabling dialog, delay hatch and figure, the transmitter
+    DelaysView *Delays = nullptr;        // cabling dialog, delay hatch and figure, the transmitter
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
     PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
 
@@ -90,6 +90,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Scrolled inside a frame, or the frame resized: the figures fit the part in view.
+    void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // The unsaved-changes question; true when the caller may go on (saved or
@@ -98,6 +101,7 @@ private:
     void RoomChanged(const RoomChange &change);
     // Tab order, mnemonics and keys of the added controls and the plot.
     void SetUpKeyboard();
+    void LayOutFigures();
     void RepaintChanged(const RoomChange &change);
     // The selection ring belongs to the window: prints and bitmaps go without it.
     template <typename Job>
