@@ -29,6 +29,7 @@
 #include "room/TForm1.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
+#include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -40,14 +41,12 @@ double Degrees(double radians)
     return radians * 180 / std::numbers::pi;
 }
 
-class Keyboard : public testing::Test
+class Keyboard : public RoomWindowFixture
 {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm1>(room, prompts, printer);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        RoomWindowFixture::SetUp();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
@@ -75,12 +74,6 @@ protected:
                 form->Button_Setup,        form->Button_Open,       form->Button_Save,      form->Button_Print,
                 form->Button_SaveAs,       form->Button_Close};
     }
-
-    QTemporaryDir dir;
-    RoomState room;
-    ScriptedPrompts prompts;
-    PdfFormPrinter printer{dir.filePath("print.pdf")};
-    std::unique_ptr<TForm1> form;
 };
 
 // Tab runs through the design's controls in the design's order, then the
@@ -177,9 +170,6 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         QTRY_VERIFY_WITH_TIMEOUT(c.done(), 2000);
     }
     EXPECT_EQ(prompts.Count(Asked::SaveFile), 0) << "the cancelled title block cancels the report";
-    // The switches are remembered: later windows start as before.
-    form->Delays->CheckBox_Delays->setChecked(delaysBefore);
-    form->Coverage->CheckBox_Coverage->setChecked(coverageBefore);
 }
 
 // With the plot focused and a radiator selected, keys move, turn, tilt and
