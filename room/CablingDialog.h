@@ -3,9 +3,11 @@
 // transmitter stands, the delay difference the planner accepts, and one row
 // per radiator with its cable length and switch setting; "By cable" sets every
 // switch by the rule, "Best" to the settings with the smallest worst
-// difference; below, the figures those settings give. Only the rows in view
-// exist as widgets, bound to the radiators the scroll bar shows, so a room
-// of thousands of radiators opens and scrolls as fast as one of five.
+// difference; below, the figures those settings give, and while the switches
+// they filled in meet other cables, a button that fills them in again. Only
+// the rows in view exist as widgets, bound to the radiators the scroll bar
+// shows, so a room of thousands of radiators opens and scrolls as fast as one
+// of five.
 //
 // Every edit goes through the room model as an undo step (a run of typing in
 // one box is one step); a room without cabling gets it with the first edit,

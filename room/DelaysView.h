@@ -5,7 +5,8 @@
 // row above the buttons, over the coverage view's controls. It
 // also draws the transmitter on the plot while the room is cabled. Unchecked,
 // and for a room without cabling, the plot is as without this view. The
-// check box is remembered between runs.
+// check box is remembered between runs. Switches that By cable or Best chose
+// for other cables end the figure in a link that chooses them again.
 
 #include <QFont>
 #include <QList>
