@@ -128,6 +128,11 @@ DelaysView::DelaysView(QWidget *window, RoomModel &model, std::function<void()> 
     Label_Delays->setVisible(shown);
 
     connect(Button_Cabling, &QPushButton::clicked, this, &DelaysView::Button_CablingClick);
+    // Another room opened: what was chosen for the last one says nothing of it.
+    connect(&FModel, &RoomModel::Changed, this, [this](const RoomChange &change) {
+        if (change.kind == RoomChange::Reset)
+            *FChoice = SwitchBasis{};
+    });
     connect(CheckBox_Delays, &QCheckBox::toggled, this, &DelaysView::CheckBox_DelaysClick);
 }
 

@@ -214,6 +214,26 @@ TEST_F(StaleSwitches, TheFiguresLinkChoosesAgainByTheSameRule)
     EXPECT_EQ(figure->textFormat(), Qt::PlainText);
 }
 
+// Another room opened with the same switches and other cables carries no
+// mark: the choice belonged to the room it was made in.
+TEST_F(StaleSwitches, OpeningAnotherRoomForgetsTheChoice)
+{
+    Use(CabledRoom());
+    ShowDelays();
+    {
+        CablingDialog dialog(form->Model(), form->Delays->Cache(), form.get(), &form->Delays->Choice());
+        QTest::mouseClick(dialog.Button_ByCable, Qt::LeftButton);
+    }
+    RoomState other = CabledRoom();
+    CablingPlan plan = *room.Cabling;
+    plan.Radiators.at(0).CableLength = 95;
+    other.Cabling = std::move(plan);
+    ASSERT_EQ(form->Delays->Choice().StaleRule(other), SwitchBasis::Rule::ByCable) << "the case must need the reset";
+    Use(std::move(other));
+    EXPECT_EQ(form->Delays->Choice().StaleRule(room), SwitchBasis::Rule::None);
+    EXPECT_FALSE(form->Delays->Label_Delays->text().contains("old switches"));
+}
+
 // In a frame narrower than the window (a large scale on a small screen), a
 // figure runs past the frame's edge: it shows only what fits there, ends in
 // an ellipsis, and the tooltip holds it whole; scrolled into view, it is
