@@ -259,6 +259,7 @@ void CablingDialog::PlaceRows(bool keepTexts)
         for (QWidget *box : {static_cast<QWidget *>(row->Edit_Cable), static_cast<QWidget *>(row->Edit_Switch)})
             box->installEventFilter(this);
         FRows.push_back(row);
+        ChainTabOrder();
     }
     if (shown <= 0) {
         for (CablingRow *row : FRows)
@@ -288,6 +289,22 @@ void CablingDialog::PlaceRows(bool keepTexts)
         row->show();
     }
     Panel_Rows->setFixedHeight(std::min(count, ViewRows) * CablingRow::Height);
+}
+
+void CablingDialog::ChainTabOrder()
+{
+    // The header's boxes, the rows top to bottom, then the buttons left to
+    // right: rows made later would otherwise come after the buttons.
+    QWidget *previous = RxSpinEdit_Limit;
+    for (CablingRow *row : FRows) {
+        setTabOrder(previous, row->Edit_Cable);
+        setTabOrder(row->Edit_Cable, row->Edit_Switch);
+        previous = row->Edit_Switch;
+    }
+    for (QWidget *button : {Button_ByCable, Button_Best, Button_Again, Button_Close}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void CablingDialog::UpdateFigures()

@@ -116,6 +116,7 @@ private:
     void ShowHeader();
     // keepTexts: the boxes of rows that stay bound keep their text (typing).
     void PlaceRows(bool keepTexts);
+    void ChainTabOrder();
     void CableEdited(int index, const QString &text);
     void SwitchEdited(int index, const QString &text);
     void SetSwitches(const RuleSettings &settings, SwitchBasis::Rule rule);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 
 #include "platform/TColor.h"
 #include "room/CablingDialog.h"
+#include "room/CablingRow.h"
 #include "room/CoverageView.h"
 #include "room/DelaysView.h"
 #include "room/PlanUnderlay.h"
@@ -263,6 +265,38 @@ TEST_F(Keyboard, TheFocusedPlotShowsItsFrameOnTheWindowOnly)
     const QImage saved(dir.filePath("plot.bmp"));
     ASSERT_FALSE(saved.isNull());
     EXPECT_NE(saved.pixelColor(form->PaintBox1->mapTo(form.get(), QPoint(1, 1))), frame);
+}
+
+// The Cabling dialog: Tab runs through the header's boxes, the rows top to
+// bottom and then the buttons, as they stand on the screen.
+TEST_F(Keyboard, TheCablingDialogTabsThroughBoxesRowsThenButtons)
+{
+    CablingDialog dialog(form->Model(), form->Delays->Cache(), form.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(dialog.RowCount(), 5);
+    std::vector<QWidget *> expected{dialog.RxSpinEdit_Delay, dialog.RxSpinEdit_TransmitterX,
+                                    dialog.RxSpinEdit_TransmitterY, dialog.RxSpinEdit_Limit};
+    for (int i = 0; i < 5; ++i) {
+        expected.push_back(dialog.RowAt(i)->Edit_Cable);
+        expected.push_back(dialog.RowAt(i)->Edit_Switch);
+    }
+    for (QWidget *button : {dialog.Button_ByCable, dialog.Button_Best, dialog.Button_Close})
+        expected.push_back(button);
+    expected.push_back(dialog.RxSpinEdit_Delay); // round again
+    dialog.RxSpinEdit_Delay->setFocus(Qt::TabFocusReason);
+    // The dialog's own focus, whichever window the platform keeps active.
+    const auto focused = [&] {
+        QWidget *focus = dialog.focusWidget();
+        for (QWidget *c : expected)
+            if (focus == c || (focus && c->isAncestorOf(focus)))
+                return c;
+        return focus;
+    };
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), expected[i]) << "step " << i;
+    }
 }
 
 // Ctrl+S writes to the project's own file without a dialog; Ctrl+Shift+S and
