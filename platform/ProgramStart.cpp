@@ -12,7 +12,7 @@ void PrepareProgram(const QString &desktopName)
 {
     QGuiApplication::setDesktopFileName(desktopName);
     LoadSuiteFonts();
-    ApplySuitePalette();
+    ApplySuiteLook();
     QGuiApplication::setWindowIcon(LoadAppIcon(QStringLiteral(":/icons/%1.svg").arg(desktopName)));
 }
 

@@ -11,8 +11,9 @@
 class QWidget;
 
 // Names the program for the desktop (its .desktop entry and icon are called
-// so), makes the suite's fonts known, sets the suite's light palette and the
-// window icon from the program's resources (":/icons/<name>.svg").
+// so), makes the suite's fonts known, sets the suite's light palette (and
+// the Fusion style where the style in force would not keep its texts
+// readable with it) and the window icon from the program's resources (":/icons/<name>.svg").
 void PrepareProgram(const QString &desktopName);
 
 // Shows the window centred on its screen, as the windows are laid out, and

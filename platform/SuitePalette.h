@@ -12,3 +12,17 @@ QPalette SuitePalette();
 
 // Makes SuitePalette the application's palette.
 void ApplySuitePalette();
+
+class QStyle;
+
+// Whether a style draws the controls' faces with the palette's colours, so
+// that the palette's texts stay readable on them: a button's bevel and a
+// field's panel, each against the text drawn on it. A style that paints its
+// own dark bevels under the palette's black text fails.
+bool StyleKeepsContrast(QStyle &style, const QPalette &palette);
+
+// Makes SuitePalette the application's palette, and where the style in force
+// (QT_STYLE_OVERRIDE, the desktop's) does not keep its texts readable with
+// it, the built-in Fusion style, which draws with the palette throughout.
+// Returns whether the style was replaced.
+bool ApplySuiteLook();

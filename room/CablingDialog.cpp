@@ -41,6 +41,89 @@ CablingPlan PlanShown(const RoomState &room)
     return plan;
 }
 
+namespace {
+
+std::vector<double> EffectiveCables(const RoomState &room)
+{
+    return CableMetres(RadiatorCables(room, PlanShown(room)));
+}
+
+std::vector<std::optional<std::int32_t>> Switches(const RoomState &room)
+{
+    const CablingPlan plan = PlanShown(room);
+    std::vector<std::optional<std::int32_t>> switches;
+    switches.reserve(plan.Radiators.size());
+    for (const CablingEntry &entry : plan.Radiators)
+        switches.push_back(entry.Switch);
+    return switches;
+}
+
+// Bit for bit, so that a NaN length (no number in the file) compares as itself.
+bool SameBits(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) { return x == y || (x != x && y != y); });
+}
+
+} // namespace
+
+void SwitchBasis::Record(Rule rule, const RoomState &room)
+{
+    if (FChoices.size() == Kept)
+        FChoices.erase(FChoices.begin());
+    FChoices.push_back({rule, Switches(room), EffectiveCables(room), PlanShown(room).DelayPerMeter});
+}
+
+SwitchBasis::Rule SwitchBasis::StaleRule(const RoomState &room) const
+{
+    if (FChoices.empty() || !room.Cabling)
+        return Rule::None;
+    const auto switches = Switches(room);
+    for (auto c = FChoices.rbegin(); c != FChoices.rend(); ++c) {
+        if (c->Switches != switches)
+            continue;
+        const double delay = room.Cabling->DelayPerMeter;
+        const bool sameDelay = delay == c->DelayPerMeter || (std::isnan(delay) && std::isnan(c->DelayPerMeter));
+        return sameDelay && SameBits(EffectiveCables(room), c->Cables) ? Rule::None : c->Made;
+    }
+    return Rule::None;
+}
+
+std::optional<RuleSettings> RuleSettingsNow(SwitchBasis::Rule rule, const RoomState &room, DelayFigureCache &cache)
+{
+    const CablingPlan plan = PlanShown(room);
+    switch (rule) {
+    case SwitchBasis::Rule::ByCable: {
+        const std::vector<CableLength> cables = RadiatorCables(room, plan);
+        // The figures below the rows say why there is no rule.
+        if (!DelayPerMeterInRange(plan.DelayPerMeter) || FirstTooLongCable(cables))
+            return std::nullopt;
+        return OneTransmitterSettings(plan.DelayPerMeter, CableMetres(cables));
+    }
+    case SwitchBasis::Rule::Best: {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto best = cache.Best(room, plan);
+        QApplication::restoreOverrideCursor();
+        return best;
+    }
+    case SwitchBasis::Rule::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+CablingPlan WithSwitches(const RoomState &room, const RuleSettings &settings)
+{
+    CablingPlan plan = PlanShown(room);
+    for (std::size_t n = 0; n < plan.Radiators.size() && n < settings.size(); ++n) {
+        const auto &s = settings[n];
+        plan.Radiators[n].Switch = s ? std::optional<std::int32_t>(std::int32_t(
+                                           std::clamp<std::int64_t>(*s, 0, std::numeric_limits<std::int32_t>::max())))
+                                     : std::nullopt;
+    }
+    return plan;
+}
+
 QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
 {
     const CablingPlan plan = PlanShown(room);
@@ -58,8 +141,8 @@ QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
                .arg(FormatProjectReal(plan.MaxDelayDifference, u'.'), QString::number(f.SharePercent, 'f', 2));
 }
 
-CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget *parent)
-    : QDialog(parent), FModel(model), FCache(cache)
+CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget *parent, SwitchBasis *choice)
+    : QDialog(parent), FModel(model), FCache(cache), FChoice(choice ? *choice : FOwnChoice)
 {
     setWindowTitle(QStringLiteral("Cabling"));
 
@@ -89,20 +172,24 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
     Label_Figures->setGeometry(8, below, 420, 34);
     Label_Figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Button_ByCable = new QPushButton(QStringLiteral("By cable"), this);
+    Button_ByCable = new QPushButton(QStringLiteral("&By cable"), this);
     Button_ByCable->setGeometry(8, below + 42, 89, 25);
     Button_ByCable->setToolTip(QStringLiteral("Sets every switch so that all radiators send in step at the "
                                               "transmitter's end: the longest cable gets 00."));
-    Button_Best = new QPushButton(QStringLiteral("Best"), this);
+    Button_Best = new QPushButton(QStringLiteral("B&est"), this);
     Button_Best->setGeometry(104, below + 42, 89, 25);
     Button_Best->setToolTip(QStringLiteral("Sets the switches 00 to 99 that make the worst delay difference on "
                                            "the floor as small as it can be."));
     Button_Close = new QPushButton(QStringLiteral("Close"), this);
     Button_Close->setGeometry(8 + RowsWidth + 20 - 89, below + 42, 89, 25);
+    // In the free space between Best and Close.
+    Button_Again = new QPushButton(this);
+    Button_Again->setGeometry(200, below + 42, 134, 25);
+    Button_Again->hide();
     setFixedSize(8 + RowsWidth + 20 + 8, below + 42 + 25 + 8);
     // Enter in a box ends the typing there; it presses no button, least of
     // all one that sets every switch.
-    for (QPushButton *button : {Button_ByCable, Button_Best, Button_Close})
+    for (QPushButton *button : {Button_ByCable, Button_Best, Button_Close, Button_Again})
         button->setAutoDefault(false);
 
     Timer_Figures = new QTimer(this);
@@ -119,6 +206,7 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
     connect(Button_ByCable, &QPushButton::clicked, this, &CablingDialog::Button_ByCableClick);
     connect(Button_Best, &QPushButton::clicked, this, &CablingDialog::Button_BestClick);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button_Again, &QPushButton::clicked, this, &CablingDialog::Button_AgainClick);
     connect(Timer_Figures, &QTimer::timeout, this, &CablingDialog::UpdateFigures);
     connect(&FModel, &RoomModel::Changed, this, &CablingDialog::RoomChanged);
 
@@ -178,6 +266,7 @@ void CablingDialog::PlaceRows(bool keepTexts)
         for (QWidget *box : {static_cast<QWidget *>(row->Edit_Cable), static_cast<QWidget *>(row->Edit_Switch)})
             box->installEventFilter(this);
         FRows.push_back(row);
+        ChainTabOrder();
     }
     if (shown <= 0) {
         for (CablingRow *row : FRows)
@@ -207,10 +296,27 @@ void CablingDialog::PlaceRows(bool keepTexts)
     Panel_Rows->setFixedHeight(std::min(count, ViewRows) * CablingRow::Height);
 }
 
+void CablingDialog::ChainTabOrder()
+{
+    // The header's boxes, the rows top to bottom, then the buttons left to
+    // right: rows made later would otherwise come after the buttons.
+    QWidget *previous = RxSpinEdit_Limit;
+    for (CablingRow *row : FRows) {
+        setTabOrder(previous, row->Edit_Cable);
+        setTabOrder(row->Edit_Cable, row->Edit_Switch);
+        previous = row->Edit_Switch;
+    }
+    for (QWidget *button : {Button_ByCable, Button_Best, Button_Again, Button_Close}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+}
+
 void CablingDialog::UpdateFigures()
 {
     Timer_Figures->stop();
     Label_Figures->setText(CablingFiguresText(FModel.State(), FCache));
+    ShowStale();
     // The window leaves typed changes to the view that typed them.
     FModel.RequestRepaint();
 }
@@ -272,39 +378,53 @@ void CablingDialog::SwitchEdited(int index, const QString &text)
     FModel.SetCabling(plan, FTyping.KeyFor(row ? static_cast<QObject *>(row->Edit_Switch) : this, FModel), true);
 }
 
-void CablingDialog::SetSwitches(const RuleSettings &settings)
+void CablingDialog::SetSwitches(const RuleSettings &settings, SwitchBasis::Rule rule)
 {
-    CablingPlan plan = PlanShown(FModel.State());
-    for (std::size_t n = 0; n < plan.Radiators.size() && n < settings.size(); ++n) {
-        const auto &s = settings[n];
-        plan.Radiators[n].Switch = s ? std::optional<std::int32_t>(std::int32_t(
-                                           std::clamp<std::int64_t>(*s, 0, std::numeric_limits<std::int32_t>::max())))
-                                     : std::nullopt;
-    }
     FTyping.End();
-    FModel.SetCabling(plan);
+    FModel.SetCabling(WithSwitches(FModel.State(), settings));
+    FChoice.Record(rule, FModel.State());
     UpdateFigures();
+}
+
+void CablingDialog::ShowStale()
+{
+    const SwitchBasis::Rule stale = FChoice.StaleRule(FModel.State());
+    if (stale == SwitchBasis::Rule::None) {
+        Button_Again->hide();
+        return;
+    }
+    const bool best = stale == SwitchBasis::Rule::Best;
+    Button_Again->setText(best ? QStringLiteral("Best &again") : QStringLiteral("By cable &again"));
+    Button_Again->setToolTip(
+        QStringLiteral("The switches were set by %1 for other cable lengths. This sets them again for the cables as "
+                       "they are now.")
+            .arg(best ? QStringLiteral("Best") : QStringLiteral("By cable")));
+    Label_Figures->setText(
+        Label_Figures->text().replace(QStringLiteral(" ns\n"), QStringLiteral(" ns, switches for other cables\n")));
+    Button_Again->show();
 }
 
 void CablingDialog::Button_ByCableClick()
 {
-    const CablingPlan plan = PlanShown(FModel.State());
-    const std::vector<CableLength> cables = RadiatorCables(FModel.State(), plan);
-    // The figures below the rows say why there is no rule.
-    if (!DelayPerMeterInRange(plan.DelayPerMeter) || FirstTooLongCable(cables))
-        return;
-    SetSwitches(OneTransmitterSettings(plan.DelayPerMeter, CableMetres(cables)));
+    if (const auto settings = RuleSettingsNow(SwitchBasis::Rule::ByCable, FModel.State(), FCache))
+        SetSwitches(*settings, SwitchBasis::Rule::ByCable);
 }
 
 void CablingDialog::Button_BestClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto best = FCache.Best(FModel.State(), PlanShown(FModel.State()));
-    QApplication::restoreOverrideCursor();
-    if (best)
-        SetSwitches(*best);
+    if (const auto best = RuleSettingsNow(SwitchBasis::Rule::Best, FModel.State(), FCache))
+        SetSwitches(*best, SwitchBasis::Rule::Best);
     else
         UpdateFigures(); // says why there are none
+}
+
+void CablingDialog::Button_AgainClick()
+{
+    const SwitchBasis::Rule rule = FChoice.StaleRule(FModel.State());
+    if (rule == SwitchBasis::Rule::Best)
+        Button_BestClick();
+    else if (rule == SwitchBasis::Rule::ByCable)
+        Button_ByCableClick();
 }
 
 bool CablingDialog::eventFilter(QObject *watched, QEvent *event)

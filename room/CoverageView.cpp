@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "platform/SaveAs.h"
 #include "platform/UserSettings.h"
+#include "room/DelaysView.h" // FitFigureLabel
 #include "room/PlanReport.h"
 
 const char *const CoverageView::SettingKey = "roomspan/ShowCoverage";
@@ -26,6 +27,19 @@ namespace {
 // The free row between the buttons (bottom at 41) and the plot panel (56).
 constexpr int RowTop = 41;
 constexpr int RowHeight = 15;
+const QRect FigureSlot(504, RowTop, 280, RowHeight);
+
+const QString FigureDescription = QStringLiteral(
+    "Shows the share of the room's floor that lies inside at least one footprint, computed from the footprints' "
+    "geometry.");
+
+QFont SmallFont(bool bold)
+{
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPixelSize(11);
+    small.setBold(bold);
+    return small;
+}
 
 } // namespace
 
@@ -41,10 +55,8 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     CheckBox_Coverage->setFocusPolicy(Qt::ClickFocus);
 
     Label_Coverage = new QLabel(window);
-    Label_Coverage->setGeometry(504, RowTop, 280, RowHeight);
-    Label_Coverage->setToolTip(QStringLiteral(
-        "Shows the share of the room's floor that lies inside at least one footprint, computed from the footprints' "
-        "geometry."));
+    Label_Coverage->setGeometry(FigureSlot);
+    Label_Coverage->setToolTip(FigureDescription);
 
     // Under "Save to bmp", as wide, in the row's full height.
     Button_Report = new QPushButton(QStringLiteral("Report..."), window);
@@ -151,5 +163,11 @@ void CoverageView::Paint(QImage &image, const PlotFrame &frame, bool seeThrough)
             CoverageText(FTally.Figure(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth)));
         FFigureStale = false;
     }
-    Label_Coverage->setText(FFigureText);
+    LayOutFigure();
+}
+
+void CoverageView::LayOutFigure()
+{
+    FitFigureLabel(Label_Coverage, FigureSlot, FFigureText, {FWindow->font(), SmallFont(true), SmallFont(false)},
+                   FigureDescription);
 }

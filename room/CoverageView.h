@@ -67,6 +67,10 @@ public:
     // next paint that shows it, whatever changed.
     void RoomChanged(const RoomChange &change);
 
+    // Fits the figure's text into its slot, whole or elided with the whole
+    // text in the tooltip.
+    void LayOutFigure();
+
     void CheckBox_CoverageClick(bool checked);
     // Asks for the PDF's name and writes the plan report there.
     void Button_ReportClick();

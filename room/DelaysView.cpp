@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
 
 #include "platform/ModalRun.h"
 #include "platform/UserSettings.h"
@@ -34,7 +37,54 @@ QFont SmallFont(bool bold)
     return small;
 }
 
+const QString FigureDescription = QStringLiteral(
+    "The largest spread of the radiators' signal arrival times anywhere on the room's floor, for the cable "
+    "lengths and switch settings of the cabling.");
+const QString StaleMark = QStringLiteral("(old switches)");
+
 } // namespace
+
+int WidthInView(const QWidget *window, const QRect &slot)
+{
+    // From the slot's left edge to the right edge of what the frames around
+    // the window leave in view.
+    QRect inView = slot;
+    QPoint offset;
+    for (const QWidget *w = window; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        inView = inView.translated(w->pos()) & w->parentWidget()->rect();
+    }
+    if (inView.isEmpty())
+        return 0;
+    return std::max(0, inView.translated(-offset).right() + 1 - slot.left());
+}
+
+void FitFigureLabel(QLabel *label, const QRect &slot, const QString &text, const QList<QFont> &faces,
+                    const QString &description, const QString &linkTail)
+{
+    const int room = std::max(0, WidthInView(label->parentWidget(), slot) - 2);
+    QFont face = faces.last();
+    bool whole = false;
+    for (const QFont &f : faces) {
+        if (QFontMetrics(f).horizontalAdvance(text) <= room) {
+            face = f;
+            whole = true;
+            break;
+        }
+    }
+    if (label->font() != face)
+        label->setFont(face);
+    label->setGeometry(slot);
+    if (whole && !linkTail.isEmpty() && text.endsWith(linkTail)) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(text.left(text.size() - linkTail.size()).toHtmlEscaped() + QStringLiteral("<a href=\"again\">") +
+                       linkTail.toHtmlEscaped() + QStringLiteral("</a>"));
+    } else {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(whole ? text : QFontMetrics(face).elidedText(text, Qt::ElideRight, room));
+    }
+    label->setToolTip(whole ? description : text + QLatin1Char('\n') + description);
+}
 
 QString DelaysFigureText(const RoomState &room, DelayFigureCache &cache)
 {
@@ -51,7 +101,8 @@ QString DelaysFigureText(const RoomState &room, DelayFigureCache &cache)
 }
 
 DelaysView::DelaysView(QWidget *window, RoomModel &model, std::function<void()> repaint)
-    : QObject(window), FWindow(window), FModel(model), FRepaint(std::move(repaint))
+    : QObject(window), FWindow(window), FModel(model), FRepaint(std::move(repaint)),
+      FChoice(std::make_unique<SwitchBasis>())
 {
     Button_Cabling = new QPushButton(QStringLiteral("Cabling..."), window);
     Button_Cabling->setGeometry(792, RowTop, 105, RowHeight);
@@ -69,17 +120,25 @@ DelaysView::DelaysView(QWidget *window, RoomModel &model, std::function<void()> 
 
     Label_Delays = new QLabel(window);
     Label_Delays->setGeometry(FigureLeft, RowTop, FigureRight - FigureLeft + 1, RowHeight);
-    Label_Delays->setToolTip(QStringLiteral(
-        "The largest spread of the radiators' signal arrival times anywhere on the room's floor, for the cable "
-        "lengths and switch settings of the cabling."));
+    Label_Delays->setToolTip(FigureDescription);
+    Label_Delays->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    Label_Delays->setFocusPolicy(Qt::NoFocus); // Cabling... offers the same from the keyboard
+    connect(Label_Delays, &QLabel::linkActivated, this, &DelaysView::ChooseAgain);
 
     const bool shown = UserSettings::Value(QString::fromLatin1(SettingKey), false).toBool();
     CheckBox_Delays->setChecked(shown);
     Label_Delays->setVisible(shown);
 
     connect(Button_Cabling, &QPushButton::clicked, this, &DelaysView::Button_CablingClick);
+    // Another room opened: what was chosen for the last one says nothing of it.
+    connect(&FModel, &RoomModel::Changed, this, [this](const RoomChange &change) {
+        if (change.kind == RoomChange::Reset)
+            *FChoice = SwitchBasis{};
+    });
     connect(CheckBox_Delays, &QCheckBox::toggled, this, &DelaysView::CheckBox_DelaysClick);
 }
+
+DelaysView::~DelaysView() = default;
 
 bool DelaysView::Shown() const
 {
@@ -95,7 +154,7 @@ void DelaysView::CheckBox_DelaysClick(bool checked)
 
 void DelaysView::Button_CablingClick()
 {
-    CablingDialog dialog(FModel, FCache, FWindow);
+    CablingDialog dialog(FModel, FCache, FWindow, FChoice.get());
     RunModal(dialog);
 }
 
@@ -104,8 +163,12 @@ void DelaysView::PaintHatch(QImage &image, const PlotFrame &frame)
     if (!Shown())
         return;
     const RoomState &room = FModel.State();
-    Label_Delays->setText(DelaysFigureText(room, FCache));
-    LayOutFigures();
+    QString figure = DelaysFigureText(room, FCache);
+    if (FChoice->StaleRule(room) != SwitchBasis::Rule::None && room.Cabling &&
+        FCache.Figures(room, *room.Cabling).DelayInRange && !FCache.Figures(room, *room.Cabling).TooCrowded)
+        figure += QLatin1Char(' ') + StaleMark;
+    FFigure = figure;
+    FitFigure();
     if (!room.Cabling)
         return;
     const WindowDelayFigures &f = FCache.Figures(room, *room.Cabling);
@@ -123,14 +186,33 @@ void DelaysView::LayOutFigures()
 {
     // The window's face where the text fits, else the row's smaller one (a
     // switch typed far beyond the rule makes a long figure).
-    const QRect slot(FigureLeft, RowTop, FigureRight - FigureLeft + 1, RowHeight);
-    const QString text = Label_Delays->text();
-    for (const QFont &font : {FWindow->font(), SmallFont(true), SmallFont(false)}) {
-        if (QFontMetrics(font).horizontalAdvance(text) + 2 <= slot.width() || font == SmallFont(false)) {
-            if (Label_Delays->font() != font)
-                Label_Delays->setFont(font);
-            break;
-        }
+    if (Label_Delays->text() != FShown)
+        FFigure = Label_Delays->text(); // set from outside
+    FitFigure();
+}
+
+void DelaysView::FitFigure()
+{
+    const bool stale = FFigure.endsWith(StaleMark);
+    FitFigureLabel(Label_Delays, QRect(FigureLeft, RowTop, FigureRight - FigureLeft + 1, RowHeight), FFigure,
+                   {FWindow->font(), SmallFont(true), SmallFont(false)},
+                   stale ? QStringLiteral("The switches were chosen for other cable lengths: click \"%1\" (or use "
+                                          "Cabling...) to choose them again for the cables as they are now.")
+                               .arg(StaleMark)
+                         : FigureDescription,
+                   stale ? StaleMark : QString());
+    FShown = Label_Delays->text();
+}
+
+void DelaysView::ChooseAgain()
+{
+    const RoomState &room = FModel.State();
+    const SwitchBasis::Rule rule = FChoice->StaleRule(room);
+    if (rule == SwitchBasis::Rule::None)
+        return;
+    if (const auto settings = RuleSettingsNow(rule, room, FCache)) {
+        FModel.SetCabling(WithSwitches(room, *settings));
+        FChoice->Record(rule, FModel.State());
+        FRepaint();
     }
-    Label_Delays->setGeometry(slot);
 }

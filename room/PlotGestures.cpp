@@ -100,6 +100,45 @@ TRadiatorInfo NudgedRadiator(const TRadiatorInfo &radiator, double dx, double dy
     return moved;
 }
 
+TRadiatorInfo TurnedRadiator(const TRadiatorInfo &radiator, double degrees)
+{
+    TRadiatorInfo turned = radiator;
+    if (!std::isfinite(radiator.Alpha))
+        return turned;
+    double direction = std::fmod(Tidy(radiator.Alpha * DegreesPerRadian + degrees), 360.0);
+    if (direction > 180)
+        direction -= 360;
+    else if (direction < -180)
+        direction += 360;
+    turned.Alpha = direction / DegreesPerRadian;
+    return turned;
+}
+
+TRadiatorInfo TiltedRadiator(const TRadiatorInfo &radiator, double degrees)
+{
+    TRadiatorInfo tilted = radiator;
+    const double now = radiator.Beta * DegreesPerRadian;
+    if (!std::isfinite(now))
+        return tilted;
+    double next = Tidy(now + degrees);
+    // Out of range already: a key towards the range brings it in, one away leaves it.
+    if ((now > 90 && next >= now) || (now < 0 && next <= now))
+        return tilted;
+    next = std::clamp(next, 0.0, 90.0);
+    tilted.Beta = next / DegreesPerRadian;
+    return tilted;
+}
+
+int SteppedSelection(int selected, int count, bool forward)
+{
+    if (count <= 0)
+        return -1;
+    if (selected < 0 || selected >= count)
+        return forward ? 0 : count - 1;
+    const int next = selected + (forward ? 1 : -1);
+    return next >= 0 && next < count ? next : -1;
+}
+
 QString RadiatorTip(const TRadiatorInfo &r, int number)
 {
     return QStringLiteral(
@@ -112,7 +151,7 @@ QString RadiatorTip(const TRadiatorInfo &r, int number)
 PlotGestures::PlotGestures(RoomModel &model, QWidget *plot, QObject *parent)
     : QObject(parent), FModel(model), FPlot(plot)
 {
-    plot->setFocusPolicy(Qt::ClickFocus);
+    plot->setFocusPolicy(Qt::StrongFocus);
     plot->setMouseTracking(false);
     plot->installEventFilter(this);
     connect(&model, &RoomModel::Changed, this, &PlotGestures::RoomChanged);
@@ -141,6 +180,10 @@ bool PlotGestures::eventFilter(QObject *watched, QEvent *event)
         return MouseRelease(static_cast<QMouseEvent *>(event));
     case QEvent::KeyPress:
         return KeyPress(static_cast<QKeyEvent *>(event));
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        emit FocusChanged();
+        return false;
     case QEvent::ToolTip: {
         const auto *help = static_cast<QHelpEvent *>(event);
         const int index = RadiatorAtPixel(FModel.State(), FFrame, help->pos());
@@ -216,8 +259,37 @@ bool PlotGestures::MouseRelease(QMouseEvent *)
     return true;
 }
 
+bool PlotGestures::TabPress(QKeyEvent *event)
+{
+    if (FPassTab)
+        return false;
+    const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Leaves the plot at once, as a plain Tab past the last radiator does.
+        Select(-1);
+        QKeyEvent plain(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::NoModifier : Qt::ShiftModifier);
+        FPassTab = true;
+        QCoreApplication::sendEvent(FPlot, &plain);
+        FPassTab = false;
+        return true;
+    }
+    const int next = SteppedSelection(FSelected, FModel.Count(), forward);
+    Select(next);
+    // Past either end the window moves the focus on.
+    return next >= 0;
+}
+
+void PlotGestures::EditSelected(const TRadiatorInfo &next)
+{
+    if (!SameFields(next, FModel.At(FSelected)))
+        FModel.EditRadiator(FSelected, next);
+}
+
 bool PlotGestures::KeyPress(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return !(event->modifiers() & Qt::AltModifier) && TabPress(event);
     if (event->key() == Qt::Key_Escape) {
         Select(-1);
         return true;
@@ -230,7 +302,38 @@ bool PlotGestures::KeyPress(QKeyEvent *event)
         FModel.DeleteRadiator(index);
         return true;
     }
-    const double step = event->modifiers() & Qt::ShiftModifier ? 1.0 : 0.1;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const TRadiatorInfo &now = FModel.At(FSelected);
+    const double turn = shift ? 15 : 1, tilt = shift ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: // Shift+[ on most layouts
+        EditSelected(TurnedRadiator(now, turn));
+        return true;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight:
+        EditSelected(TurnedRadiator(now, -turn));
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (control) {
+            EditSelected(TurnedRadiator(now, event->key() == Qt::Key_Left ? turn : -turn));
+            return true;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (control) {
+            // Up raises the beam towards the horizontal, as it reaches farther.
+            EditSelected(TiltedRadiator(now, event->key() == Qt::Key_Up ? -tilt : tilt));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    const double step = shift ? 1.0 : 0.1;
     double dx = 0, dy = 0;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -248,10 +351,7 @@ bool PlotGestures::KeyPress(QKeyEvent *event)
     default:
         return false;
     }
-    const TRadiatorInfo &now = FModel.At(FSelected);
-    const TRadiatorInfo next = NudgedRadiator(now, dx, dy, FModel.State());
-    if (!SameFields(next, now))
-        FModel.EditRadiator(FSelected, next);
+    EditSelected(NudgedRadiator(now, dx, dy, FModel.State()));
     return true;
 }
 

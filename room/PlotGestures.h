@@ -4,7 +4,11 @@
 // to select it, click the floor or press Esc to clear the selection; with one
 // selected, the arrow keys move it by 0.1 m (Shift: 1 m), Delete removes it,
 // and a drag with the right button (or Alt + left) aims it. Hovering a marker
-// tells its radiator. Every change goes through the room model; one drag is
+// tells its radiator. The plot takes the focus by Tab too: there Tab and
+// Shift+Tab step through the radiators (past the last, the focus goes on;
+// Ctrl+Tab leaves at once), [ and ] or Ctrl+Left and Ctrl+Right turn the
+// selected one by 1 degree (Shift: 15), Ctrl+Up and Ctrl+Down tilt it by 1
+// degree (Shift: 10) within 0..90. Every change goes through the room model; one drag is
 // one undo step. Nothing here draws: the plot follows the model.
 
 #include <QObject>
@@ -40,6 +44,18 @@ TRadiatorInfo AimedRadiator(const TRadiatorInfo &radiator, double x, double y);
 // The radiator moved by (dx, dy) metres, within the room as a drag is.
 TRadiatorInfo NudgedRadiator(const TRadiatorInfo &radiator, double dx, double dy, const RoomState &room);
 
+// The radiator turned by degrees (counter-clockwise), its horizontal angle
+// kept within -180..180 as Setup shows it.
+TRadiatorInfo TurnedRadiator(const TRadiatorInfo &radiator, double degrees);
+
+// The radiator tilted down by degrees, within Setup's 0..90; a tilt already
+// outside that range only comes back into it.
+TRadiatorInfo TiltedRadiator(const TRadiatorInfo &radiator, double degrees);
+
+// The radiator Tab (forward) or Shift+Tab selects after selected (-1: none)
+// among count; -1 past either end, where the focus goes on.
+int SteppedSelection(int selected, int count, bool forward);
+
 // What the tooltip of a marker says.
 QString RadiatorTip(const TRadiatorInfo &radiator, int number);
 
@@ -57,6 +73,8 @@ public:
 
 signals:
     void SelectionChanged(int index);
+    // The plot took or lost the keyboard focus: its frame shows it.
+    void FocusChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,6 +86,8 @@ private:
     bool MouseMove(QMouseEvent *event);
     bool MouseRelease(QMouseEvent *event);
     bool KeyPress(QKeyEvent *event);
+    bool TabPress(QKeyEvent *event);
+    void EditSelected(const TRadiatorInfo &next);
     void RoomChanged(const RoomChange &change);
 
     RoomModel &FModel;
@@ -79,4 +99,5 @@ private:
     QPoint FPressAt;
     int FDragIndex = -1;
     int FDragKey = 0;
+    bool FPassTab = false; // a Tab sent on to the window's focus chain
 };

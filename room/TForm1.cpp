@@ -1,6 +1,8 @@
 #include "room/TForm1.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -147,10 +149,43 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
         PaintBox1Paint(image, area, background);
     };
 
-    // The shortcuts desktop users expect; each does what its button does.
+    // The shortcuts desktop users expect. Save keeps the design's dialog;
+    // Ctrl+S saves where the project already lives, Ctrl+Shift+S asks.
     new QShortcut(QKeySequence::Open, this, this, &TForm1::Button_OpenClick);
-    new QShortcut(QKeySequence::Save, this, this, [this] { Button_SaveClick(); });
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, this, [this] { SaveInPlace(); });
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, this, [this] { Button_SaveClick(); });
     new QShortcut(QKeySequence::Print, this, this, &TForm1::Button_PrintClick);
+    SetUpKeyboard();
+}
+
+QList<QWidget *> TForm1::AddedTabOrder() const
+{
+    // The rows above and below the buttons from left to right, then the plot.
+    return {static_cast<QWidget *>(Delays->CheckBox_Delays),
+            Delays->Button_Cabling,
+            PlanLayer->Button_FloorPlan,
+            Coverage->CheckBox_Coverage,
+            Coverage->Button_Report,
+            PaintBox1};
+}
+
+void TForm1::SetUpKeyboard()
+{
+    // The design's buttons have no mnemonics; these letters are none of
+    // their initials (S, O, P, C) and none of each other's.
+    Delays->CheckBox_Delays->setText(QStringLiteral("&Delays"));
+    Delays->Button_Cabling->setText(QStringLiteral("Ca&bling..."));
+    PlanLayer->Button_FloorPlan->setText(QStringLiteral("&Floor plan..."));
+    Coverage->CheckBox_Coverage->setText(QStringLiteral("Co&verage"));
+    Coverage->Button_Report->setText(QStringLiteral("&Report..."));
+    QWidget *previous = Button_Close; // the design's last
+    for (QWidget *added : AddedTabOrder()) {
+        if (added != PaintBox1)
+            added->setFocusPolicy(Qt::StrongFocus);
+        setTabOrder(previous, added);
+        previous = added;
+    }
+    connect(Gestures, &PlotGestures::FocusChanged, this, [this] { PaintBox1->repaint(); });
 }
 
 TForm1::~TForm1()
@@ -247,6 +282,14 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
         DrawSelectionRing(image, frame, FModel->At(selected));
         FRingArea = SelectionRingArea(frame, FModel->At(selected));
     }
+    // The keyboard's place, as a focused field shows it; like the ring, on
+    // the window only.
+    if (PaintBox1->hasFocus() && !FHideSelection) {
+        QPainter painter(&image);
+        painter.setPen(QPen(ToQColor(clHighlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(image.rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 void TForm1::RepaintChanged(const RoomChange &change)
@@ -336,6 +379,21 @@ bool TForm1::Button_SaveClick()
     return true;
 }
 
+bool TForm1::SaveInPlace()
+{
+    if (FProjectFileName.isEmpty())
+        return Button_SaveClick();
+    QString error;
+    if (!WriteProjectFile(FProjectFileName, FRoom, &error)) {
+        // The old file stays as it was, and the room unsaved.
+        FPrompts.Error(this, ApplicationTitle,
+                       QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(FProjectFileName), error));
+        return false;
+    }
+    FModel->MarkSaved();
+    return true;
+}
+
 template <typename Job>
 void TForm1::WithoutSelectionRing(Job job)
 {
@@ -375,6 +433,11 @@ void TForm1::RoomChanged(const RoomChange &change)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            LayOutFigures();
+        return false;
+    }
     return FTyping.Filter(event) || QWidget::eventFilter(watched, event);
 }
 
@@ -417,4 +480,31 @@ void TForm1::resizeEvent(QResizeEvent *event)
     LayOutPlotPanel({Panel1, PaintBox1}, this);
     Button_Close->move(width() - 13 - Button_Close->width(), Button_Close->y());
     PlanLayer->LayOut();
+    LayOutFigures();
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    LayOutFigures();
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool taken = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange && parentWidget()) {
+        parentWidget()->installEventFilter(this);
+        LayOutFigures();
+    }
+    return taken;
+}
+
+void TForm1::LayOutFigures()
+{
+    if (Delays && Delays->Shown())
+        Delays->LayOutFigures();
+    if (Coverage && Coverage->Shown())
+        Coverage->LayOutFigure();
 }

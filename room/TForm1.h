@@ -4,6 +4,7 @@
 // PaintBox1Paint fits the room into the paint box and draws every radiator.
 // Open and Save go through the project file; closing with unsaved changes asks.
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -51,9 +52,9 @@ public:
     QWidget *Panel1;
     TPaintBox *PaintBox1;
     QTimer *Timer_Refresh;
-    CoverageView *Coverage;              // the uncovered floor, the figure and the plan report
+    CoverageView *Coverage = nullptr;    // the uncovered floor, the figure and the plan report
     PlotGestures *Gestures;              // moving, aiming and selecting radiators on the plot
-    DelaysView *Delays;                  // cabling dialog, delay hatch and figure, the transmitter
+    DelaysView *Delays = nullptr;        // cabling dialog, delay hatch and figure, the transmitter
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
     PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
 
@@ -70,10 +71,17 @@ public:
     bool OpenProject(const QString &fileName);
     // Returns whether the room was written (false when cancelled or failed).
     bool Button_SaveClick();
+    // Ctrl+S: writes the room to the file it was opened from or saved to,
+    // without a dialog; with no such file it is Save.
+    bool SaveInPlace();
     void Button_PrintClick();
     void Button_SaveAsClick();
     void Button_CloseClick();
     void PaintBox1Paint(QImage &image, const QRect &area, QRgb background);
+
+    // The controls added to the design's, in the order Tab reaches them after
+    // the design's own, each with its mnemonic; the plot comes last.
+    QList<QWidget *> AddedTabOrder() const;
 
     // The file the save dialog proposes: the last one opened or saved.
     const QString &ProjectFileName() const { return FProjectFileName; }
@@ -82,12 +90,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Scrolled inside a frame, or the frame resized: the figures fit the part in view.
+    void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // The unsaved-changes question; true when the caller may go on (saved or
     // not wanted), false when the user cancelled or the save did not happen.
     bool SettleUnsavedChanges();
     void RoomChanged(const RoomChange &change);
+    // Tab order, mnemonics and keys of the added controls and the plot.
+    void SetUpKeyboard();
+    void LayOutFigures();
     void RepaintChanged(const RoomChange &change);
     // The selection ring belongs to the window: prints and bitmaps go without it.
     template <typename Job>

@@ -1,5 +1,6 @@
 #include "tests/support/DarkDesktop.h"
 #include "tests/calculator/WindowFixture.h"
+#include "tests/support/DarkBevelStyle.h"
 
 #include "platform/SuitePalette.h"
 #include "platform/TColor.h"
@@ -41,6 +42,19 @@ TEST_F(DelaymateWindow, DelayFieldStaysBlackOnWhiteOnADarkDesktop)
     EXPECT_FALSE(Shows(field, DarkDesktop().color(QPalette::Base))) << "the desktop's dark field shows through";
 
     EXPECT_TRUE(Shows(form->Label_CableDelayPerMeter, ToQColor(clWhite))) << "the label's white text is missing";
+}
+
+// A forced style that paints its own dark field panels: the suite's look
+// puts a style in that draws its palette, and the digits read black on white.
+TEST_F(DelaymateWindow, DelayFieldStaysBlackOnWhiteUnderADarkStyle)
+{
+    ApplicationPaletteScope desktop(DarkDesktop());
+    ApplicationStyleScope forced(new DarkBevelStyle);
+    ASSERT_TRUE(ApplySuiteLook());
+    Open();
+    TypeInto(form->Edit_CableDelayPerMeter, QStringLiteral("5.6"));
+    ExpectDarkTextOnLight(*form->Edit_CableDelayPerMeter, "delay field");
+    EXPECT_FALSE(Shows(form->Edit_CableDelayPerMeter, DarkBevelStyle::Face())) << "the style's dark panel shows";
 }
 
 } // namespace

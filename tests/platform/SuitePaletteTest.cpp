@@ -1,12 +1,15 @@
 #include "platform/SuitePalette.h"
 
 #include "platform/TColor.h"
+#include "tests/support/DarkBevelStyle.h"
 #include "tests/support/DarkDesktop.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,59 @@ TEST_F(SuitePaletteTest, WindowsStayLightOnADarkDesktop)
     const auto [buttonDark, buttonLight] = LightnessRange(*button);
     EXPECT_LT(buttonDark, 80) << "button text is not dark";
     EXPECT_GT(buttonLight, 180) << "button face is dark";
+}
+
+} // namespace
+
+namespace {
+
+// Which styles keep the suite's texts readable, and what the suite does with
+// one that does not.
+TEST(SuiteStyle, AStyleWithItsOwnDarkFacesIsReplacedByOneThatDrawsThePalette)
+{
+    const QPalette palette = SuitePalette();
+    const struct {
+        const char *name;
+        QStyle *style;
+        bool keeps;
+    } styles[] = {
+        {"Fusion", QStyleFactory::create(QStringLiteral("Fusion")), true},
+        {"Windows", QStyleFactory::create(QStringLiteral("Windows")), true},
+        {"dark bevels", new DarkBevelStyle, false},
+    };
+    for (const auto &s : styles) {
+        ASSERT_NE(s.style, nullptr) << s.name;
+        EXPECT_EQ(StyleKeepsContrast(*s.style, palette), s.keeps) << s.name;
+        delete s.style;
+    }
+
+    {
+        ApplicationStyleScope forced(QStyleFactory::create(QStringLiteral("Windows")));
+        EXPECT_FALSE(ApplySuiteLook()) << "a style that draws the palette stays";
+        EXPECT_EQ(QApplication::style()->name(), QStringLiteral("windows"));
+    }
+
+    ApplicationStyleScope forced(new DarkBevelStyle);
+    {
+        // The palette alone leaves black texts on the style's dark faces.
+        ApplySuitePalette();
+        QPushButton probe("Print");
+        probe.resize(75, 25);
+        probe.show();
+        ASSERT_LT(LightnessRange(probe).second, 100) << "the style did not paint its faces dark";
+    }
+    EXPECT_TRUE(ApplySuiteLook());
+    EXPECT_TRUE(StyleKeepsContrast(*QApplication::style(), QApplication::palette()));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Button), ToQColor(clBtnFace)) << "the palette stays the suite's";
+    QWidget window;
+    window.resize(200, 80);
+    auto *button = new QPushButton("Print", &window);
+    button->setGeometry(8, 8, 75, 25);
+    auto *edit = new QLineEdit("12.5", &window);
+    edit->setGeometry(8, 40, 81, 24);
+    window.show();
+    ExpectDarkTextOnLight(*button, "button");
+    ExpectDarkTextOnLight(*edit, "field");
 }
 
 } // namespace

@@ -88,7 +88,8 @@ TEST_F(CoverageWindow, ReportIsARealButtonAndEachPartSaysWhatItIs)
 {
     CoverageView &view = *form->Coverage;
     EXPECT_FALSE(view.Button_Report->isFlat());
-    EXPECT_EQ(view.Button_Report->text(), "Report...");
+    // The caption as shown; its R is the mnemonic.
+    EXPECT_EQ(QString(view.Button_Report->text()).remove(u'&'), "Report...");
     // The whole caption shows within the button.
     EXPECT_LE(view.Button_Report->fontMetrics().horizontalAdvance(view.Button_Report->text()),
               view.Button_Report->width() - 8);

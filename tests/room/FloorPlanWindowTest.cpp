@@ -439,7 +439,7 @@ TEST_F(PlanWindow, ButtonAndStatusSitInTheirSlots)
     EXPECT_EQ(status.height(), 15);
     EXPECT_GE(status.width(), 90);
     EXPECT_LT(status.right(), form->width());
-    EXPECT_EQ(form->PlanLayer->Button_FloorPlan->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(form->PlanLayer->Button_FloorPlan->focusPolicy(), Qt::StrongFocus); // Tab reaches it
     EXPECT_EQ(form->PlanLayer->Button_FloorPlan->font().pixelSize(), 11);
     const QString longName = QString(80, u'x') + QStringLiteral(".png");
     WriteTestFile(dir, longName, "not a picture");

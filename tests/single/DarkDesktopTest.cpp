@@ -1,11 +1,14 @@
 #include "testing/ScriptedPrompts.h"
 #include <gtest/gtest.h>
 
+#include "tests/support/DarkBevelStyle.h"
 #include "tests/support/DarkDesktop.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <utility>
 
 #include "platform/FormPrinter.h"
 #include "platform/Prompts.h"
@@ -51,6 +54,23 @@ TEST(BeamspotOnADarkDesktop, KeepsDarkTextsOnLightControls)
     EXPECT_EQ(label.pixelColor(label.width() - 1, label.height() - 1), ToQColor(clBtnFace));
     const QImage box = form.RxSpinEdit_Height->grab().toImage();
     EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() - 4), ToQColor(clWindow)) << "the field is not white";
+}
+
+// A forced style that paints its own dark bevels: the suite's look puts a
+// style in that draws its palette, and every text reads dark on light.
+TEST(BeamspotUnderADarkStyle, KeepsDarkTextsOnLightControls)
+{
+    ApplicationPaletteScope desktop(DarkDesktop());
+    ApplicationStyleScope forced(new DarkBevelStyle);
+    ASSERT_TRUE(ApplySuiteLook());
+    ScriptedPrompts prompts;
+    NoFormPrinter printer;
+    TForm1 form(prompts, printer);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const auto &[name, widget] : {std::pair<const char *, QWidget *>{"Print button", form.Button_Print},
+                                       {"Height box", form.RxSpinEdit_Height}})
+        ExpectDarkTextOnLight(*widget, name);
 }
 
 } // namespace
