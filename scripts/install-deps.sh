@@ -14,7 +14,7 @@ PACKAGES=(
   qt6-base-private-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wine fonts-wqy-microhei
+  fonts-wine fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth desktop-file-utils appstream
   clang-format
 )
