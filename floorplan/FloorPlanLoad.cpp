@@ -381,7 +381,7 @@ FloorPlanLoadResult LoadSvg(const FloorPlanRequest &request, const OpenFile &fil
     QString reason;
     if (!ReadAll(file, std::min(limits.MaxFileBytes, MaxSvgBytes), control, 0.3, &bytes, &reason))
         return control.Cancelled.load() ? CancelledLoad(name) : Failure(CannotOpen(name, reason));
-    const SafeSvgResult safe = MakeSafeSvg(bytes, limits.MaxPlanPixels);
+    const SafeSvgResult safe = MakeSafeSvg(bytes, SafeSvgLimits{limits.MaxPlanPixels, limits.MaxSvgDrawingWork});
     if (!safe.Error.isEmpty())
         return Failure(CannotOpen(name, safe.Error));
     bytes.clear();

@@ -40,6 +40,9 @@ struct FloorPlanLimits {
     // Pictures are reduced on reading to at most this many pixels (48 MB).
     std::int64_t MaxPlanPixels = 12'000'000;
     DxfLimits Dxf;
+    // Elements, path points and characters an SVG plan draws, every <use>
+    // expanded: a paint of the plan stays within a second or so.
+    std::int64_t MaxSvgDrawingWork = 3'000'000;
     std::chrono::milliseconds PdfRenderTimeout{60'000};
 };
 
