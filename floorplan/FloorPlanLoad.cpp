@@ -166,6 +166,202 @@ private:
     LoadControl &FControl;
 };
 
+// The file's bytes one at a time, read in pieces.
+class FileBytes
+{
+public:
+    FileBytes(int fd, std::int64_t size) : FFd(fd), FSize(size) {}
+    std::int64_t Size() const { return FSize; }
+    // The byte at pos, or -1 past the end or on a read error.
+    int At(std::int64_t pos)
+    {
+        if (pos < 0 || pos >= FSize)
+            return -1;
+        if (pos < FStart || pos >= FStart + FHeld) {
+            FStart = pos;
+            FHeld = 0;
+            for (;;) {
+                const ssize_t got = ::pread(FFd, FBuffer, sizeof FBuffer, pos);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    return -1;
+                FHeld = got;
+                break;
+            }
+        }
+        return FBuffer[pos - FStart];
+    }
+    std::uint32_t Big16(std::int64_t pos)
+    {
+        return std::uint32_t(At(pos) & 0xFF) << 8 | std::uint32_t(At(pos + 1) & 0xFF);
+    }
+
+private:
+    int FFd;
+    std::int64_t FSize;
+    std::int64_t FStart = 0, FHeld = 0;
+    unsigned char FBuffer[64 * 1024];
+};
+
+// What libjpeg keeps for a JPEG stored in several scans (progressive, or
+// baseline with one scan per component): every coefficient of the whole
+// picture, two bytes each, whatever size it is asked to give. 0 for a JPEG
+// read in one scan, or one whose header cannot be read (the decoder then
+// says so itself).
+std::int64_t JpegCoefficientBytes(FileBytes &file, std::int64_t budget, bool *progressive)
+{
+    *progressive = false;
+    if (file.At(0) != 0xFF || file.At(1) != 0xD8)
+        return 0;
+    std::int64_t coefficients = 0;
+    int scans = 0;
+    std::int64_t pos = 2;
+    while (pos < file.Size()) {
+        if (file.At(pos) != 0xFF)
+            return 0;
+        while (file.At(pos) == 0xFF)
+            ++pos;
+        const int marker = file.At(pos++);
+        if (marker < 0 || marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        const std::int64_t length = file.Big16(pos);
+        if (length < 2)
+            return 0;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            *progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            const std::int64_t height = file.Big16(pos + 3), width = file.Big16(pos + 5);
+            const int components = file.At(pos + 7);
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < components; ++c) {
+                const int factors = file.At(pos + 9 + 3 * c);
+                hMax = std::max(hMax, (factors >> 4) & 15);
+                vMax = std::max(vMax, factors & 15);
+            }
+            for (int c = 0; c < components; ++c) {
+                const int factors = file.At(pos + 9 + 3 * c);
+                const std::int64_t h = std::max(1, (factors >> 4) & 15), v = std::max(1, factors & 15);
+                const std::int64_t columns = (width * h + hMax - 1) / hMax, rows = (height * v + vMax - 1) / vMax;
+                // Blocks of 8 x 8, whole MCUs, 64 coefficients of two bytes.
+                coefficients += ((columns + 8 * h - 1) / (8 * h) * h) * ((rows + 8 * v - 1) / (8 * v) * v) * 128;
+            }
+            if (*progressive || coefficients <= budget)
+                return *progressive ? coefficients : 0;
+        }
+        pos += length;
+        if (marker == 0xDA) {
+            if (++scans > 1)
+                return coefficients;
+            // The entropy-coded data runs to the next marker that is no
+            // stuffed zero or restart.
+            for (;;) {
+                const int byte = file.At(pos);
+                if (byte < 0)
+                    return 0;
+                if (byte == 0xFF) {
+                    const int next = file.At(pos + 1);
+                    if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+                        break;
+                }
+                ++pos;
+            }
+        }
+    }
+    return 0;
+}
+
+// The buffer libtiff decodes one strip or tile of a TIFF into, when Qt
+// reads it through TIFFReadRGBAImage: a file of one compressed strip has
+// the whole picture in it again. 0 when the header cannot be read.
+std::int64_t TiffStripBytes(FileBytes &file)
+{
+    const int order = file.At(0);
+    if ((order != 'I' && order != 'M') || file.At(1) != order)
+        return 0;
+    const bool little = order == 'I';
+    const auto number = [&file, little](std::int64_t pos, int bytes) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const std::uint64_t byte = std::uint64_t(file.At(pos + i) & 0xFF);
+            value |= little ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));
+        }
+        return value;
+    };
+    const std::uint64_t version = number(2, 2);
+    if (version != 42 && version != 43)
+        return 0;
+    const bool big = version == 43;
+    const int offsetBytes = big ? 8 : 4, entryBytes = big ? 20 : 12, countBytes = big ? 8 : 2;
+    const std::int64_t directory = std::int64_t(number(big ? 8 : 4, offsetBytes));
+    const std::uint64_t entries = number(directory, countBytes);
+    if (directory <= 0 || entries == 0 || entries > 4096)
+        return 0;
+    std::uint64_t width = 0, height = 0, rowsPerStrip = 0xFFFFFFFFu, tileWidth = 0, tileLength = 0;
+    std::uint64_t samples = 1, bits = 1, planar = 1, compression = 1, strips = 0;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        const std::int64_t entry = directory + countBytes + std::int64_t(i) * entryBytes;
+        const std::uint64_t tag = number(entry, 2), type = number(entry + 2, 2);
+        const std::uint64_t count = number(entry + 4, big ? 8 : 4);
+        const std::int64_t at = entry + 4 + (big ? 8 : 4);
+        const int size = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0; // SHORT, LONG, LONG8
+        if (size == 0)
+            continue;
+        // The first value: in the entry when the values fit, else where it points.
+        const std::int64_t first =
+            count * std::uint64_t(size) <= std::uint64_t(offsetBytes) ? at : std::int64_t(number(at, offsetBytes));
+        const std::uint64_t value = number(first, size);
+        switch (tag) {
+        case 256:
+            width = value;
+            break;
+        case 257:
+            height = value;
+            break;
+        case 258:
+            bits = value;
+            break;
+        case 259:
+            compression = value;
+            break;
+        case 273:
+            strips = count;
+            break;
+        case 277:
+            samples = value;
+            break;
+        case 278:
+            rowsPerStrip = value;
+            break;
+        case 284:
+            planar = value;
+            break;
+        case 322:
+            tileWidth = value;
+            break;
+        case 323:
+            tileLength = value;
+            break;
+        default:
+            break;
+        }
+    }
+    if (width == 0 || height == 0 || width > (1u << 30) || height > (1u << 30) || samples > 64 || bits > 128)
+        return 0;
+    const std::uint64_t perPixel = planar == 2 ? bits : bits * samples;
+    if (tileWidth > 0 && tileLength > 0) {
+        const std::uint64_t across = std::min<std::uint64_t>(tileWidth, 1 << 24);
+        const std::uint64_t down = std::min<std::uint64_t>(tileLength, 1 << 24);
+        return std::int64_t(std::min<std::uint64_t>((across * perPixel + 7) / 8 * down, std::uint64_t(1) << 50));
+    }
+    // libtiff cuts one uncompressed strip into small ones by itself.
+    if (strips == 1 && compression == 1)
+        return 0;
+    return std::int64_t((width * perPixel + 7) / 8 * std::min(rowsPerStrip, height));
+}
+
 // The picture smoothly reduced to size, a band of rows at a time: Qt's
 // smooth scaling first turns a grey or palette picture into one of four
 // bytes a pixel, which for the whole would be several times its size.
@@ -220,12 +416,16 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
     }
     // Qt reads a colour PNG or a JPEG row by row into the reduced size; any
     // other picture it decodes whole (a grey or palette PNG at its own
-    // depth when not asked to reduce, at four bytes a pixel and more when asked).
+    // depth when not asked to reduce, at four bytes a pixel and more when
+    // asked; an interlaced PNG at its full size).
+    FileBytes bytes(file.Fd, file.Size);
+    const bool interlaced = format == "png" && bytes.At(28) > 0;
     const QImage::Format native = reader.imageFormat();
     const int depth = native == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(native).bitsPerPixel();
-    const bool rowByRow =
-        reader.supportsOption(QImageIOHandler::ScaledSize) && (format == "jpeg" || (format == "png" && depth >= 24));
-    const bool fitsWhole = pixels * 4 <= (std::int64_t(DecodeMegabytes) << 20);
+    const bool rowByRow = reader.supportsOption(QImageIOHandler::ScaledSize) &&
+                          (format == "jpeg" || (format == "png" && depth >= 24 && !interlaced));
+    const std::int64_t budget = std::int64_t(DecodeMegabytes) << 20;
+    const bool fitsWhole = pixels * 4 <= budget;
     if (target != size) {
         if (rowByRow)
             reader.setScaledSize(target);
@@ -236,6 +436,34 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
                                      .arg(size.height())
                                      .arg(DecodeMegabytes)));
     }
+    // The decoder's own buffers count as well: what the picture is decoded
+    // into (for a JPEG libjpeg's reduction, by eighths, to at least the size
+    // asked for) and what the decoder keeps beside it.
+    std::int64_t decoded = pixels * 4;
+    if (format == "jpeg" && target != size) {
+        const double f = std::min(double(size.width()) / target.width(), double(size.height()) / target.height());
+        const std::int64_t eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
+        decoded = (size.width() * eighths + 7) / 8 * ((size.height() * eighths + 7) / 8) * 4;
+    }
+    QString refusal;
+    std::int64_t buffers = 0;
+    if (format == "jpeg") {
+        bool progressive = false;
+        buffers = JpegCoefficientBytes(bytes, budget - decoded, &progressive);
+        refusal = progressive
+                      ? QStringLiteral("the image is a progressive JPEG of %1 × %2 pixels, which takes more than %3 MB "
+                                       "to decode")
+                      : QStringLiteral("the image is a JPEG of %1 × %2 pixels stored in several scans, which takes "
+                                       "more than %3 MB to decode");
+    } else if (format == "tiff") {
+        buffers = TiffStripBytes(bytes);
+        refusal = QStringLiteral("the image is a TIFF of %1 × %2 pixels stored in strips too large to decode within "
+                                 "%3 MB");
+    }
+    if (control.Cancelled.load())
+        return CancelledLoad(name);
+    if (buffers > budget - decoded)
+        return Failure(CannotOpen(name, refusal.arg(size.width()).arg(size.height()).arg(DecodeMegabytes)));
     QImage image;
     if (!reader.read(&image)) {
         if (control.Cancelled.load())

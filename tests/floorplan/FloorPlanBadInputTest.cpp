@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -123,6 +124,75 @@ TEST(FloorPlanBadInput, SvgEntityExpansionIsRefused)
     EXPECT_TRUE(result.Error.startsWith(QLatin1String("laughs.svg "))) << result.Error.toStdString();
     ExpectPeakBelow512MB();
 }
+
+// A small progressive colour JPEG whose frame claims width x height: the
+// decoder sizes its buffers by the frame, whatever data follows.
+QByteArray ProgressiveJpeg(int width, int height, bool claim)
+{
+    QImage image(claim ? 16 : width, claim ? 16 : height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 255, y & 255, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(image));
+    const qsizetype frame = bytes.indexOf("\xFF\xC2");
+    EXPECT_GT(frame, 0);
+    if (claim) {
+        bytes[frame + 5] = char(height >> 8), bytes[frame + 6] = char(height);
+        bytes[frame + 7] = char(width >> 8), bytes[frame + 8] = char(width);
+    }
+    return bytes;
+}
+
+struct DecoderCase {
+    const char *Name;
+    std::function<QByteArray()> Bytes;
+    const char *Error; // null: it opens
+};
+
+class DecoderMemory : public ::testing::TestWithParam<DecoderCase>
+{
+};
+
+// What a decoder takes beside the picture counts against the cap before
+// decoding: the coefficients of a progressive JPEG (2.47 GB for this one),
+// the strip of a one-strip TIFF (555 MB), the whole of an interlaced PNG.
+TEST_P(DecoderMemory, StaysWithinTheCapOrSaysTheImageIsTooLarge)
+{
+    const DecoderCase &c = GetParam();
+    QTemporaryDir dir;
+    const auto result = Load(WriteBytes(dir.filePath(QStringLiteral("plan")), c.Bytes()));
+    if (c.Error) {
+        EXPECT_FALSE(result.Plan);
+        EXPECT_EQ(result.Error.toStdString(), std::string("plan cannot be opened as a floor plan: ") + c.Error);
+    } else {
+        ASSERT_TRUE(result.Plan) << result.Error.toStdString();
+        const QImage &picture = result.Plan->Levels().front();
+        EXPECT_LE(qint64(picture.width()) * picture.height(), FloorPlanLimits{}.MaxPlanPixels);
+    }
+    ExpectPeakBelow512MB();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DecoderMemory,
+    ::testing::Values(
+        DecoderCase{"progressive_jpeg_20000", [] { return ProgressiveJpeg(20000, 20000, true); },
+                    "the image is a progressive JPEG of 20000 × 20000 pixels, which takes more than 300 MB to "
+                    "decode."},
+        DecoderCase{"progressive_jpeg_that_fits", [] { return ProgressiveJpeg(4000, 3000, false); }, nullptr},
+        DecoderCase{"one_strip_tiff", [] { return ZeroTiff(8800, 8800, 8800); },
+                    "the image is a TIFF of 8800 × 8800 pixels stored in strips too large to decode within 300 MB."},
+        DecoderCase{"tiff_in_many_strips", [] { return ZeroTiff(8800, 8800, 16); }, nullptr},
+        DecoderCase{"small_one_strip_tiff", [] { return ZeroTiff(3000, 2000, 2000); }, nullptr},
+        // Qt reads an interlaced PNG whole: over the cap it is too large, not damaged.
+        DecoderCase{"interlaced_png_9000", [] { return InterlacedZeroPng(9000, 9000); },
+                    "the image is 9000 × 9000 pixels, more than fits in 300 MB to be reduced."},
+        DecoderCase{"interlaced_png_that_is_reduced", [] { return InterlacedZeroPng(5000, 4000); }, nullptr}),
+    [](const auto &info) { return CaseName(info.index, info.param.Name); });
 
 // Links out of the document (a FIFO that never answers, a file elsewhere,
 // an external entity) are never followed: the drawing opens without them.
