@@ -439,7 +439,7 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
     // The decoder's own buffers count as well: what the picture is decoded
     // into (for a JPEG libjpeg's reduction, by eighths, to at least the size
     // asked for) and what the decoder keeps beside it.
-    std::int64_t decoded = pixels * 4;
+    std::int64_t decoded = rowByRow ? std::int64_t(target.width()) * target.height() * 4 : pixels * 4;
     if (format == "jpeg" && target != size) {
         const double f = std::min(double(size.width()) / target.width(), double(size.height()) / target.height());
         const std::int64_t eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
@@ -462,7 +462,7 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
     }
     if (control.Cancelled.load())
         return CancelledLoad(name);
-    if (buffers > budget - decoded)
+    if (buffers > 0 && buffers > budget - decoded)
         return Failure(CannotOpen(name, refusal.arg(size.width()).arg(size.height()).arg(DecodeMegabytes)));
     QImage image;
     if (!reader.read(&image)) {
