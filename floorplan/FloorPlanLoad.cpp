@@ -14,11 +14,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
-#include <mutex>
+#include <poll.h>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -491,17 +491,6 @@ FloorPlanLoadResult LoadPicture(const FloorPlanRequest &request, const OpenFile 
     return result;
 }
 
-// What the rendering thread hands back; shared, since the loader may leave first.
-struct PdfJob {
-    std::mutex Mutex;
-    std::condition_variable Done;
-    bool Finished = false;
-    QImage Image;
-    QSizeF PagePoints;
-    int PageCount = 0;
-    QString Error;
-};
-
 QString PdfErrorText(QPdfDocument::Error error)
 {
     switch (error) {
@@ -516,6 +505,118 @@ QString PdfErrorText(QPdfDocument::Error error)
     }
 }
 
+// What the rendering process sends back before the pixels.
+struct PdfAnswer {
+    std::int32_t PageCount = 0;
+    std::int32_t Width = 0, Height = 0; // of the picture; 0 with an error
+    std::int32_t ErrorBytes = 0;        // UTF-8 that follows
+    double PagePointsWidth = 0, PagePointsHeight = 0;
+};
+
+bool WriteFully(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= std::size_t(put);
+    }
+    return true;
+}
+
+// The page's size in pixels: as many as a plan may keep, or the
+// resolution asked for when that is less, so that a small page stays sharp
+// where the plot enlarges it.
+QSize PdfPixels(QSizeF points, double dotsPerInch, std::int64_t maxPixels)
+{
+    const double area = points.width() * points.height();
+    if (!(points.width() > 0 && points.height() > 0) || !std::isfinite(area))
+        return {};
+    double perPoint = std::sqrt(double(maxPixels) / area);
+    if (dotsPerInch > 0)
+        perPoint = std::min(perPoint, dotsPerInch / 72);
+    const double w = points.width() * perPoint, h = points.height() * perPoint;
+    if (!(w >= 1 && h >= 1) || !(w < 1e9 && h < 1e9))
+        return {};
+    return QSize(int(w), int(h));
+}
+
+// Runs in the child: renders the page and writes the answer, then the
+// pixels row by row. Only this thread exists there: nothing may wait for
+// another (Qt's thread pool) or for a lock another thread of the parent
+// may have held.
+[[noreturn]] void RenderPdfChild(int out, QByteArray bytes, int page, double dpi, std::int64_t maxPixels,
+                                 const std::function<QImage(QPdfDocument &, int, QSize)> &render)
+{
+    PdfAnswer answer;
+    QString error;
+    QImage image;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Never destroyed: the process ends with _exit, which runs no
+    // destructor that might wait for a lock another thread of the parent held.
+    auto *document = new QPdfDocument;
+    document->load(&buffer);
+    if (document->status() != QPdfDocument::Status::Ready) {
+        error = PdfErrorText(document->error());
+    } else {
+        answer.PageCount = document->pageCount();
+        if (page < 1 || page > answer.PageCount) {
+            error = QStringLiteral("the PDF has no page %1 (it has %2)").arg(page).arg(answer.PageCount);
+        } else {
+            const QSizeF points = document->pagePointSize(page - 1);
+            answer.PagePointsWidth = points.width();
+            answer.PagePointsHeight = points.height();
+            const QSize size = PdfPixels(points, dpi, maxPixels);
+            if (size.isEmpty()) {
+                error = QStringLiteral("page %1 has no size").arg(page);
+            } else {
+                image = render ? render(*document, page - 1, size) : document->render(page - 1, size);
+                if (image.isNull())
+                    error = QStringLiteral("page %1 cannot be rendered").arg(page);
+            }
+        }
+    }
+    const QByteArray errorText = error.toUtf8();
+    if (error.isEmpty()) {
+        answer.Width = image.width();
+        answer.Height = image.height();
+    }
+    answer.ErrorBytes = std::int32_t(errorText.size());
+    bool ok = WriteFully(out, reinterpret_cast<const char *>(&answer), sizeof answer) &&
+              WriteFully(out, errorText.constData(), std::size_t(errorText.size()));
+    // Row by row: Qt converts a large picture on its thread pool, whose
+    // threads the child does not have (only the forking thread is copied).
+    for (int y = 0; ok && y < answer.Height; ++y) {
+        const QImage row =
+            image.format() == QImage::Format_ARGB32_Premultiplied
+                ? image
+                : image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ok = WriteFully(out, reinterpret_cast<const char *>(row.constScanLine(row.height() == 1 ? 0 : y)),
+                        std::size_t(answer.Width) * 4);
+    }
+    ::_exit(ok ? 0 : 1);
+}
+
+// The rendering process, killed and reaped when the load leaves it.
+struct PdfChild {
+    pid_t Pid = -1;
+    int In = -1;
+    ~PdfChild()
+    {
+        if (In >= 0)
+            ::close(In);
+        if (Pid > 0) {
+            ::kill(Pid, SIGKILL);
+            while (::waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+};
+
 FloorPlanLoadResult LoadPdf(const FloorPlanRequest &request, const OpenFile &file, LoadControl &control,
                             const FloorPlanLimits &limits)
 {
@@ -525,77 +626,96 @@ FloorPlanLoadResult LoadPdf(const FloorPlanRequest &request, const OpenFile &fil
     if (!ReadAll(file, limits.MaxFileBytes, control, 0.3, &bytes, &reason))
         return control.Cancelled.load() ? CancelledLoad(name) : Failure(CannotOpen(name, reason));
 
-    auto job = std::make_shared<PdfJob>();
-    const int page = request.Page;
-    const double dpi =
-        std::isfinite(request.PdfDotsPerInch) && request.PdfDotsPerInch > 0 ? request.PdfDotsPerInch : 200;
-    const std::int64_t maxPixels = limits.MaxPlanPixels;
-    auto render = control.RenderPdfPage;
-    // A page of a hostile PDF may render for ever and QtPdf cannot stop it:
-    // it renders on a thread of its own that a cancel or the time limit
-    // leaves behind, to finish unseen.
-    std::thread([job, bytes = std::move(bytes), page, dpi, maxPixels, render]() mutable {
-        QImage image;
-        QSizeF points;
-        int pageCount = 0;
-        QString error;
-        {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QPdfDocument document;
-            document.load(&buffer);
-            if (document.status() != QPdfDocument::Status::Ready) {
-                error = PdfErrorText(document.error());
-            } else {
-                pageCount = document.pageCount();
-                if (page < 1 || page > pageCount) {
-                    error = QStringLiteral("the PDF has no page %1 (it has %2)").arg(page).arg(pageCount);
-                } else {
-                    points = document.pagePointSize(page - 1);
-                    double w = points.width() * dpi / 72, h = points.height() * dpi / 72;
-                    if (!(w >= 1 && h >= 1) || !std::isfinite(w * h)) {
-                        error = QStringLiteral("page %1 has no size").arg(page);
-                    } else {
-                        if (w * h > double(maxPixels)) {
-                            const double f = std::sqrt(double(maxPixels) / (w * h));
-                            w *= f;
-                            h *= f;
-                        }
-                        const QSize size(std::max(1, int(w)), std::max(1, int(h)));
-                        image = render ? render(document, page - 1, size) : document.render(page - 1, size);
-                        if (image.isNull())
-                            error = QStringLiteral("page %1 cannot be rendered").arg(page);
-                    }
-                }
-            }
-        }
-        std::lock_guard lock(job->Mutex);
-        job->Image = std::move(image);
-        job->PagePoints = points;
-        job->PageCount = pageCount;
-        job->Error = std::move(error);
-        job->Finished = true;
-        job->Done.notify_all();
-    }).detach();
-
-    Report(control, 0.3);
-    const auto deadline = std::chrono::steady_clock::now() + limits.PdfRenderTimeout;
-    std::unique_lock lock(job->Mutex);
-    while (!job->Finished) {
-        if (control.Cancelled.load())
-            return CancelledLoad(name);
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Failure(CannotOpen(name, QStringLiteral("page %1 did not finish rendering within %2 s")
-                                                .arg(page)
-                                                .arg(double(limits.PdfRenderTimeout.count()) / 1000)));
-        job->Done.wait_for(lock, std::chrono::milliseconds(20));
+    const double dpi = std::isfinite(request.PdfDotsPerInch) ? request.PdfDotsPerInch : 0;
+    // A page of a hostile PDF may render for ever and QtPdf cannot stop it;
+    // nor can its renderer be called again while it renders (it holds one
+    // lock for all documents). So the page renders in a process of its own,
+    // which a cancel or the time limit ends; a crash of the renderer ends
+    // only that process.
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return Failure(CannotOpen(name, SystemErrorText(errno)));
+    PdfChild child;
+    child.Pid = ::fork();
+    if (child.Pid == 0) {
+        ::close(pipeEnds[0]);
+        RenderPdfChild(pipeEnds[1], std::move(bytes), request.Page, dpi, limits.MaxPlanPixels, control.RenderPdfPage);
     }
-    if (!job->Error.isEmpty())
-        return Failure(CannotOpen(name, job->Error));
-    QImage image = job->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    lock.unlock();
-    auto plan = FloorPlan::FromImage(FloorPlan::Kind::Pdf, std::move(image), job->PagePoints);
-    plan->PageCount = job->PageCount;
+    const int forkError = errno;
+    ::close(pipeEnds[1]);
+    child.In = pipeEnds[0];
+    if (child.Pid < 0)
+        return Failure(CannotOpen(name, SystemErrorText(forkError)));
+    bytes.clear();
+    Report(control, 0.3);
+
+    const auto deadline = std::chrono::steady_clock::now() + limits.PdfRenderTimeout;
+    // Reads exactly size bytes as they come; false when the child ended
+    // first, and for a cancel or the time limit with *why set.
+    enum class Stop { None, Cancelled, Late, Ended };
+    Stop why = Stop::None;
+    const auto receive = [&](char *into, std::size_t size) {
+        while (size > 0) {
+            if (control.Cancelled.load()) {
+                why = Stop::Cancelled;
+                return false;
+            }
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                why = Stop::Late;
+                return false;
+            }
+            pollfd ready{child.In, POLLIN, 0};
+            const int wait = int(
+                std::min<std::int64_t>(20, std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1));
+            if (::poll(&ready, 1, wait) <= 0)
+                continue;
+            const ssize_t got = ::read(child.In, into, size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                why = Stop::Ended;
+                return false;
+            }
+            into += got;
+            size -= std::size_t(got);
+        }
+        return true;
+    };
+    const auto stopped = [&]() {
+        switch (why) {
+        case Stop::Cancelled:
+            return CancelledLoad(name);
+        case Stop::Late:
+            return Failure(CannotOpen(name, QStringLiteral("page %1 did not finish rendering within %2 s")
+                                                .arg(request.Page)
+                                                .arg(double(limits.PdfRenderTimeout.count()) / 1000)));
+        default:
+            return Failure(CannotOpen(name, QStringLiteral("page %1 cannot be rendered").arg(request.Page)));
+        }
+    };
+    PdfAnswer answer;
+    if (!receive(reinterpret_cast<char *>(&answer), sizeof answer))
+        return stopped();
+    if (answer.ErrorBytes < 0 || answer.ErrorBytes > 4096 || answer.Width < 0 || answer.Height < 0 ||
+        std::int64_t(answer.Width) * answer.Height > limits.MaxPlanPixels)
+        return Failure(CannotOpen(name, QStringLiteral("page %1 cannot be rendered").arg(request.Page)));
+    QByteArray errorText(answer.ErrorBytes, Qt::Uninitialized);
+    if (!receive(errorText.data(), std::size_t(errorText.size())))
+        return stopped();
+    if (!errorText.isEmpty())
+        return Failure(CannotOpen(name, QString::fromUtf8(errorText)));
+    QImage image(answer.Width, answer.Height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return Failure(CannotOpen(name, QStringLiteral("there is not enough memory for the page")));
+    for (int y = 0; y < answer.Height; ++y) {
+        if (!receive(reinterpret_cast<char *>(image.scanLine(y)), std::size_t(answer.Width) * 4))
+            return stopped();
+        Report(control, 0.3 + 0.6 * double(y + 1) / answer.Height);
+    }
+    auto plan = FloorPlan::FromImage(FloorPlan::Kind::Pdf, std::move(image),
+                                     QSizeF(answer.PagePointsWidth, answer.PagePointsHeight));
+    plan->PageCount = answer.PageCount;
     FloorPlanLoadResult result;
     result.Plan = std::move(plan);
     return result;

@@ -6,9 +6,10 @@
 //
 // Outside data is held to limits so that no file crashes, hangs or takes
 // more than 512 MB: only regular files are opened (a FIFO never blocks),
-// pictures are sized before they are decoded and kept at a bounded number
-// of pixels, a PDF page renders on a thread that a cancel or a time limit
-// abandons, and DXF objects and path elements are counted.
+// pictures are sized before they are decoded (the decoder's own buffers
+// counted) and kept at a bounded number of pixels, a PDF page renders in a
+// process of its own that a cancel or a time limit ends, SVG drawing work
+// is counted with its repeats, and DXF objects and path elements are counted.
 
 #include "floorplan/DxfReader.h"
 #include "floorplan/FloorPlan.h"
@@ -28,7 +29,9 @@ class QPdfDocument;
 struct FloorPlanRequest {
     QString FileName;
     int Page = 1;                // PDF page, from 1
-    double PdfDotsPerInch = 200; // the PDF page's resolution, within MaxPlanPixels
+    // The PDF page's resolution at most; 0: as many pixels as MaxPlanPixels
+    // allows, so that the plot can enlarge a small page and keep it sharp.
+    double PdfDotsPerInch = 0;
 };
 
 struct FloorPlanLimits {
@@ -52,7 +55,8 @@ struct LoadControl {
     std::atomic<bool> Cancelled{false};
     std::function<void(int)> Progress;
     // Renders a PDF page (QPdfDocument::render unless a test puts another
-    // in): runs on a thread of its own that may be abandoned.
+    // in): runs in a process of its own, forked for the page, that is ended
+    // when the load stops waiting for it.
     std::function<QImage(QPdfDocument &, int page, QSize size)> RenderPdfPage;
 };
 

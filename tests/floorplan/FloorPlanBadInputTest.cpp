@@ -12,8 +12,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <condition_variable>
 #include <mutex>
@@ -574,15 +579,64 @@ private:
     std::shared_ptr<Latch> FGone;
 };
 
+// The renderer runs in a process of its own: it tells the test its
+// process id through a pipe, and the test checks that the process is gone
+// once the load has stopped waiting for it.
+class RendererProcess
+{
+public:
+    RendererProcess() { EXPECT_EQ(pipe(FEnds), 0); }
+    ~RendererProcess()
+    {
+        close(FEnds[0]);
+        close(FEnds[1]);
+    }
+    // In the renderer.
+    void Started() const
+    {
+        const pid_t pid = getpid();
+        EXPECT_EQ(write(FEnds[1], &pid, sizeof pid), ssize_t(sizeof pid));
+    }
+    // In the test: the renderer's process id, or 0 when none started in time.
+    pid_t WaitStarted(int msecs = 10'000) const
+    {
+        pollfd ready{FEnds[0], POLLIN, 0};
+        pid_t pid = 0;
+        if (poll(&ready, 1, msecs) == 1) {
+            EXPECT_EQ(read(FEnds[0], &pid, sizeof pid), ssize_t(sizeof pid));
+        }
+        return pid;
+    }
+
+private:
+    int FEnds[2] = {-1, -1};
+};
+
+bool ProcessGone(pid_t pid)
+{
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The next PDF plan loads once a render was abandoned: its lock went with
+// its process.
+void ExpectNextPdfLoads(const QTemporaryDir &dir)
+{
+    const auto next = Load(WriteBytes(dir.filePath(QStringLiteral("next.pdf")), SmallPdf()));
+    ASSERT_TRUE(next.Plan) << next.Error.toStdString();
+    EXPECT_EQ(next.Plan->Type(), FloorPlan::Kind::Pdf);
+}
+
 TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingTimesOut)
 {
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(QStringLiteral("slow.pdf")), SmallPdf());
     auto latch = std::make_shared<Latch>(), gone = std::make_shared<Latch>();
+    RendererProcess renderer;
     {
         LoadControl control;
-        control.RenderPdfPage = [latch, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
-                                                                                       QSize size) {
+        control.RenderPdfPage = [latch, &renderer, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
+                                                                                                  QSize size) {
+            renderer.Started();
             latch->Wait();
             return QImage(size, QImage::Format_RGB32);
         };
@@ -592,9 +646,12 @@ TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingTimesOut)
         EXPECT_FALSE(result.Plan);
         EXPECT_EQ(result.Error, QStringLiteral("slow.pdf cannot be opened as a floor plan: page 1 did not finish "
                                                "rendering within 0.05 s."));
+        const pid_t pid = renderer.WaitStarted(0);
+        EXPECT_TRUE(ProcessGone(pid)) << "the render was stopped, not left running: " << pid;
     }
-    latch->Open(); // the abandoned thread ends
+    latch->Open();
     EXPECT_TRUE(gone->WaitFor(std::chrono::seconds(10)));
+    ExpectNextPdfLoads(dir);
 }
 
 TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
@@ -602,18 +659,19 @@ TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(QStringLiteral("slow.pdf")), SmallPdf());
     auto latch = std::make_shared<Latch>(), gone = std::make_shared<Latch>();
-    auto started = std::make_shared<Latch>();
+    RendererProcess renderer;
     {
         FloorPlanLoader loader;
-        loader.RenderPdfPage = [latch, started, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
-                                                                                               QSize size) {
-            started->Open();
+        loader.RenderPdfPage = [latch, &renderer, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
+                                                                                                 QSize size) {
+            renderer.Started();
             latch->Wait();
             return QImage(size, QImage::Format_RGB32);
         };
         QSignalSpy finished(&loader, &FloorPlanLoader::Finished);
         loader.Start(FloorPlanRequest{path});
-        started->Wait();
+        const pid_t pid = renderer.WaitStarted();
+        ASSERT_GT(pid, 0);
         EXPECT_TRUE(loader.IsLoading());
         loader.Cancel();
         ASSERT_TRUE(loader.Wait(10'000));
@@ -622,9 +680,28 @@ TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
         EXPECT_TRUE(result.Cancelled);
         EXPECT_FALSE(result.Plan);
         EXPECT_EQ(result.Error, QStringLiteral("Opening slow.pdf was cancelled."));
+        EXPECT_TRUE(ProcessGone(pid)) << "the render was stopped, not left running";
     }
-    latch->Open(); // the abandoned thread ends
+    latch->Open();
     EXPECT_TRUE(gone->WaitFor(std::chrono::seconds(10)));
+    ExpectNextPdfLoads(dir);
+}
+
+// A renderer that dies (as a crash in the PDF library would end it) ends
+// only its own process: the load says so and the program goes on.
+TEST(FloorPlanBadInput, PdfRendererThatDiesFailsTheLoadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = WriteBytes(dir.filePath(QStringLiteral("crash.pdf")), SmallPdf());
+    LoadControl control;
+    control.RenderPdfPage = [](QPdfDocument &, int, QSize) -> QImage {
+        kill(getpid(), SIGKILL);
+        return {};
+    };
+    const auto result = LoadFloorPlan(FloorPlanRequest{path}, control);
+    EXPECT_FALSE(result.Plan);
+    EXPECT_EQ(result.Error, QStringLiteral("crash.pdf cannot be opened as a floor plan: page 1 cannot be rendered."));
+    ExpectNextPdfLoads(dir);
 }
 
 } // namespace
