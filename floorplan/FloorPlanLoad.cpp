@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -544,13 +547,58 @@ QSize PdfPixels(QSizeF points, double dotsPerInch, std::int64_t maxPixels)
     return QSize(int(w), int(h));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FLOORPLAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FLOORPLAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Lets the process map at most maxBytes beyond what it holds now: a page
+// that would take more memory fails to render instead of taking the
+// machine's. Not under the address sanitizer, whose allocator needs room
+// of its own.
+void LimitNewMemory(std::int64_t maxBytes)
+{
+#ifndef FLOORPLAN_ADDRESS_SANITIZER
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    char text[64] = {};
+    const ssize_t got = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    if (got <= 0)
+        return;
+    const std::int64_t pages = std::strtoll(text, nullptr, 10);
+    const rlimit limit{rlim_t(pages * ::sysconf(_SC_PAGESIZE) + maxBytes),
+                       rlim_t(pages * ::sysconf(_SC_PAGESIZE) + maxBytes)};
+    ::setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)maxBytes;
+#endif
+}
+
 // Runs in the child: renders the page and writes the answer, then the
 // pixels row by row. Only this thread exists there: nothing may wait for
 // another (Qt's thread pool) or for a lock another thread of the parent
 // may have held.
 [[noreturn]] void RenderPdfChild(int out, QByteArray bytes, int page, double dpi, std::int64_t maxPixels,
-                                 const std::function<QImage(QPdfDocument &, int, QSize)> &render)
+                                 std::int64_t maxBytes, const std::function<QImage(QPdfDocument &, int, QSize)> &render)
 {
+    // Written as it stands when memory runs out: nothing may be allocated then.
+    static int answerTo = out;
+    static QByteArray outOfMemory = [page, maxBytes] {
+        const QByteArray text =
+            QStringLiteral("page %1 takes more than %2 MB to render").arg(page).arg(maxBytes >> 20).toUtf8();
+        PdfAnswer full;
+        full.ErrorBytes = std::int32_t(text.size());
+        return QByteArray(reinterpret_cast<const char *>(&full), sizeof full) + text;
+    }();
+    std::set_new_handler([] {
+        WriteFully(answerTo, outOfMemory.constData(), std::size_t(outOfMemory.size()));
+        ::_exit(1);
+    });
+    LimitNewMemory(maxBytes);
     PdfAnswer answer;
     QString error;
     QImage image;
@@ -639,7 +687,8 @@ FloorPlanLoadResult LoadPdf(const FloorPlanRequest &request, const OpenFile &fil
     child.Pid = ::fork();
     if (child.Pid == 0) {
         ::close(pipeEnds[0]);
-        RenderPdfChild(pipeEnds[1], std::move(bytes), request.Page, dpi, limits.MaxPlanPixels, control.RenderPdfPage);
+        RenderPdfChild(pipeEnds[1], std::move(bytes), request.Page, dpi, limits.MaxPlanPixels, limits.MaxPdfRenderBytes,
+                       control.RenderPdfPage);
     }
     const int forkError = errno;
     ::close(pipeEnds[1]);

@@ -28,7 +28,7 @@ class QPdfDocument;
 
 struct FloorPlanRequest {
     QString FileName;
-    int Page = 1;                // PDF page, from 1
+    int Page = 1; // PDF page, from 1
     // The PDF page's resolution at most; 0: as many pixels as MaxPlanPixels
     // allows, so that the plot can enlarge a small page and keep it sharp.
     double PdfDotsPerInch = 0;
@@ -47,6 +47,9 @@ struct FloorPlanLimits {
     // expanded: a paint of the plan stays within a second or so.
     std::int64_t MaxSvgDrawingWork = 3'000'000;
     std::chrono::milliseconds PdfRenderTimeout{60'000};
+    // Memory the PDF page's renderer may take beyond what its process
+    // starts with (a copy of the program's).
+    std::int64_t MaxPdfRenderBytes = std::int64_t(512) << 20;
 };
 
 // What a load may be told while it runs, and what it reports. Progress is

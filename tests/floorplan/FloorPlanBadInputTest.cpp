@@ -21,7 +21,10 @@
 #include <csignal>
 
 #include <condition_variable>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "floorplan/DxfDrawing.h"
 #include "floorplan/FloorPlanLoader.h"
@@ -684,6 +687,34 @@ TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
     }
     latch->Open();
     EXPECT_TRUE(gone->WaitFor(std::chrono::seconds(10)));
+    ExpectNextPdfLoads(dir);
+}
+
+// A page whose rendering would take more memory than a plan may is
+// refused, and the memory was never taken: the renderer's process may map
+// only so much beyond what it started with.
+TEST(FloorPlanBadInput, PdfRenderOverTheMemoryCapFails)
+{
+    if (Sanitized)
+        GTEST_SKIP() << "the address sanitizer needs the room the limit takes away";
+    QTemporaryDir dir;
+    const QString path = WriteBytes(dir.filePath(QStringLiteral("huge.pdf")), SmallPdf());
+    LoadControl control;
+    control.RenderPdfPage = [](QPdfDocument &, int, QSize size) {
+        std::vector<std::unique_ptr<char[]>> taken;
+        for (int i = 0; i < 64; ++i) { // 2 GB, touched
+            taken.emplace_back(new char[32 << 20]);
+            std::memset(taken.back().get(), 1, 32 << 20);
+        }
+        return QImage(size, QImage::Format_RGB32);
+    };
+    const auto result = LoadFloorPlan(FloorPlanRequest{path}, control);
+    EXPECT_FALSE(result.Plan);
+    EXPECT_EQ(result.Error,
+              QStringLiteral("huge.pdf cannot be opened as a floor plan: page 1 takes more than 512 MB to render."));
+    rusage children{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 1024 * 1024) << "peak resident kB of a renderer";
     ExpectNextPdfLoads(dir);
 }
 
