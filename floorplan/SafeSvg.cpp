@@ -284,8 +284,10 @@ SafeSvgResult MakeSafeSvg(const QByteArray &bytes, const SafeSvgLimits &limits)
             break;
         case QXmlStreamReader::Characters:
             if (rootSeen) {
+                // Glyphs, however the text is split into pieces.
                 if (!reader.isWhitespace())
-                    work.Add(reader.text().size());
+                    work.Add(std::count_if(reader.text().begin(), reader.text().end(),
+                                           [](QChar c) { return !c.isSpace(); }));
                 writer.writeCharacters(reader.text().toString());
             }
             break;

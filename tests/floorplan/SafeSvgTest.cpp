@@ -139,7 +139,8 @@ class DrawingWorkTest : public ::testing::TestWithParam<WorkCase>
 {
 };
 
-// Work: one per element, half the numbers of path data, one per character.
+// Work: one per element, half the numbers of path data, one per character
+// that is no space.
 // The cap in these cases is 10,000.
 TEST_P(DrawingWorkTest, CountsWhatIsDrawnAndRefusesBeyondTheCap)
 {
@@ -180,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         // QtSvg draws nothing for a <use> inside what it names.
         WorkCase{"use_of_itself", "<g id=\"loop\"><use xlink:href=\"#loop\"/><rect/></g>", 1 + 1 + 1 + 1},
         WorkCase{"text", "<text>" + QByteArray(20'000, 'x') + "</text>", 1 + 1 + 20'000},
+        WorkCase{"text_with_spaces", "<text> a b\n<tspan>c </tspan> d</text>", 1 + 1 + 1 + 4},
         WorkCase{"elements", QByteArray("<g/>").repeated(10'000), 1 + 10'000},
         WorkCase{"deep", QByteArray("<g>").repeated(5'000) + QByteArray("</g>").repeated(5'000), 1 + 5'000}),
     [](const auto &info) { return CaseName(info.index, info.param.Name); });
