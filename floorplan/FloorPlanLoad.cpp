@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <poll.h>
 #include <sys/resource.h>
@@ -681,9 +682,13 @@ FloorPlanLoadResult LoadPdf(const FloorPlanRequest &request, const OpenFile &fil
     // which a cancel or the time limit ends; a crash of the renderer ends
     // only that process.
     int pipeEnds[2];
+    PdfChild child;
+    // One fork at a time: a renderer forked by another load must not hold
+    // the writing end of this one's pipe, or its end would go unseen.
+    static std::mutex forking;
+    std::unique_lock forkLock(forking);
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return Failure(CannotOpen(name, SystemErrorText(errno)));
-    PdfChild child;
     child.Pid = ::fork();
     if (child.Pid == 0) {
         ::close(pipeEnds[0]);
@@ -692,6 +697,7 @@ FloorPlanLoadResult LoadPdf(const FloorPlanRequest &request, const OpenFile &fil
     }
     const int forkError = errno;
     ::close(pipeEnds[1]);
+    forkLock.unlock();
     child.In = pipeEnds[0];
     if (child.Pid < 0)
         return Failure(CannotOpen(name, SystemErrorText(forkError)));
