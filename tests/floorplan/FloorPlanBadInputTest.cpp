@@ -156,6 +156,23 @@ QByteArray ProgressiveJpeg(int width, int height, bool claim)
     return bytes;
 }
 
+// A baseline colour JPEG of width x height whose components come in scans
+// of their own (as some scanners write them): the decoder then keeps every
+// coefficient, as for a progressive one. The scans hold no data.
+QByteArray MultiScanJpeg(int width, int height)
+{
+    QByteArray bytes("\xFF\xD8", 2);
+    bytes += QByteArray("\xFF\xDB\x00\x43\x00", 5) + QByteArray(64, '\x01');
+    bytes += QByteArray("\xFF\xC0\x00\x11\x08", 5);
+    bytes += char(height >> 8), bytes += char(height), bytes += char(width >> 8), bytes += char(width);
+    bytes += QByteArray("\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 10);
+    for (char component = 1; component <= 3; ++component) {
+        bytes += QByteArray("\xFF\xDA\x00\x08\x01", 5) + component + QByteArray("\x00\x00\x3F\x00", 4);
+        bytes += QByteArray(16, '\0');
+    }
+    return bytes + QByteArray("\xFF\xD9", 2);
+}
+
 struct DecoderCase {
     const char *Name;
     std::function<QByteArray()> Bytes;
@@ -167,7 +184,8 @@ class DecoderMemory : public ::testing::TestWithParam<DecoderCase>
 };
 
 // What a decoder takes beside the picture counts against the cap before
-// decoding: the coefficients of a progressive JPEG (2.47 GB for this one),
+// decoding: the coefficients of a progressive or multi-scan JPEG (2.47 GB
+// for these),
 // the strip of a one-strip TIFF (555 MB), the whole of an interlaced PNG.
 TEST_P(DecoderMemory, StaysWithinTheCapOrSaysTheImageIsTooLarge)
 {
@@ -192,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "the image is a progressive JPEG of 20000 × 20000 pixels, which takes more than 300 MB to "
                     "decode."},
         DecoderCase{"progressive_jpeg_that_fits", [] { return ProgressiveJpeg(4000, 3000, false); }, nullptr},
+        DecoderCase{"jpeg_in_a_scan_per_component", [] { return MultiScanJpeg(20000, 20000); },
+                    "the image is a JPEG of 20000 × 20000 pixels stored in several scans, which takes more than 300 "
+                    "MB to decode."},
         DecoderCase{"one_strip_tiff", [] { return ZeroTiff(8800, 8800, 8800); },
                     "the image is a TIFF of 8800 × 8800 pixels stored in strips too large to decode within 300 MB."},
         DecoderCase{"tiff_in_many_strips", [] { return ZeroTiff(8800, 8800, 16); }, nullptr},
