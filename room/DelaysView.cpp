@@ -94,6 +94,8 @@ void DelaysView::CheckBox_DelaysClick(bool checked)
 void DelaysView::Button_CablingClick()
 {
     CablingDialog dialog(FModel, FCache, FWindow);
+    if (DialogAttachment)
+        DialogAttachment(dialog);
     RunModal(dialog);
 }
 

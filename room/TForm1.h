@@ -26,6 +26,7 @@ class PlotGestures;
 class DelaysView;
 class TransmitterDrag;
 class PlanUnderlay;
+class ReceptionView;
 
 class TForm1 : public QWidget
 {
@@ -56,6 +57,7 @@ public:
     DelaysView *Delays;                  // cabling dialog, delay hatch and figure, the transmitter
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
     PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
+    ReceptionView *Reception;            // the margin map, its legend and figure, the reception settings
 
     void FormCreate();
     void FormDestroy();
@@ -92,6 +94,7 @@ private:
     // The selection ring belongs to the window: prints and bitmaps go without it.
     template <typename Job>
     void WithoutSelectionRing(Job job);
+    void CreateReceptionView();
 
     RoomState &FRoom;
     RoomModel *FModel;
