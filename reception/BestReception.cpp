@@ -109,16 +109,10 @@ public:
 private:
     void Sample()
     {
-        if (!(FRoom.Length > 0) || !(FRoom.Width > 0) || !std::isfinite(FRoom.Length * FRoom.Width))
-            return;
-        const double side = std::sqrt(FRoom.Length * FRoom.Width / std::max(1.0, FIn.SamplePoints));
-        const long nx = std::clamp(long(std::ceil(FRoom.Length / side)), 1L, 100000L);
-        const long ny = std::clamp(long(std::ceil(FRoom.Width / side)), 1L, 100000L);
-        for (long j = 0; j < ny; ++j)
-            for (long i = 0; i < nx; ++i) {
-                FX.push_back((double(i) + 0.5) * FRoom.Length / double(nx));
-                FY.push_back((double(j) + 0.5) * FRoom.Width / double(ny));
-            }
+        for (const FloorPoint &p : ReceptionSamplePoints(FRoom, FIn.SamplePoints)) {
+            FX.push_back(p.X);
+            FY.push_back(p.Y);
+        }
         FPoints = FX.size();
         // Faint light of a radiator is left out where keeping all of it
         // would take too much memory; the figure of the result is exact.
@@ -347,6 +341,22 @@ private:
 };
 
 } // namespace
+
+std::vector<FloorPoint> ReceptionSamplePoints(const ReceptionRoom &room, double count)
+{
+    std::vector<FloorPoint> points;
+    if (!(room.Length > 0) || !(room.Width > 0) || !std::isfinite(room.Length * room.Width))
+        return points;
+    const double side = std::sqrt(room.Length * room.Width / std::clamp(count, 1.0, 1e7));
+    const long nx = std::clamp(long(std::ceil(room.Length / side)), 1L, 10000L);
+    const long ny = std::clamp(long(std::ceil(room.Width / side)), 1L, 10000L);
+    points.reserve(std::size_t(nx * ny));
+    for (long j = 0; j < ny; ++j)
+        for (long i = 0; i < nx; ++i)
+            points.push_back(
+                {(double(i) + 0.5) * room.Length / double(nx), (double(j) + 0.5) * room.Width / double(ny)});
+    return points;
+}
 
 std::vector<double> ReceptionOffsets(double delayPerMetre, const std::vector<double> &cables,
                                      const RuleSettings &settings)

@@ -43,6 +43,13 @@ using ReceptionProgress = std::function<bool(double done)>;
 BestReceptionResult BestReceptionSettings(const BestReceptionInput &input, const ReceptionProgress &progress = {},
                                           unsigned threads = 0);
 
+// The points the search ranks by: the centres of a grid of about `count`
+// nearly square cells over the floor (none for a room without floor).
+struct FloorPoint {
+    double X, Y;
+};
+std::vector<FloorPoint> ReceptionSamplePoints(const ReceptionRoom &room, double count);
+
 // The offsets D L_n + 25 S_n the settings give (NaN for a radiator without a
 // cable or a setting).
 std::vector<double> ReceptionOffsets(double delayPerMetre, const std::vector<double> &cables,
