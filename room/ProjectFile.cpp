@@ -1,4 +1,5 @@
 #include "room/ProjectFile.h"
+#include "room/ReceptionSection.h"
 #include "room/ReportFields.h"
 
 #include "platform/FileAccess.h"
@@ -85,6 +86,7 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     if (read.Channels < 1 || read.Channels > 32)
         read.Channels = 4;
     read.Cabling = ReadCablingPlan(ini, count);
+    read.Reception = ReadReceptionSettings(ini);
     if (ini.SectionExists(QStringLiteral("Report")))
         read.Report = ReadReportFields(ini);
     // The plan's keys are read even when the plan cannot be: a save writes them back.
@@ -136,6 +138,8 @@ bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFi
         ok = WriteCablingPlan(ini, *room.Cabling);
     if (ok && room.Report)
         ok = WriteReportFields(ini, *room.Report);
+    if (ok && room.Reception)
+        ok = WriteReceptionSettings(ini, *room.Reception);
     // A plan taken away leaves its section naming no file: INI writes delete nothing.
     if (ok && (room.Plan || ini.SectionExists(QStringLiteral("FloorPlan"))))
         ok = WriteFloorPlanSettings(ini, room.Plan.value_or(FloorPlanSettings{}),

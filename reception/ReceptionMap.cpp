@@ -1,0 +1,173 @@
+#include "reception/ReceptionMap.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "footprint/PaintCrew.h"
+
+namespace {
+
+unsigned Parts(unsigned threads, int rows)
+{
+    const unsigned wanted = threads ? threads : PaintCrew::Size();
+    return std::clamp(wanted, 1u, unsigned(std::max(1, rows)));
+}
+
+double PixelX(const RasterFrame &f, int i)
+{
+    return f.X0 + (i + 0.5) / f.Scale;
+}
+
+double PixelY(const RasterFrame &f, int j)
+{
+    return f.Y0 - (j + 0.5) / f.Scale;
+}
+
+bool OnFloor(const ReceptionRoom &room, double x, double y)
+{
+    return x >= 0 && x <= room.Length && y >= 0 && y <= room.Width;
+}
+
+// Slack is kept as a float: rounded down, so it stays a lower bound.
+float Down(double slack)
+{
+    const float f = float(slack);
+    return double(f) > slack ? std::nextafter(f, 0.0f) : f;
+}
+
+// Blocks of pixels that an edit looks at as one before it looks at pixels.
+constexpr int Block = 16;
+
+// The largest s a radiator gives inside a box of floor, for the blocks.
+double BlockBound(const ReceptionRadiator &r, double x0, double y0, double x1, double y1)
+{
+    if (!r.Sends)
+        return 0;
+    const double hx = std::clamp(r.X, x0, x1) - r.X, hy = std::clamp(r.Y, y0, y1) - r.Y;
+    const double d = std::sqrt(hx * hx + hy * hy + r.Height * r.Height);
+    if (!(d > 0))
+        return INFINITY;
+    double uMax = -INFINITY;
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1})
+            uMax = std::max(uMax, (x - r.X) * r.Ux + (y - r.Y) * r.Uy - r.Height * r.Uz);
+    if (!(uMax > 0))
+        return 0;
+    if (r.K2 < 1)
+        return IrradianceBound(r, d);
+    const double c = std::min(1.0, uMax / d);
+    const double ratio = 2 * r.B * c / (r.K2 - (r.K2 - 1) * c * c) / d;
+    return ratio * ratio;
+}
+
+} // namespace
+
+RasterFrame RasterOfPlot(const PlotFrame &frame, int paintWidth, int paintHeight)
+{
+    RasterFrame r;
+    r.Width = std::max(0, paintWidth);
+    r.Height = std::max(0, paintHeight);
+    r.Scale = std::max(1, frame.PixelsPerMetre);
+    // Pixel i holds the metres MapX rounds to i: its centre is (i - OriginX) / ppm.
+    r.X0 = (-frame.OriginX - 0.5) / r.Scale;
+    r.Y0 = (frame.OriginY + 0.5) / r.Scale;
+    return r;
+}
+
+void ReceptionMap::Fill(const ReceptionField &field, const RasterFrame &frame, unsigned threads)
+{
+    FFrame = frame;
+    const std::size_t w = std::size_t(std::max(0, frame.Width)), h = std::size_t(std::max(0, frame.Height));
+    FClasses.assign(w * h, MarginClass::OffFloor);
+    FSlack.assign(w * h, INFINITY);
+    std::atomic<std::size_t> classed{0};
+    const unsigned parts = Parts(threads, frame.Height);
+    PaintCrew::Run(parts, [&](unsigned part) {
+        std::size_t mine = 0;
+        for (int j = int(part); j < frame.Height; j += int(parts)) {
+            const double y = PixelY(frame, j);
+            for (int i = 0; i < frame.Width; ++i) {
+                const double x = PixelX(frame, i);
+                if (!OnFloor(field.Room(), x, y))
+                    continue;
+                double slack = 0;
+                const std::size_t at = std::size_t(j) * w + std::size_t(i);
+                FClasses[at] = field.ClassAt(x, y, slack);
+                FSlack[at] = Down(slack);
+                ++mine;
+            }
+        }
+        classed += mine;
+    });
+    FClassed = classed;
+    FFilled = true;
+}
+
+PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadiator &before,
+                               const ReceptionRadiator &after, unsigned threads)
+{
+    const RasterFrame &f = FFrame;
+    const int bx = (f.Width + Block - 1) / Block, by = (f.Height + Block - 1) / Block;
+    const std::size_t w = std::size_t(std::max(0, f.Width));
+    struct Changed {
+        int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
+        std::size_t Classed = 0;
+    };
+    const unsigned parts = Parts(threads, by);
+    std::vector<Changed> changed(parts);
+    PaintCrew::Run(parts, [&](unsigned part) {
+        Changed &mine = changed[part];
+        for (int jb = int(part); jb < by; jb += int(parts)) {
+            const int j0 = jb * Block, j1 = std::min(f.Height, j0 + Block);
+            for (int ib = 0; ib < bx; ++ib) {
+                const int i0 = ib * Block, i1 = std::min(f.Width, i0 + Block);
+                // The block's floor, from its pixels' centres.
+                const double x0 = std::max(0.0, PixelX(f, i0)), x1 = std::min(field.Room().Length, PixelX(f, i1 - 1));
+                const double y1 = std::min(field.Room().Width, PixelY(f, j0)), y0 = std::max(0.0, PixelY(f, j1 - 1));
+                if (!(x0 <= x1 && y0 <= y1))
+                    continue;
+                const double bound = BlockBound(before, x0, y0, x1, y1) + BlockBound(after, x0, y0, x1, y1);
+                if (!(bound > 0))
+                    continue;
+                for (int j = j0; j < j1; ++j) {
+                    const double y = PixelY(f, j);
+                    for (int i = i0; i < i1; ++i) {
+                        const double x = PixelX(f, i);
+                        const std::size_t at = std::size_t(j) * w + std::size_t(i);
+                        if (FClasses[at] == MarginClass::OffFloor)
+                            continue;
+                        const double change = RelativeIrradiance(before, x, y) + RelativeIrradiance(after, x, y);
+                        if (change < FSlack[at]) {
+                            FSlack[at] = Down(std::max(0.0, double(FSlack[at]) - change));
+                            continue;
+                        }
+                        double slack = 0;
+                        const MarginClass c = field.ClassAt(x, y, slack);
+                        FSlack[at] = Down(slack);
+                        ++mine.Classed;
+                        if (c == FClasses[at])
+                            continue;
+                        FClasses[at] = c;
+                        mine.Left = std::min(mine.Left, i);
+                        mine.Right = std::max(mine.Right, i + 1);
+                        mine.Top = std::min(mine.Top, j);
+                        mine.Bottom = std::max(mine.Bottom, j + 1);
+                    }
+                }
+            }
+        }
+    });
+    Changed all;
+    for (const Changed &c : changed) {
+        all.Left = std::min(all.Left, c.Left);
+        all.Top = std::min(all.Top, c.Top);
+        all.Right = std::max(all.Right, c.Right);
+        all.Bottom = std::max(all.Bottom, c.Bottom);
+        all.Classed += c.Classed;
+    }
+    FClassed = all.Classed;
+    if (all.Right <= all.Left)
+        return {};
+    return {all.Left, all.Top, all.Right, all.Bottom};
+}
