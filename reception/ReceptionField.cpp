@@ -81,10 +81,6 @@ double BoxBound(const ReceptionRadiator &r, double x0, double y0, double x1, dou
     return ratio * ratio;
 }
 
-// Lists stay short: radiators giving a cell less than this part of A go
-// into its bound of the rest.
-constexpr double ListedPart = 1e-4;
-constexpr std::size_t MaxListed = 96;
 // Cells: few enough that preparing them stays well below the figures' cost.
 constexpr double MaxCellRadiatorPairs = 3e6;
 constexpr int MaxCells = 16384;
@@ -102,6 +98,20 @@ ReceptionField::ReceptionField(ReceptionRoom room) : FRoom(std::move(room))
     for (std::size_t k = 0; k < FN; ++k)
         FTurnsPerMetre[k] = FRoom.CarriersMHz[k] / (1000 * LightMetresPerNs);
     FOffsetTurns.assign(FRoom.Radiators.size() * FN, 0);
+    // The default carriers are evenly spaced; typed ones may be too.
+    if (FN >= 2) {
+        const double spacing = FRoom.CarriersMHz[1] - FRoom.CarriersMHz[0];
+        FSpaced = spacing != 0;
+        for (std::size_t k = 2; k < FN; ++k)
+            FSpaced = FSpaced && std::abs(FRoom.CarriersMHz[k] - FRoom.CarriersMHz[0] - double(k) * spacing) <=
+                                     1e-12 * FRoom.CarriersMHz[k];
+        FSpacingPerMetre = spacing / (1000 * LightMetresPerNs);
+        FStepTurns.assign(FRoom.Radiators.size(), 0);
+        for (std::size_t n = 0; n < FRoom.Radiators.size(); ++n) {
+            const double turns = spacing * FRoom.Radiators[n].OffsetNs / 1000;
+            FStepTurns[n] = std::isfinite(turns) ? turns - std::floor(turns) : 0.0;
+        }
+    }
     for (std::size_t n = 0; n < FRoom.Radiators.size(); ++n) {
         const ReceptionRadiator &r = FRoom.Radiators[n];
         if (!r.Sends)
@@ -143,12 +153,10 @@ void ReceptionField::BuildCell(CellList &cell, int i, int j) const
             bounds.push_back({b, n});
     }
     std::sort(bounds.begin(), bounds.end(), [](const auto &l, const auto &r) { return l.first > r.first; });
-    std::size_t listed = 0;
-    while (listed < bounds.size() && listed < MaxListed && bounds[listed].first >= ListedPart * FRoom.Ambient)
-        ++listed;
-    double rest = 0;
-    for (std::size_t m = bounds.size(); m-- > listed;)
-        rest += bounds[m].first;
+    // Every radiator that can give the cell light, so that a sum that does
+    // not decide early still ends exact at the list's end.
+    const std::size_t listed = bounds.size();
+    const double rest = 0;
     cell.Rest = rest;
     cell.Listed.resize(listed);
     cell.ListedRest.resize(listed);
@@ -183,6 +191,25 @@ void ReceptionField::Add(std::uint32_t n, double x, double y, double *re, double
     }
     const double d = RadiatorDistance(r, x, y);
     const double *offset = &FOffsetTurns[std::size_t(n) * FN];
+    if (FSpaced) {
+        // Carriers evenly spaced: carrier k's phasor is the first one's
+        // turned k - 1 times by the spacing's.
+        double sine, cosine, stepSine, stepCosine;
+        SinCosTurns(offset[0] + FTurnsPerMetre[0] * d, sine, cosine);
+        SinCosTurns(FStepTurns[n] + FSpacingPerMetre * d, stepSine, stepCosine);
+        double zr = s * cosine, zi = -s * sine;
+        const double wr = stepCosine, wi = -stepSine;
+        for (std::size_t k = 0;; ++k) {
+            re[k] += zr;
+            im[k] += zi;
+            if (k + 1 == FN)
+                break;
+            const double nr = zr * wr - zi * wi;
+            zi = zr * wi + zi * wr;
+            zr = nr;
+        }
+        return;
+    }
     for (std::size_t k = 0; k < FN; ++k) {
         double sine, cosine;
         SinCosTurns(offset[k] + FTurnsPerMetre[k] * d, sine, cosine);
@@ -198,7 +225,7 @@ double ReceptionField::Evaluate(double x, double y, double *levels, bool &atRadi
     atRadiator = false;
     const auto magnitudes = [&] {
         for (std::size_t k = 0; k < FN; ++k)
-            levels[k] = std::hypot(re[k], im[k]);
+            levels[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
     };
     if (const CellList *cell = CellAt(x, y)) {
         const std::size_t count = cell->Listed.size();
@@ -214,13 +241,8 @@ double ReceptionField::Evaluate(double x, double y, double *levels, bool &atRadi
             if (decided(levels, rest))
                 return rest;
         }
-        if (count == 0) {
-            magnitudes();
-            if (decided(levels, cell->Rest))
-                return cell->Rest;
-        }
-        std::fill(re, re + FN, 0.0);
-        std::fill(im, im + FN, 0.0);
+        magnitudes();
+        return 0;
     }
     for (const std::uint32_t n : FSending) {
         Add(n, x, y, re, im, atRadiator);

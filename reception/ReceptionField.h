@@ -77,6 +77,9 @@ private:
     std::size_t FN = 0;                  // carriers
     std::vector<double> FTurnsPerMetre;  // f_k / (1000 c) per carrier
     std::vector<double> FOffsetTurns;    // f_k offset_n / 1000, less whole turns, [n * N + k]
+    bool FSpaced = false;                // f_k = f_1 + (k - 1) spacing
+    double FSpacingPerMetre = 0;         // spacing / (1000 c)
+    std::vector<double> FStepTurns;      // spacing offset_n / 1000, less whole turns
     std::vector<std::uint32_t> FSending; // radiators that send
     double FThreshold[3] = {1, 1, 1};    // A, A 10^0.3, A 10^0.6
     double FCellX0 = 0, FCellY0 = 0, FCellSize = 1;

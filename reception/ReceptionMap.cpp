@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numbers>
 
 #include "footprint/PaintCrew.h"
 
@@ -102,14 +103,35 @@ void ReceptionMap::Fill(const ReceptionField &field, const RasterFrame &frame, u
     });
     FClassed = classed;
     FFilled = true;
+    SummariseBlocks();
+}
+
+void ReceptionMap::SummariseBlocks()
+{
+    const RasterFrame &f = FFrame;
+    FBlocksX = (f.Width + Block - 1) / Block;
+    const int by = (f.Height + Block - 1) / Block;
+    FBlockMin.assign(std::size_t(FBlocksX) * std::size_t(by), INFINITY);
+    FBlockDebt.assign(FBlockMin.size(), 0.0);
+    const std::size_t w = std::size_t(f.Width);
+    for (int j = 0; j < f.Height; ++j)
+        for (int i = 0; i < f.Width; ++i) {
+            float &m = FBlockMin[std::size_t(j / Block) * std::size_t(FBlocksX) + std::size_t(i / Block)];
+            m = std::min(m, FSlack[std::size_t(j) * w + std::size_t(i)]);
+        }
 }
 
 PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadiator &before,
                                const ReceptionRadiator &after, unsigned threads)
 {
     const RasterFrame &f = FFrame;
-    const int bx = (f.Width + Block - 1) / Block, by = (f.Height + Block - 1) / Block;
+    const int bx = FBlocksX, by = (f.Height + Block - 1) / Block;
     const std::size_t w = std::size_t(std::max(0, f.Width));
+    double highest = 0;
+    for (const double mhz : field.Room().CarriersMHz)
+        highest = std::max(highest, mhz);
+    // Radians of carrier phase per ns of arrival time, on the highest carrier.
+    const double radiansPerNs = 2 * std::numbers::pi * highest / 1000;
     struct Changed {
         int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
         std::size_t Classed = 0;
@@ -121,30 +143,51 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadia
         for (int jb = int(part); jb < by; jb += int(parts)) {
             const int j0 = jb * Block, j1 = std::min(f.Height, j0 + Block);
             for (int ib = 0; ib < bx; ++ib) {
+                const std::size_t block = std::size_t(jb) * std::size_t(bx) + std::size_t(ib);
                 const int i0 = ib * Block, i1 = std::min(f.Width, i0 + Block);
                 // The block's floor, from its pixels' centres.
                 const double x0 = std::max(0.0, PixelX(f, i0)), x1 = std::min(field.Room().Length, PixelX(f, i1 - 1));
                 const double y1 = std::min(field.Room().Width, PixelY(f, j0)), y0 = std::max(0.0, PixelY(f, j1 - 1));
                 if (!(x0 <= x1 && y0 <= y1))
                     continue;
+                // Neither the old nor the new light can reach any pixel's
+                // slack: the block owes the bound, paid when it is next looked at.
                 const double bound = BlockBound(before, x0, y0, x1, y1) + BlockBound(after, x0, y0, x1, y1);
-                if (!(bound > 0))
+                if (bound < double(FBlockMin[block]) - FBlockDebt[block]) {
+                    FBlockDebt[block] += bound;
                     continue;
+                }
+                const double debt = FBlockDebt[block];
+                FBlockDebt[block] = 0;
+                float lowest = INFINITY;
                 for (int j = j0; j < j1; ++j) {
                     const double y = PixelY(f, j);
                     for (int i = i0; i < i1; ++i) {
-                        const double x = PixelX(f, i);
                         const std::size_t at = std::size_t(j) * w + std::size_t(i);
                         if (FClasses[at] == MarginClass::OffFloor)
                             continue;
-                        const double change = RelativeIrradiance(before, x, y) + RelativeIrradiance(after, x, y);
-                        if (change < FSlack[at]) {
-                            FSlack[at] = Down(std::max(0.0, double(FSlack[at]) - change));
+                        const double x = PixelX(f, i);
+                        // How far the radiator's phasor can have moved on any
+                        // carrier: |s1 e^ia - s0 e^ib| <= |s1 - s0| + min(s0, s1) min(2, |a - b|).
+                        const double s0 = RelativeIrradiance(before, x, y), s1 = RelativeIrradiance(after, x, y);
+                        double change = 0;
+                        if (s0 > 0 || s1 > 0) {
+                            const double turn =
+                                std::abs(ArrivalNs(after, x, y) - ArrivalNs(before, x, y)) * radiansPerNs;
+                            change = std::abs(s1 - s0) + std::min(s0, s1) * std::min(2.0, turn);
+                            if (!std::isfinite(change))
+                                change = INFINITY;
+                        }
+                        const double slack = double(FSlack[at]) - debt;
+                        if (change < slack) {
+                            FSlack[at] = Down(slack - change);
+                            lowest = std::min(lowest, FSlack[at]);
                             continue;
                         }
-                        double slack = 0;
-                        const MarginClass c = field.ClassAt(x, y, slack);
-                        FSlack[at] = Down(slack);
+                        double fresh = 0;
+                        const MarginClass c = field.ClassAt(x, y, fresh);
+                        FSlack[at] = Down(fresh);
+                        lowest = std::min(lowest, FSlack[at]);
                         ++mine.Classed;
                         if (c == FClasses[at])
                             continue;
@@ -155,6 +198,7 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadia
                         mine.Bottom = std::max(mine.Bottom, j + 1);
                     }
                 }
+                FBlockMin[block] = lowest;
             }
         }
     });

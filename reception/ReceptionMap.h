@@ -59,9 +59,16 @@ public:
     std::size_t Classed() const { return FClassed; }
 
 private:
+    void SummariseBlocks();
+
     RasterFrame FFrame;
     bool FFilled = false;
     std::vector<MarginClass> FClasses;
-    std::vector<float> FSlack; // a lower bound of each pixel's slack
+    std::vector<float> FSlack; // a lower bound of each pixel's slack, less its block's debt
+    // Per block of 16 x 16 pixels: the least slack of its pixels, and what
+    // edits that skipped the block owe every one of them.
+    int FBlocksX = 0;
+    std::vector<float> FBlockMin;
+    std::vector<double> FBlockDebt;
     std::size_t FClassed = 0;
 };

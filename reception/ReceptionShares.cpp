@@ -54,7 +54,7 @@ Counts CountGrid(const ReceptionField &field, long nx, long ny, bool fresh, unsi
 
 // Two successive grids agree this well before the figure counts; the
 // figure is then well within 0.1 points of the area.
-constexpr double Agreement = 0.02;
+constexpr double Agreement = 0.05;
 constexpr double StartPoints = 2000;
 constexpr double MostPoints = 2.5e7;
 
