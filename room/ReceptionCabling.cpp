@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "reception/ReceptionCrowding.h"
+#include "reception/ReceptionField.h"
+#include "reception/ReceptionShares.h"
 #include "room/CablingDialog.h"
 #include "room/CablingInput.h"
 #include "room/DelayFigureCache.h"
@@ -152,6 +154,17 @@ void ReceptionCablingRow::Button_BestReceptionClick()
     if (!result)
         return; // cancelled: the settings stay
     CablingPlan plan = PlanShown(room);
+    // Settings that only match the ones in use within the figures' accuracy
+    // are no gain: many settings put the carriers in the same phase, some
+    // of them microseconds apart.
+    const double inUse =
+        ComputeReceptionShares(ReceptionField(MakeRoomReception(room, &plan, SettingsInUse(room, &plan)))).AllPercent;
+    if (!(result->AllPercent >= inUse + ShareAccuracy)) {
+        FNote = QStringLiteral("The settings in use already receive as much floor as the search finds (%1 %).")
+                    .arg(QString::number(inUse, 'f', 2));
+        ShowFigure();
+        return;
+    }
     for (std::size_t n = 0; n < plan.Radiators.size() && n < result->Settings.size(); ++n) {
         const auto &s = result->Settings[n];
         plan.Radiators[n].Switch = s ? std::optional<std::int32_t>(std::int32_t(

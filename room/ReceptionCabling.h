@@ -2,7 +2,8 @@
 // The Cabling dialog's reception row, below its buttons: the received figure
 // for the switch settings in use, "Best for reception", which sets the
 // switches 00..99 that receive every carrier on the largest floor (never less
-// than the settings in use, those by cable or Best's), and "Reception...",
+// than the settings in use, those by cable or Best's; a gain within the
+// figures' accuracy leaves the settings in use), and "Reception...",
 // the carriers and the ambient light. The search runs on a thread of its
 // own with a progress dialog; Cancel keeps the settings as they were.
 
@@ -21,6 +22,9 @@ class DelayFigureCache;
 class ReceptionLayer;
 class RoomModel;
 struct RoomChange;
+
+// Percentage points within which two received shares count as the same.
+inline constexpr double ShareAccuracy = 0.1;
 
 // The search's input for the room with the plan the dialog shows: its cables,
 // and as starts the settings in use, those by cable and Best's. None, with

@@ -255,7 +255,8 @@ void ReceptionLayer::WorkerLoop()
         std::shared_ptr<const ReceptionField> job = std::move(FJob);
         const std::uint64_t revision = FJobRevision;
         lock.unlock();
-        ReceptionShares shares = ComputeReceptionShares(*job);
+        // Half the processors: a drag's paints keep the other half.
+        ReceptionShares shares = ComputeReceptionShares(*job, std::max(1u, std::thread::hardware_concurrency() / 2));
         job.reset();
         QMetaObject::invokeMethod(
             this, [this, revision, shares = std::move(shares)]() mutable { FigureDone(revision, std::move(shares)); },

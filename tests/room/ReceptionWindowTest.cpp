@@ -612,3 +612,28 @@ TEST_F(ReceptionWindow, ReportGainsTheReceptionPageOnlyWithReception)
     render(false, texts);
     EXPECT_TRUE(contains(texts, QStringLiteral("Ambient factor 2.00:"), 2));
 }
+
+TEST_F(ReceptionWindow, BestForReceptionKeepsSettingsThatAreAlreadyAsGood)
+{
+    // By cable the two radiators send in step: the search can only find
+    // settings that put the carriers in the same phase again, some of them
+    // microseconds apart. The settings stay, and the dialog says why.
+    RoomState inStep = Mismatched();
+    for (auto &r : inStep.Cabling->Radiators)
+        r.Switch.reset();
+    Load(std::move(inStep));
+    const RuleSettings before = SettingsInUse(room);
+    const int steps = form->Model().UndoStack().count();
+    CablingDialog dialog(form->Model(), form->Delays->Cache(), form.get());
+    form->Reception->AttachTo(dialog, form->Delays->Cache());
+    auto *row = dialog.findChild<ReceptionCablingRow *>();
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->Button_BestReception, Qt::LeftButton);
+    EXPECT_EQ(SettingsInUse(room), before);
+    EXPECT_EQ(form->Model().UndoStack().count(), steps);
+    for (const auto &r : room.Cabling->Radiators)
+        EXPECT_FALSE(r.Switch);
+    EXPECT_TRUE(row->Label_Received->text().startsWith(
+        QStringLiteral("The settings in use already receive as much floor as the search finds")))
+        << row->Label_Received->text().toStdString();
+}
