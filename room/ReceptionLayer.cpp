@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "reception/ReceptionCrowding.h"
 #include "room/ReceptionInput.h"
@@ -189,14 +190,15 @@ void ReceptionLayer::PaintMap(QImage &image, const PlotFrame &frame, const RoomS
     if (!field)
         return;
     const RasterFrame raster = RasterOfPlot(frame, image.width(), image.height());
+    PixelRect recolour;
     if (!FMap.Filled() || !(FMap.Frame() == raster) || !FMapInput || !SameFrameOfInput(*FMapInput, field->Room())) {
         FMap.Fill(*field, raster);
         FLastFilled = true;
     } else if (FMapRevision != FRevision) {
         const long changed = OnlyDifference(*FMapInput, field->Room());
         if (changed >= 0) {
-            FMap.Update(*field, FMapInput->Radiators[std::size_t(changed)],
-                        field->Room().Radiators[std::size_t(changed)]);
+            recolour = FMap.Update(*field, FMapInput->Radiators[std::size_t(changed)],
+                                   field->Room().Radiators[std::size_t(changed)]);
         } else if (changed == -2) {
             FMap.Fill(*field, raster);
             FLastFilled = true;
@@ -206,19 +208,52 @@ void ReceptionLayer::PaintMap(QImage &image, const PlotFrame &frame, const RoomS
         FMapInput = field->Room();
     FMapRevision = FRevision;
 
-    // Only the rows and columns of the floor hold classes other than OffFloor.
     const int W = image.width(), H = image.height();
-    const int left = std::max(0, MapX(frame, 0)), right = std::min(W - 1, MapX(frame, room.RoomLength));
-    const int top = std::max(0, MapY(frame, room.RoomWidth)), bottom = std::min(H - 1, MapY(frame, 0));
     const std::vector<MarginClass> &classes = FMap.Classes();
-    for (int py = top; py <= bottom; ++py) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(py));
+    if (FLastFilled) {
+        // The floor is a rectangle of the raster: where its middle row and
+        // column hold classes.
+        FFloor = PixelRect{};
+        const MarginClass *middle =
+            classes.data() + std::size_t(std::clamp(MapY(frame, room.RoomWidth / 2), 0, H - 1)) * std::size_t(W);
+        const int column = std::clamp(MapX(frame, room.RoomLength / 2), 0, W - 1);
+        int i = 0, j = 0;
+        while (i < W && middle[i] == MarginClass::OffFloor)
+            ++i;
+        FFloor.Left = i;
+        while (i < W && middle[i] != MarginClass::OffFloor)
+            ++i;
+        FFloor.Right = i;
+        while (j < H && classes[std::size_t(j) * std::size_t(W) + std::size_t(column)] == MarginClass::OffFloor)
+            ++j;
+        FFloor.Top = j;
+        while (j < H && classes[std::size_t(j) * std::size_t(W) + std::size_t(column)] != MarginClass::OffFloor)
+            ++j;
+        FFloor.Bottom = j;
+        FColours = QImage(W, H, QImage::Format_RGB32);
+        recolour = FFloor;
+    }
+    // The colours are kept with the classes: only the pixels whose class
+    // changed are coloured again.
+    for (int py = recolour.Top; py < recolour.Bottom; ++py) {
+        QRgb *row = reinterpret_cast<QRgb *>(FColours.scanLine(py));
         const MarginClass *c = classes.data() + std::size_t(py) * std::size_t(W);
-        for (int px = left; px <= right; ++px) {
-            if (c[px] == MarginClass::OffFloor)
-                continue;
-            row[px] = seeThrough ? SeeThroughReceptionColor(c[px], row[px]) : ReceptionClassColor(c[px]);
+        for (int px = recolour.Left; px < recolour.Right; ++px)
+            row[px] = ReceptionClassColor(c[px]);
+    }
+    if (FFloor.Empty())
+        return;
+    for (int py = FFloor.Top; py < FFloor.Bottom; ++py) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(py)) + FFloor.Left;
+        const QRgb *colours = reinterpret_cast<const QRgb *>(FColours.constScanLine(py)) + FFloor.Left;
+        const int count = FFloor.Right - FFloor.Left;
+        if (!seeThrough) {
+            std::memcpy(row, colours, std::size_t(count) * sizeof(QRgb));
+            continue;
         }
+        const MarginClass *c = classes.data() + std::size_t(py) * std::size_t(W) + FFloor.Left;
+        for (int k = 0; k < count; ++k)
+            row[k] = SeeThroughReceptionColor(c[k], row[k]);
     }
 }
 

@@ -100,6 +100,8 @@ private:
     std::uint64_t FMapRevision = 0; // FRevision the map shows
     std::optional<ReceptionRoom> FMapInput;
     bool FLastFilled = false;
+    PixelRect FFloor; // the raster's pixels that hold classes
+    QImage FColours;  // each floor pixel's class colour, kept with the classes
 
     // The figure's thread: the newest job waits in FJob; the thread takes it.
     std::mutex FMutex;
