@@ -254,11 +254,14 @@ private:
             }
         };
         if (m == 2) {
-            for (int d = -99; d <= 99; ++d) {
+            // Nearest differences first: of settings that receive alike, the
+            // smallest win.
+            for (int step = 0; step <= 198; ++step) {
+                const int d = step % 2 ? (step + 1) / 2 : -(step / 2);
                 s[a] = std::max(0, -d);
                 s[b] = std::max(0, d);
                 consider();
-                if (FProgress && !FProgress(double(d + 99) / 199))
+                if (FProgress && !FProgress(double(step + 1) / 199))
                     return false;
             }
             return true;
@@ -303,17 +306,30 @@ private:
                     }
                 }
                 Found &mine = found[part];
-                for (int d3 = lo; d3 <= hi; ++d3)
-                    if (count[std::size_t(d3 + 99)] > mine.Count)
-                        mine = {count[std::size_t(d3 + 99)], d2, d3};
+                for (int d3 = lo; d3 <= hi; ++d3) {
+                    const Found here{count[std::size_t(d3 + 99)], d2, d3};
+                    if (here.Count > mine.Count ||
+                        (here.Count == mine.Count &&
+                         std::max({0, d2, d3}) - std::min({0, d2, d3}) <
+                             std::max({0, mine.D2, mine.D3}) - std::min({0, mine.D2, mine.D3})))
+                        mine = here;
+                }
                 const int done = ++rows;
                 if (part == 0 && FProgress && !FProgress(double(done) / 199))
                     stop = true;
             }
         });
+        // Of settings that receive alike, those closest together win.
+        const auto spread = [](const Found &f) {
+            return std::make_pair(std::max({0, f.D2, f.D3}) - std::min({0, f.D2, f.D3}),
+                                  std::abs(f.D2) + std::abs(f.D3));
+        };
+        const auto better = [&](const Found &l, const Found &r) {
+            return l.Count > r.Count || (l.Count == r.Count && spread(l) < spread(r));
+        };
         Found all;
         for (const Found &f : found)
-            if (f.Count > all.Count || (f.Count == all.Count && (f.D2 < all.D2 || (f.D2 == all.D2 && f.D3 < all.D3))))
+            if (better(f, all))
                 all = f;
         const int low = std::min({0, all.D2, all.D3});
         s[a] = -low;
@@ -400,7 +416,7 @@ BestReceptionResult BestReceptionSettings(const BestReceptionInput &input, const
     result.Settings = settingsOf(best);
     result.AllPercent = exactShare(result.Settings);
     // The search ranks by its sample points; a start that the exact figure
-    // finds better beyond its accuracy wins.
+    // finds better wins, so the result is never worse than a start.
     for (const RuleSettings &start : input.Starts) {
         RuleSettings limited = start;
         limited.resize(input.Room.Radiators.size());
@@ -408,7 +424,7 @@ BestReceptionResult BestReceptionSettings(const BestReceptionInput &input, const
             if (limited[n])
                 limited[n] = std::clamp<std::int64_t>(*limited[n], 0, HighestSwitchSetting);
         const double s = exactShare(limited);
-        if (s > result.AllPercent + 0.1) {
+        if (s > result.AllPercent) {
             result.Settings = limited;
             result.AllPercent = s;
         }
