@@ -65,14 +65,13 @@ public:
         bestShare = -1;
         FWork = FMovable.size() <= 3 ? 1.0 : double(starts.size());
         if (FMovable.size() <= 3) {
-            best = starts.front();
-            const bool whole = Exhaustive(best, bestShare);
+            // The starts first: the search leaves them only for a gain.
             for (const auto &s : starts)
-                if (Objective(s) > bestShare) {
-                    bestShare = Objective(s);
+                if (const double share = Objective(s); share > bestShare) {
+                    bestShare = share;
                     best = s;
                 }
-            return whole;
+            return Exhaustive(best, bestShare);
         }
         for (std::size_t at = 0; at < starts.size(); ++at) {
             std::vector<int> s = starts[at];
@@ -240,10 +239,8 @@ private:
     bool Exhaustive(std::vector<int> &best, double &bestShare)
     {
         const std::size_t m = FMovable.size();
-        if (m <= 1) {
-            bestShare = Objective(best);
+        if (m <= 1)
             return true;
-        }
         std::vector<int> s = best;
         const std::uint32_t a = FMovable[0], b = FMovable[1];
         const auto consider = [&] {
@@ -416,17 +413,20 @@ BestReceptionResult BestReceptionSettings(const BestReceptionInput &input, const
     result.Settings = settingsOf(best);
     result.AllPercent = exactShare(result.Settings);
     // The search ranks by its sample points; a start that the exact figure
-    // finds better wins, so the result is never worse than a start.
+    // finds as good wins, so the result is never worse than a start and
+    // moves away from the settings in use only for a gain.
+    bool fromStart = false;
     for (const RuleSettings &start : input.Starts) {
         RuleSettings limited = start;
         limited.resize(input.Room.Radiators.size());
         for (std::size_t n = 0; n < limited.size(); ++n)
             if (limited[n])
                 limited[n] = std::clamp<std::int64_t>(*limited[n], 0, HighestSwitchSetting);
-        const double s = exactShare(limited);
-        if (s > result.AllPercent) {
+        const double s = limited == result.Settings ? result.AllPercent : exactShare(limited);
+        if (s > result.AllPercent || (s == result.AllPercent && !fromStart)) {
             result.Settings = limited;
             result.AllPercent = s;
+            fromStart = true;
         }
     }
     return result;
