@@ -80,7 +80,7 @@ void BM_ReceptionMapAfterEdit(benchmark::State &state)
     ReceptionMap map;
     map.Fill(*field, frame);
     const std::size_t moved = room.Radiators.size() / 2;
-    double step = 0.1;
+    double step = 0.5;
     double classed = 0;
     long steps = 0;
     for (auto _ : state) {

@@ -65,14 +65,13 @@ public:
         bestShare = -1;
         FWork = FMovable.size() <= 3 ? 1.0 : double(starts.size());
         if (FMovable.size() <= 3) {
-            best = starts.front();
-            const bool whole = Exhaustive(best, bestShare);
+            // The starts first: the search leaves them only for a gain.
             for (const auto &s : starts)
-                if (Objective(s) > bestShare) {
-                    bestShare = Objective(s);
+                if (const double share = Objective(s); share > bestShare) {
+                    bestShare = share;
                     best = s;
                 }
-            return whole;
+            return Exhaustive(best, bestShare);
         }
         for (std::size_t at = 0; at < starts.size(); ++at) {
             std::vector<int> s = starts[at];
@@ -240,10 +239,8 @@ private:
     bool Exhaustive(std::vector<int> &best, double &bestShare)
     {
         const std::size_t m = FMovable.size();
-        if (m <= 1) {
-            bestShare = Objective(best);
+        if (m <= 1)
             return true;
-        }
         std::vector<int> s = best;
         const std::uint32_t a = FMovable[0], b = FMovable[1];
         const auto consider = [&] {
@@ -254,11 +251,14 @@ private:
             }
         };
         if (m == 2) {
-            for (int d = -99; d <= 99; ++d) {
+            // Nearest differences first: of settings that receive alike, the
+            // smallest win.
+            for (int step = 0; step <= 198; ++step) {
+                const int d = step % 2 ? (step + 1) / 2 : -(step / 2);
                 s[a] = std::max(0, -d);
                 s[b] = std::max(0, d);
                 consider();
-                if (FProgress && !FProgress(double(d + 99) / 199))
+                if (FProgress && !FProgress(double(step + 1) / 199))
                     return false;
             }
             return true;
@@ -303,17 +303,30 @@ private:
                     }
                 }
                 Found &mine = found[part];
-                for (int d3 = lo; d3 <= hi; ++d3)
-                    if (count[std::size_t(d3 + 99)] > mine.Count)
-                        mine = {count[std::size_t(d3 + 99)], d2, d3};
+                for (int d3 = lo; d3 <= hi; ++d3) {
+                    const Found here{count[std::size_t(d3 + 99)], d2, d3};
+                    if (here.Count > mine.Count ||
+                        (here.Count == mine.Count &&
+                         std::max({0, d2, d3}) - std::min({0, d2, d3}) <
+                             std::max({0, mine.D2, mine.D3}) - std::min({0, mine.D2, mine.D3})))
+                        mine = here;
+                }
                 const int done = ++rows;
                 if (part == 0 && FProgress && !FProgress(double(done) / 199))
                     stop = true;
             }
         });
+        // Of settings that receive alike, those closest together win.
+        const auto spread = [](const Found &f) {
+            return std::make_pair(std::max({0, f.D2, f.D3}) - std::min({0, f.D2, f.D3}),
+                                  std::abs(f.D2) + std::abs(f.D3));
+        };
+        const auto better = [&](const Found &l, const Found &r) {
+            return l.Count > r.Count || (l.Count == r.Count && spread(l) < spread(r));
+        };
         Found all;
         for (const Found &f : found)
-            if (f.Count > all.Count || (f.Count == all.Count && (f.D2 < all.D2 || (f.D2 == all.D2 && f.D3 < all.D3))))
+            if (better(f, all))
                 all = f;
         const int low = std::min({0, all.D2, all.D3});
         s[a] = -low;
@@ -400,17 +413,20 @@ BestReceptionResult BestReceptionSettings(const BestReceptionInput &input, const
     result.Settings = settingsOf(best);
     result.AllPercent = exactShare(result.Settings);
     // The search ranks by its sample points; a start that the exact figure
-    // finds better beyond its accuracy wins.
+    // finds as good wins, so the result is never worse than a start and
+    // moves away from the settings in use only for a gain.
+    bool fromStart = false;
     for (const RuleSettings &start : input.Starts) {
         RuleSettings limited = start;
         limited.resize(input.Room.Radiators.size());
         for (std::size_t n = 0; n < limited.size(); ++n)
             if (limited[n])
                 limited[n] = std::clamp<std::int64_t>(*limited[n], 0, HighestSwitchSetting);
-        const double s = exactShare(limited);
-        if (s > result.AllPercent + 0.1) {
+        const double s = limited == result.Settings ? result.AllPercent : exactShare(limited);
+        if (s > result.AllPercent || (s == result.AllPercent && !fromStart)) {
             result.Settings = limited;
             result.AllPercent = s;
+            fromStart = true;
         }
     }
     return result;

@@ -15,7 +15,10 @@ constexpr double TwoPi = 6.283185307179586476925286766559;
 // quicker than the library's, and a point asks for thousands.
 inline void SinCosTurns(double t, double &sine, double &cosine)
 {
-    const double q = std::nearbyint(t * 4);
+    // Rounded to the nearest quarter by the float unit itself (exact for
+    // any phase below 2^50 turns), without a call into the library.
+    constexpr double Round = 0x1.8p52;
+    const double q = (t * 4 + Round) - Round;
     const double x = (t - q * 0.25) * TwoPi;
     const double x2 = x * x;
     const double s =
@@ -182,14 +185,25 @@ const ReceptionField::CellList *ReceptionField::CellAt(double x, double y) const
 void ReceptionField::Add(std::uint32_t n, double x, double y, double *re, double *im, bool &atRadiator) const
 {
     const ReceptionRadiator &r = FRoom.Radiators[n];
-    const double s = RelativeIrradiance(r, x, y);
-    if (!(s > 0))
+    // RelativeIrradiance and RadiatorDistance in one: a point asks this of
+    // dozens of radiators.
+    const double dx = x - r.X, dy = y - r.Y;
+    const double d2 = dx * dx + dy * dy + r.Height * r.Height;
+    const double u = dx * r.Ux + dy * r.Uy - r.Height * r.Uz;
+    if (!(u > 0)) {
+        if (d2 == 0)
+            atRadiator = true;
         return;
+    }
+    // Across the beam: d² - u², never below 0 however it rounds.
+    const double across = std::max(0.0, d2 - u * u);
+    const double ratio = 2 * r.B * u / (u * u + r.K2 * across);
+    const double s = ratio * ratio;
     if (std::isinf(s)) {
         atRadiator = true;
         return;
     }
-    const double d = RadiatorDistance(r, x, y);
+    const double d = std::sqrt(d2);
     const double *offset = &FOffsetTurns[std::size_t(n) * FN];
     if (FSpaced) {
         // Carriers evenly spaced: carrier k's phasor is the first one's

@@ -206,6 +206,22 @@ TEST(BestReception, CancelKeepsTheBestFoundSoFar)
     EXPECT_GE(result.AllPercent, c.ExactShare(start));
 }
 
+// At 3 and 5 MHz, settings 40 steps apart (1,000 ns) give the same phases:
+// the search keeps a start that is already best, whichever of them it is,
+// rather than moving to settings microseconds apart.
+TEST(BestReception, KeepsAStartThatIsAsGoodAsAnyOther)
+{
+    const CabledRoom c{{"EqualCables", 30, 20, 8, {{0, 6, 6, 0, 30}, {0, 14, 6, 0, 30}}}, {40, 40}};
+    for (const RuleSettings &start : {Settings({0, 0}), Settings({40, 0}), Settings({3, 43})}) {
+        const BestReceptionResult result = BestReceptionSettings(c.Input({start}, 1000));
+        EXPECT_EQ(result.Settings, start) << *start[0] << ", " << *start[1];
+    }
+    // From settings out of phase it moves, to the nearest in phase.
+    const BestReceptionResult moved = BestReceptionSettings(c.Input({Settings({0, 20})}, 1000));
+    EXPECT_EQ(moved.Settings, Settings({0, 0}));
+    EXPECT_GT(moved.AllPercent, c.ExactShare(Settings({0, 20})) + 1);
+}
+
 TEST(BestReception, RadiatorsWithoutCableKeepNoSetting)
 {
     const CabledRoom c{{"OneUncabled", 30, 20, 8, {{0, 6, 6, 0, 30}, {0, 14, 6, 0, 30}, {30, 10, 6, 180, 30}}},
