@@ -52,8 +52,11 @@ QString Decibels(double db)
 {
     if (std::isinf(db))
         return db > 0 ? QStringLiteral("at a radiator") : QStringLiteral("no light");
-    // A minus sign, not a hyphen, as the figures print it.
+    // A minus sign, not a hyphen, as the figures print it; a margin that
+    // one decimal would show as 0.0 gets two, so that its side shows.
     QString text = QString::number(db, 'f', 1);
+    if (text == QStringLiteral("0.0") || text == QStringLiteral("-0.0"))
+        text = QString::number(db, 'f', 2);
     if (text.startsWith(u'-'))
         text.replace(0, 1, QChar(0x2212));
     return text + QStringLiteral(" dB");

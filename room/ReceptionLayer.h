@@ -28,7 +28,7 @@
 // The map's colours by margin class. No radiator colour is grey, wheat or
 // green, and they stand apart from the coverage tint's pale yellow and the
 // delay hatch's dark green lines, which are drawn over them.
-inline constexpr QRgb ReceptionNotReceivedColor = 0xFFC8C8C8u; // some carrier below the ambient factor
+inline constexpr QRgb ReceptionNotReceivedColor = 0xFFD9D9D9u; // some carrier below the ambient factor
 inline constexpr QRgb ReceptionLowColor = 0xFFF3E0B5u;         // 0 to 3 dB
 inline constexpr QRgb ReceptionMediumColor = 0xFFCDE8B5u;      // 3 to 6 dB
 inline constexpr QRgb ReceptionHighColor = 0xFFA3D39Cu;        // above 6 dB
