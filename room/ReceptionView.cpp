@@ -101,8 +101,8 @@ ReceptionView::ReceptionView(QWidget *window, RoomModel &model, QWidget *plot, s
     CheckBox_Reception->setFocusPolicy(Qt::ClickFocus);
     CheckBox_Reception->setToolTip(
         QStringLiteral("Tints the floor by the margin a receiver has on its weakest carrier, with every radiator's "
-                       "light added as it arrives, and shows how much of the room receives every carrier. "
-                       "Right-click for the carriers and the ambient light."));
+                       "light added as it arrives, and shows how much of the room receives every carrier; "
+                       "right-click for the carriers and the ambient light."));
     CheckBox_Reception->setContextMenuPolicy(Qt::CustomContextMenu);
 
     Legend = new ReceptionLegend(plot);

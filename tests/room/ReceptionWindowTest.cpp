@@ -395,7 +395,13 @@ TEST_F(ReceptionWindow, SwitchIsRememberedBetweenRuns)
     EXPECT_TRUE(form->Reception->CheckBox_Reception->isChecked());
     Plot();
     EXPECT_TRUE(form->Reception->Legend->isVisible());
-    QTest::mouseClick(form->Reception->CheckBox_Reception, Qt::LeftButton, {}, QPoint(6, 7));
+    // Alt+E, its mnemonic, switches it too, wherever the focus is.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->RxSpinEdit_Width->setFocus();
+    QTest::keyClick(form->RxSpinEdit_Width, Qt::Key_E, Qt::AltModifier);
+    // A mnemonic clicks the button as a press would look: after a moment.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Reception->CheckBox_Reception->isChecked(); }, 2000));
     Start();
     EXPECT_FALSE(form->Reception->CheckBox_Reception->isChecked());
 }
