@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -418,6 +419,37 @@ TEST_F(ReceptionWindow, PiledUpRadiatorsGetASentenceNotAWait)
     // No map: the floor far from the pile is as the plain plot leaves it.
     EXPECT_EQ(plot.pixel(At(38.3, 2.3)), form->PaintBox1->Background());
     EXPECT_EQ(TipAt(At(38.3, 2.3)), QStringLiteral("Reception: too many overlaps"));
+
+    // Best for reception refuses at once, and changes nothing.
+    CablingDialog dialog(form->Model(), form->Delays->Cache(), form.get());
+    form->Reception->AttachTo(dialog, form->Delays->Cache());
+    auto *row = dialog.findChild<ReceptionCablingRow *>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Label_Received->text(), QStringLiteral("Reception: too many overlaps"));
+    QTest::mouseClick(row->Button_BestReception, Qt::LeftButton);
+    EXPECT_EQ(row->Label_Received->text(), QStringLiteral("Too many overlapping radiators for reception figures."));
+    EXPECT_FALSE(room.Cabling);
+    EXPECT_EQ(form->Model().UndoStack().count(), 0);
+}
+
+TEST_F(ReceptionWindow, TheWindowsReportHasTheReceptionPageWhileItIsOn)
+{
+    Load(Mismatched());
+    auto pages = [this](const QString &name) {
+        prompts.fileNames.push_back(dir.filePath(name));
+        form->Coverage->Button_ReportClick();
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QBuffer buffer;
+        buffer.setData(file.readAll());
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        return document.pageCount();
+    };
+    EXPECT_EQ(pages(QStringLiteral("off.pdf")), PlanReportPages(2));
+    SwitchOn();
+    EXPECT_EQ(pages(QStringLiteral("on.pdf")), PlanReportPages(2) + 1);
 }
 
 TEST_F(ReceptionWindow, DialogEditsAreOneUndoStepEachAndOpeningChangesNothing)
