@@ -90,7 +90,7 @@ void BM_ReceptionMapAfterEdit(benchmark::State &state)
         if (r.PosX > room.Length - 1 || r.PosX < 1)
             step = -step;
         field = std::make_unique<ReceptionField>(Model(room));
-        const PixelRect changed = map.Update(*field, before, field->Room().Radiators[moved]);
+        const PixelRect changed = map.Update(*field, moved, before, field->Room().Radiators[moved]);
         benchmark::DoNotOptimize(changed);
         classed += double(map.Classed());
         ++steps;

@@ -1,6 +1,7 @@
 #include "reception/BestReception.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -168,7 +169,7 @@ private:
             Phasor *at = &sum[std::size_t(reach.Points[e]) * FN];
             const Phasor *light = &reach.Light[e * FN];
             for (std::size_t k = 0; k < FN; ++k)
-                at[k] += sign * light[k] * turn[k];
+                at[k] += sign * Times(light[k], turn[k]);
         }
     }
 
@@ -177,27 +178,52 @@ private:
     int BestSetting(const std::vector<Phasor> &sum, std::uint32_t n, int current, long &gain) const
     {
         const Reach &reach = FReach[n];
-        std::vector<long> count(100, 0);
-        std::vector<Phasor> others(FN), trial(FN);
         const Phasor *now = &FStep[std::size_t(current + 99) * FN];
-        for (std::size_t e = 0; e < reach.Points.size(); ++e) {
-            const Phasor *at = &sum[std::size_t(reach.Points[e]) * FN];
-            const Phasor *light = &reach.Light[e * FN];
-            for (std::size_t k = 0; k < FN; ++k)
-                others[k] = at[k] - light[k] * now[k];
-            for (int v = 0; v < 100; ++v) {
-                const Phasor *turn = &FStep[std::size_t(v + 99) * FN];
-                for (std::size_t k = 0; k < FN; ++k)
-                    trial[k] = others[k] + light[k] * turn[k];
-                count[std::size_t(v)] += Received(trial.data()) ? 1 : 0;
+        const std::size_t points = reach.Points.size();
+        const unsigned parts = unsigned(std::clamp<std::size_t>(points / 512, 1, PaintCrew::Size()));
+        std::vector<std::array<long, 100>> counts(parts);
+        PaintCrew::Run(parts, [&](unsigned part) {
+            std::array<long, 100> &count = counts[part];
+            count.fill(0);
+            double othersRe[MaxCarriers], othersIm[MaxCarriers];
+            for (std::size_t e = part; e < points; e += parts) {
+                const Phasor *at = &sum[std::size_t(reach.Points[e]) * FN];
+                const Phasor *light = &reach.Light[e * FN];
+                for (std::size_t k = 0; k < FN; ++k) {
+                    const Phasor o = at[k] - Times(light[k], now[k]);
+                    othersRe[k] = o.real();
+                    othersIm[k] = o.imag();
+                }
+                for (int v = 0; v < 100; ++v) {
+                    const Phasor *turn = &FStep[std::size_t(v + 99) * FN];
+                    bool every = true;
+                    // Plain arithmetic: std::complex's product checks for
+                    // infinities on every call.
+                    for (std::size_t k = 0; k < FN && every; ++k) {
+                        const double lr = light[k].real(), li = light[k].imag();
+                        const double tr = turn[k].real(), ti = turn[k].imag();
+                        const double re = othersRe[k] + lr * tr - li * ti, im = othersIm[k] + lr * ti + li * tr;
+                        every = re * re + im * im >= FAmbient2;
+                    }
+                    count[std::size_t(v)] += every ? 1 : 0;
+                }
             }
-        }
+        });
+        std::array<long, 100> count{};
+        for (const auto &c : counts)
+            for (int v = 0; v < 100; ++v)
+                count[std::size_t(v)] += c[std::size_t(v)];
         int best = current;
         for (int v = 0; v < 100; ++v)
             if (count[std::size_t(v)] > count[std::size_t(best)])
                 best = v;
         gain = count[std::size_t(best)] - count[std::size_t(current)];
         return best;
+    }
+
+    static Phasor Times(const Phasor &a, const Phasor &b)
+    {
+        return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
     }
 
     bool Climb(std::vector<int> &settings, double &share)
@@ -298,7 +324,7 @@ private:
                     for (int d3 = lo; d3 <= hi; ++d3) {
                         const Phasor *turn = &FStep[std::size_t(d3 + 99) * FN];
                         for (std::size_t k = 0; k < FN; ++k)
-                            trial[k] = at[k] + light[k] * turn[k];
+                            trial[k] = at[k] + Times(light[k], turn[k]);
                         count[std::size_t(d3 + 99)] += Received(trial.data()) ? 1 : 0;
                     }
                 }

@@ -358,3 +358,40 @@ MarginClass ReceptionField::ClassAt(double x, double y, double &slack) const
     slack = std::max(0.0, gap(low) - rest);
     return ClassOf(low, FThreshold);
 }
+
+bool ReceptionField::SumsWithout(double x, double y, std::uint32_t skip, double *re, double *im) const
+{
+    std::fill(re, re + FN, 0.0);
+    std::fill(im, im + FN, 0.0);
+    bool atRadiator = false;
+    if (const CellList *cell = CellAt(x, y)) {
+        for (const std::uint32_t n : cell->Listed)
+            if (n != skip)
+                Add(n, x, y, re, im, atRadiator);
+    } else {
+        for (const std::uint32_t n : FSending)
+            if (n != skip)
+                Add(n, x, y, re, im, atRadiator);
+    }
+    return !atRadiator;
+}
+
+bool ReceptionField::AddLight(std::uint32_t n, double x, double y, double *re, double *im) const
+{
+    if (n >= FRoom.Radiators.size() || !FRoom.Radiators[n].Sends)
+        return true;
+    bool atRadiator = false;
+    Add(n, x, y, re, im, atRadiator);
+    return !atRadiator;
+}
+
+MarginClass ReceptionField::ClassOfSums(const double *re, const double *im, double &slack) const
+{
+    double low = FN ? INFINITY : 0.0;
+    for (std::size_t k = 0; k < FN; ++k)
+        low = std::min(low, std::sqrt(re[k] * re[k] + im[k] * im[k]));
+    slack = INFINITY;
+    for (const double t : FThreshold)
+        slack = std::min(slack, std::abs(low - t));
+    return ClassOf(low, FThreshold);
+}

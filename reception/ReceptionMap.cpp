@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "cabling/DelayRoom.h"
+
 #include "footprint/PaintCrew.h"
 
 namespace {
@@ -103,7 +105,46 @@ void ReceptionMap::Fill(const ReceptionField &field, const RasterFrame &frame, u
     });
     FClassed = classed;
     FFilled = true;
+    DropDrag();
     SummariseBlocks();
+}
+
+void ReceptionMap::DropDrag()
+{
+    FDragged = NoRadiator;
+    FSlot.clear();
+    FSlot.shrink_to_fit();
+    FSums.clear();
+    FSums.shrink_to_fit();
+    FSlots = 0;
+}
+
+MarginClass ReceptionMap::DraggedClass(const ReceptionField &field, std::uint32_t dragged, std::size_t at, double x,
+                                       double y, double &slack)
+{
+    const std::size_t carriers = field.Carriers();
+    std::int32_t slot = FSlot[at];
+    if (slot < 0) {
+        const std::int32_t next = FSlots.fetch_add(1);
+        if (next >= FMostSlots)
+            return field.ClassAt(x, y, slack);
+        double *sums = &FSums[std::size_t(next) * 2 * carriers];
+        if (!field.SumsWithout(x, y, dragged, sums, sums + carriers)) {
+            // Another radiator sits here: received whatever the dragged one does.
+            slack = INFINITY;
+            return field.ClassAt(x, y, slack);
+        }
+        FSlot[at] = slot = next;
+    }
+    double re[MaxCarriers], im[MaxCarriers];
+    const double *sums = &FSums[std::size_t(slot) * 2 * carriers];
+    std::copy(sums, sums + carriers, re);
+    std::copy(sums + carriers, sums + 2 * carriers, im);
+    if (!field.AddLight(dragged, x, y, re, im)) {
+        slack = INFINITY;
+        return carriers ? MarginClass::High : MarginClass::NotReceived;
+    }
+    return field.ClassOfSums(re, im, slack);
 }
 
 void ReceptionMap::SummariseBlocks()
@@ -124,14 +165,37 @@ void ReceptionMap::SummariseBlocks()
 PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadiator &before,
                                const ReceptionRadiator &after, unsigned threads)
 {
+    return Update(field, NoRadiator, before, after, threads);
+}
+
+PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, const ReceptionRadiator &before,
+                               const ReceptionRadiator &after, unsigned threads)
+{
+    if (index != FDragged || index == NoRadiator)
+        DropDrag();
+    const std::size_t carriers = field.Carriers();
+    if (index != NoRadiator && index < field.Room().Radiators.size() && FSlot.empty()) {
+        FDragged = index;
+        FSlot.assign(FClasses.size(), -1);
+        // At most some 48 MB of sums; pixels beyond are classed afresh.
+        FMostSlots = std::int32_t(std::min<std::size_t>(FClasses.size(), 6000000 / std::max<std::size_t>(1, carriers)));
+        FSums.resize(std::size_t(FMostSlots) * 2 * carriers);
+        FSlots = 0;
+    }
+    const bool keep = FDragged != NoRadiator;
+    const auto dragged = std::uint32_t(FDragged);
     const RasterFrame &f = FFrame;
     const int bx = FBlocksX, by = (f.Height + Block - 1) / Block;
     const std::size_t w = std::size_t(std::max(0, f.Width));
     double highest = 0;
     for (const double mhz : field.Room().CarriersMHz)
         highest = std::max(highest, mhz);
-    // Radians of carrier phase per ns of arrival time, on the highest carrier.
-    const double radiansPerNs = 2 * std::numbers::pi * highest / 1000;
+    // How far any arrival time can have moved: |d1 - d0| is at most the
+    // distance the radiator moved, so one figure serves the whole map.
+    const double moved = std::hypot(after.X - before.X, after.Y - before.Y, after.Height - before.Height);
+    const double turn =
+        2 * std::numbers::pi * highest / 1000 * (std::abs(after.OffsetNs - before.OffsetNs) + moved / LightMetresPerNs);
+    const double phase = std::isfinite(turn) ? std::min(2.0, turn) : 2.0;
     struct Changed {
         int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
         std::size_t Classed = 0;
@@ -170,14 +234,9 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadia
                         // How far the radiator's phasor can have moved on any
                         // carrier: |s1 e^ia - s0 e^ib| <= |s1 - s0| + min(s0, s1) min(2, |a - b|).
                         const double s0 = RelativeIrradiance(before, x, y), s1 = RelativeIrradiance(after, x, y);
-                        double change = 0;
-                        if (s0 > 0 || s1 > 0) {
-                            const double turn =
-                                std::abs(ArrivalNs(after, x, y) - ArrivalNs(before, x, y)) * radiansPerNs;
-                            change = std::abs(s1 - s0) + std::min(s0, s1) * std::min(2.0, turn);
-                            if (!std::isfinite(change))
-                                change = INFINITY;
-                        }
+                        double change = std::abs(s1 - s0) + std::min(s0, s1) * phase;
+                        if (!std::isfinite(change))
+                            change = INFINITY;
                         const double slack = double(FSlack[at]) - debt;
                         if (change < slack) {
                             FSlack[at] = Down(slack - change);
@@ -185,7 +244,12 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadia
                             continue;
                         }
                         double fresh = 0;
-                        const MarginClass c = field.ClassAt(x, y, fresh);
+                        MarginClass c;
+                        if (keep) {
+                            c = DraggedClass(field, dragged, at, x, y, fresh);
+                        } else {
+                            c = field.ClassAt(x, y, fresh);
+                        }
                         FSlack[at] = Down(fresh);
                         lowest = std::min(lowest, FSlack[at]);
                         ++mine.Classed;

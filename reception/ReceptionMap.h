@@ -5,6 +5,7 @@
 // that after one radiator's edit only the pixels where that radiator's old
 // or new light can reach the slack are classed again.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,13 @@ public:
     PixelRect Update(const ReceptionField &field, const ReceptionRadiator &before, const ReceptionRadiator &after,
                      unsigned threads = 0);
 
+    // The same for the radiator at index `changed`. Edits of one radiator in
+    // a row (a drag) keep, per pixel they class again, the sum of all the
+    // other radiators' light, so that later steps add that one radiator
+    // alone; an edit of another radiator, or Fill, drops them.
+    PixelRect Update(const ReceptionField &field, std::size_t changed, const ReceptionRadiator &before,
+                     const ReceptionRadiator &after, unsigned threads = 0);
+
     const RasterFrame &Frame() const { return FFrame; }
     bool Filled() const { return FFilled; }
     // Width * Height classes, row by row from the top.
@@ -60,6 +68,9 @@ public:
 
 private:
     void SummariseBlocks();
+    void DropDrag();
+    MarginClass DraggedClass(const ReceptionField &field, std::uint32_t dragged, std::size_t at, double x, double y,
+                             double &slack);
 
     RasterFrame FFrame;
     bool FFilled = false;
@@ -70,5 +81,13 @@ private:
     int FBlocksX = 0;
     std::vector<float> FBlockMin;
     std::vector<double> FBlockDebt;
+    // The others' sums of the radiator being dragged: per pixel a slot
+    // (-1: none), per slot re and im of every carrier.
+    static constexpr std::size_t NoRadiator = SIZE_MAX;
+    std::size_t FDragged = NoRadiator;
+    std::vector<std::int32_t> FSlot;
+    std::vector<double> FSums;
+    std::atomic<std::int32_t> FSlots{0};
+    std::int32_t FMostSlots = 0;
     std::size_t FClassed = 0;
 };

@@ -252,6 +252,21 @@ TEST(ReceptionCrowding, ThousandsOnOneSpotAreRefused)
             room.mounts.push_back({10 + double(n) * c.spacing, 20, 6, 0, 30});
         EXPECT_EQ(ReceptionTooCrowded(room.Model()), c.crowded) << c.name;
     }
+    // Mounted far above 2 b they draw no footprint, yet light the floor
+    // beneath together: piled, they are refused all the same.
+    const struct {
+        const char *name;
+        std::size_t radiators;
+        bool crowded;
+    } high[] = {{"TenThousandHigh", 10000, true}, {"FiveHundredOneHigh", 501, true}, {"FiveHundredHigh", 500, false}};
+    for (const auto &c : high) {
+        CaseRoom room{c.name, 40, 30, 8, {}};
+        for (std::size_t n = 0; n < c.radiators; ++n)
+            room.mounts.push_back({20, 15, 100, 0, 90});
+        const ReceptionRoom model = room.Model();
+        EXPECT_EQ(CountReceptionPairs(model, 10), 0u) << c.name;
+        EXPECT_EQ(ReceptionTooCrowded(model), c.crowded) << c.name;
+    }
 }
 
 } // namespace

@@ -58,9 +58,16 @@ TEST(ReceptionMap, FillClassesEveryPixelAsItsCentre)
 }
 
 // After each of a run of edits, the map is the one a fresh fill gives, and
-// every pixel that changed lies in the rectangle returned.
-TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
+// every pixel that changed lies in the rectangle returned; also where the map
+// is told which radiator changed and keeps the others' light between the
+// steps of one radiator's drag.
+class ReceptionMapUpdate : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P(ReceptionMapUpdate, AfterEditsEqualsAFreshFill)
+{
+    const bool indexed = GetParam();
     CaseRoom room = MapRoom();
     auto field = std::make_unique<ReceptionField>(room.Model());
     ReceptionMap map;
@@ -72,6 +79,8 @@ TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
     } edits[] = {
         {0, {1, 9, 6, 0, 30, 0}},      // a drag step
         {0, {3, 10, 6, 0, 30, 0}},     // and on
+        {0, {3.5, 10, 6, 0, 30, 0}},   // and on
+        {0, {3.5, 10.5, 6, 0, 30, 0}}, // and on
         {2, {40, 12, 7, 160, 35, 55}}, // turned
         {3, {20, 30, 4, -90, 40, 0}},  // lowered
         {5, {20, 15, 6, 0, 90, 72.5}}, // its cable half a period of a carrier longer
@@ -83,7 +92,8 @@ TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
         const ReceptionRadiator old = field->Room().Radiators[e.radiator];
         room.mounts[e.radiator] = e.to;
         auto next = std::make_unique<ReceptionField>(room.Model());
-        const PixelRect changed = map.Update(*next, old, next->Room().Radiators[e.radiator]);
+        const ReceptionRadiator &now = next->Room().Radiators[e.radiator];
+        const PixelRect changed = indexed ? map.Update(*next, e.radiator, old, now) : map.Update(*next, old, now);
         field = std::move(next);
         ReceptionMap fresh;
         fresh.Fill(*field, Frame());
@@ -102,6 +112,9 @@ TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
         EXPECT_LT(map.Classed(), pixels / 2) << "radiator " << e.radiator + 1;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Edits, ReceptionMapUpdate, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Indexed" : "Unindexed"; });
 
 TEST(ReceptionMap, AnEditThatChangesNothingReturnsAnEmptyRectangle)
 {
