@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <cmath>
 #include <functional>
@@ -674,4 +676,41 @@ TEST_F(ReceptionWindow, BestForReceptionKeepsSettingsThatAreAlreadyAsGood)
     EXPECT_TRUE(row->Label_Received->text().startsWith(
         QStringLiteral("The settings in use already receive as much floor as the search finds")))
         << row->Label_Received->text().toStdString();
+}
+
+TEST_F(ReceptionWindow, CancelledSearchChangesNothing)
+{
+    // Thirty radiators in a row, cabled from one end: a search that takes a
+    // while, cancelled from its progress dialog soon after it starts.
+    RoomState hall = RoomOf(90, 20, 32, {});
+    for (int n = 0; n < 30; ++n)
+        hall.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(
+            TRadiatorInfo{1, 6, 1.5 + 3 * n, n % 2 ? 20.0 : 0.0, n % 2 ? -90 * Deg : 90 * Deg, 35 * Deg}));
+    // Every switch typed at 00 on cables of all lengths: the carriers meet
+    // in every phase, and the settings by cable, the search's first start,
+    // already receive far more.
+    CablingPlan plan;
+    plan.Radiators.resize(30);
+    for (auto &r : plan.Radiators)
+        r.Switch = 0;
+    hall.Cabling = plan;
+    Load(std::move(hall));
+    const RuleSettings before = SettingsInUse(room);
+    CablingDialog dialog(form->Model(), form->Delays->Cache(), form.get());
+    form->Reception->AttachTo(dialog, form->Delays->Cache());
+    auto *row = dialog.findChild<ReceptionCablingRow *>();
+    ASSERT_NE(row, nullptr);
+    bool cancelled = false;
+    QTimer::singleShot(30, &dialog, [&] {
+        if (auto *progress = dialog.findChild<QProgressDialog *>()) {
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    QTest::mouseClick(row->Button_BestReception, Qt::LeftButton);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(SettingsInUse(room), before);
+    EXPECT_EQ(form->Model().UndoStack().count(), 0);
+    for (const auto &r : room.Cabling->Radiators)
+        EXPECT_EQ(r.Switch, 0);
 }
