@@ -31,20 +31,12 @@ inline void SinCosTurns(double t, double &sine, double &cosine)
         x2 * 0.5 *
             (1 - x2 * (1.0 / 12) *
                      (1 - x2 * (1.0 / 30) * (1 - x2 * (1.0 / 56) * (1 - x2 * (1.0 / 90) * (1 - x2 * (1.0 / 132))))));
-    switch (static_cast<long long>(q) & 3) {
-    case 0:
-        sine = s, cosine = c;
-        break;
-    case 1:
-        sine = c, cosine = -s;
-        break;
-    case 2:
-        sine = -s, cosine = -c;
-        break;
-    default:
-        sine = -c, cosine = s;
-        break;
-    }
+    // The quarter turns without a branch: their count is as good as random
+    // from one radiator to the next.
+    const long long quarters = static_cast<long long>(q);
+    const bool odd = quarters & 1;
+    sine = (odd ? c : s) * double(1 - (quarters & 2));
+    cosine = (odd ? s : c) * double(1 - ((quarters + 1) & 2));
 }
 
 MarginClass ClassOf(double level, const double *threshold)

@@ -106,16 +106,14 @@ void ReceptionMap::Fill(const ReceptionField &field, const RasterFrame &frame, u
     FClassed = classed;
     FFilled = true;
     DropDrag();
+    FLastIndex = NoRadiator;
     SummariseBlocks();
 }
 
 void ReceptionMap::DropDrag()
 {
+    // The buffers stay for the next drag; their content is void.
     FDragged = NoRadiator;
-    FSlot.clear();
-    FSlot.shrink_to_fit();
-    FSums.clear();
-    FSums.shrink_to_fit();
     FSlots = 0;
 }
 
@@ -171,15 +169,24 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadia
 PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, const ReceptionRadiator &before,
                                const ReceptionRadiator &after, unsigned threads)
 {
-    if (index != FDragged || index == NoRadiator)
+    // The second edit of one radiator in a row starts keeping the others'
+    // light: a single edit costs nothing for it.
+    const bool again = index != NoRadiator && index == FLastIndex && index < field.Room().Radiators.size();
+    FLastIndex = index;
+    if (!again) {
         DropDrag();
-    const std::size_t carriers = field.Carriers();
-    if (index != NoRadiator && index < field.Room().Radiators.size() && FSlot.empty()) {
+    } else if (FDragged == NoRadiator) {
+        const std::size_t carriers = field.Carriers();
         FDragged = index;
         FSlot.assign(FClasses.size(), -1);
-        // At most some 48 MB of sums; pixels beyond are classed afresh.
-        FMostSlots = std::int32_t(std::min<std::size_t>(FClasses.size(), 6000000 / std::max<std::size_t>(1, carriers)));
-        FSums.resize(std::size_t(FMostSlots) * 2 * carriers);
+        // At most some 48 MB of sums, taken from the system only as pixels
+        // use them; pixels beyond are classed afresh.
+        const std::size_t slots = std::min<std::size_t>(FClasses.size(), 3000000 / std::max<std::size_t>(1, carriers));
+        if (slots * 2 * carriers > FSumsSize) {
+            FSumsSize = slots * 2 * carriers;
+            FSums.reset(new double[FSumsSize]);
+        }
+        FMostSlots = std::int32_t(slots);
         FSlots = 0;
     }
     const bool keep = FDragged != NoRadiator;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "footprint/PlotFrame.h"
@@ -51,10 +52,11 @@ public:
     PixelRect Update(const ReceptionField &field, const ReceptionRadiator &before, const ReceptionRadiator &after,
                      unsigned threads = 0);
 
-    // The same for the radiator at index `changed`. Edits of one radiator in
-    // a row (a drag) keep, per pixel they class again, the sum of all the
-    // other radiators' light, so that later steps add that one radiator
-    // alone; an edit of another radiator, or Fill, drops them.
+    // The same for the radiator at index `changed`. From the second edit of
+    // one radiator in a row (a drag) on, the map keeps, per pixel it classes
+    // again, the sum of all the other radiators' light, so that later steps
+    // add that one radiator alone; an edit of another radiator, an Update
+    // without index, or Fill drops them.
     PixelRect Update(const ReceptionField &field, std::size_t changed, const ReceptionRadiator &before,
                      const ReceptionRadiator &after, unsigned threads = 0);
 
@@ -86,7 +88,9 @@ private:
     static constexpr std::size_t NoRadiator = SIZE_MAX;
     std::size_t FDragged = NoRadiator;
     std::vector<std::int32_t> FSlot;
-    std::vector<double> FSums;
+    std::unique_ptr<double[]> FSums;
+    std::size_t FSumsSize = 0;
+    std::size_t FLastIndex = NoRadiator; // of the last Update
     std::atomic<std::int32_t> FSlots{0};
     std::int32_t FMostSlots = 0;
     std::size_t FClassed = 0;
