@@ -200,7 +200,8 @@ void ReceptionLayer::PaintMap(QImage &image, const PlotFrame &frame, const RoomS
     } else if (FMapRevision != FRevision) {
         const long changed = OnlyDifference(*FMapInput, field->Room());
         if (changed >= 0) {
-            recolour = FMap.Update(*field, FMapInput->Radiators[std::size_t(changed)],
+            // With the index, a drag's later steps add the dragged radiator alone.
+            recolour = FMap.Update(*field, std::size_t(changed), FMapInput->Radiators[std::size_t(changed)],
                                    field->Room().Radiators[std::size_t(changed)]);
         } else if (changed == -2) {
             FMap.Fill(*field, raster);
