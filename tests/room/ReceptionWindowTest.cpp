@@ -714,3 +714,30 @@ TEST_F(ReceptionWindow, CancelledSearchChangesNothing)
     for (const auto &r : room.Cabling->Radiators)
         EXPECT_EQ(r.Switch, 0);
 }
+
+TEST(ReceptionReport, CrowdedRoomGetsItsSentenceAndNoMap)
+{
+    RoomState piled = RoomOf(40, 30, 32, {});
+    for (int n = 0; n < 10000; ++n)
+        piled.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(TRadiatorInfo{1, 6, 20, 15, 0, 60 * Deg}));
+    const ReceptionReportData data = MakeReceptionReport(piled);
+    EXPECT_TRUE(data.TooCrowded);
+    EXPECT_EQ(data.Figure, QStringLiteral("Reception: too many overlaps"));
+    EXPECT_TRUE(data.CarrierLines.isEmpty());
+    EXPECT_TRUE(ReceptionMapImage(piled, 5, nullptr).isNull());
+    // The settings are told all the same: eight carriers at their defaults.
+    ASSERT_FALSE(data.Settings.isEmpty());
+    EXPECT_TRUE(data.Settings[0].startsWith(QStringLiteral("32 channels use 8 carriers: 1 at 2.25 MHz (default)")))
+        << data.Settings[0].toStdString();
+
+    // An ordinary room's picture: the floor in whole pixels at the scale
+    // asked, fewer where it would hold too many.
+    const RoomState two = TwoOnAWall();
+    double scale = 0;
+    const QImage map = ReceptionMapImage(two, 10, &scale);
+    EXPECT_EQ(scale, 10);
+    EXPECT_EQ(map.size(), QSize(300, 200));
+    const QImage small = ReceptionMapImage(two, 10, &scale, 600);
+    EXPECT_DOUBLE_EQ(scale, 1);
+    EXPECT_EQ(small.size(), QSize(30, 20));
+}
