@@ -17,14 +17,24 @@ unsigned Parts(unsigned threads, int rows)
     return std::clamp(wanted, 1u, unsigned(std::max(1, rows)));
 }
 
+// The raster's corner in pixels. A plot's frame puts metre 0 on a pixel's
+// centre, half a pixel from the corner; taken back to that half pixel, a
+// centre on the floor's edge (row 104 of a 12 m room at 13 px a metre from
+// row 260) comes out at the edge exactly, not a rounding beyond it.
+double CornerPixels(double corner, double scale)
+{
+    const double pixels = corner * scale, half = std::nearbyint(pixels * 2) / 2;
+    return std::abs(pixels - half) <= 1e-9 * std::max(1.0, std::abs(pixels)) ? half : pixels;
+}
+
 double PixelX(const RasterFrame &f, int i)
 {
-    return f.X0 + (i + 0.5) / f.Scale;
+    return (CornerPixels(f.X0, f.Scale) + (i + 0.5)) / f.Scale;
 }
 
 double PixelY(const RasterFrame &f, int j)
 {
-    return f.Y0 - (j + 0.5) / f.Scale;
+    return (CornerPixels(f.Y0, f.Scale) - (j + 0.5)) / f.Scale;
 }
 
 bool OnFloor(const ReceptionRoom &room, double x, double y)
