@@ -138,6 +138,8 @@ void CoverageView::Button_ReportClick()
     info.Date = QDate::currentDate();
     if (ReportUnderlay)
         info.Underlay = ReportUnderlay();
+    if (ReportReception)
+        info.Reception = ReportReception();
     SaveAsWithDialog(
         FWindow, FPrompts, options,
         [&](const QString &fileName, QString *error) {

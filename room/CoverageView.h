@@ -62,6 +62,8 @@ public:
     // What the report's plot has under it (the floor plan shown); unset or
     // empty, nothing.
     std::function<std::function<void(QPainter &, const VectorPlotView &)>()> ReportUnderlay;
+    // Whether the report shows the room's reception (the window's switch).
+    std::function<bool()> ReportReception;
 
     // The room model's notification: the figure is computed again at the
     // next paint that shows it, whatever changed.

@@ -155,6 +155,8 @@ void DelaysView::CheckBox_DelaysClick(bool checked)
 void DelaysView::Button_CablingClick()
 {
     CablingDialog dialog(FModel, FCache, FWindow, FChoice.get());
+    if (DialogAttachment)
+        DialogAttachment(dialog);
     RunModal(dialog);
 }
 

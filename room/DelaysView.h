@@ -26,6 +26,7 @@ class QPushButton;
 class QWidget;
 class RoomModel;
 class SwitchBasis;
+class CablingDialog;
 
 // The text of the Delays figure for a room as it is: the worst difference,
 // or why there is none.
@@ -63,6 +64,9 @@ public:
 
     // Fits the delay figure's text into its slot.
     void LayOutFigures();
+
+    // Adds to each Cabling dialog before it shows (the reception row).
+    std::function<void(CablingDialog &)> DialogAttachment;
 
     QPushButton *Button_Cabling;
     QCheckBox *CheckBox_Delays;

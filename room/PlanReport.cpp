@@ -22,6 +22,8 @@
 #include "platform/TColor.h"
 #include "room/CablingSchedule.h"
 #include "room/DelayHatch.h"
+#include "room/ReceptionLayer.h"
+#include "room/ReceptionReport.h"
 #include "room/TransmitterSymbol.h"
 
 namespace {
@@ -654,6 +656,119 @@ double Legend(Sheet &sheet, const QRectF &box, const LegendInput &in, bool draw)
     return std::max(heightA, heightB);
 }
 
+// The reception page: the plot with the margin map under its outlines and
+// markers, and below it the map's legend, the figures and their settings.
+void ReceptionPage(Sheet &sheet, const PlanReportGeometry &g, const RoomState &room, const PlanReportInfo &info,
+                   int pages)
+{
+    sheet.NewPage();
+    const QRectF content(g.Margin, g.Margin, g.Page.width() - 2 * g.Margin, g.Page.height() - 2 * g.Margin);
+    const double top = ScheduleHeading(sheet, g, QStringLiteral("Reception \u2014 "), ProjectName(info),
+                                       !ShownField(info.Fields.Project).isEmpty(), DateText(info.Date), pages);
+    const ReceptionReportData data = MakeReceptionReport(room);
+
+    const QFont font = ReportFont(LegendSize, false);
+    const QFont figure = ReportFont(ValueSize, true);
+    const double line = sheet.LineSpacing(font), figureLine = sheet.LineSpacing(figure);
+    const double gutter = 14;
+    const double columnA = (content.width() - gutter) * 0.4;
+    const double columnB = content.width() - gutter - columnA;
+    const double symbol = 34, symbolGap = 6, entry = 14 + 3;
+    const MarginClass classes[] = {MarginClass::NotReceived, MarginClass::Low, MarginClass::Medium, MarginClass::High};
+    const QString classTexts[] = {
+        QStringLiteral("Not received: some carrier below the ambient factor"),
+        QStringLiteral("Received on every carrier with 0 to 3 dB to spare on the weakest"),
+        QStringLiteral("3 to 6 dB to spare"),
+        QStringLiteral("More than 6 dB to spare"),
+    };
+    const double heightA = 4 * entry + (room.Cabling ? entry : 0) + line * 2 + 7;
+    double heightB = figureLine;
+    QStringList paragraphs = data.CarrierLines;
+    if (!data.AllLine.isEmpty())
+        paragraphs << data.AllLine;
+    if (data.TooCrowded)
+        paragraphs << QStringLiteral("The radiators' footprints overlap in too many pairs for reception figures.");
+    const qsizetype figureLines = paragraphs.size();
+    paragraphs << data.Settings;
+    for (const QString &text : paragraphs)
+        heightB += 3 + sheet.Wrap(text, font, columnB).size() * line;
+    const double band = std::max(heightA, heightB);
+    const double bandTop = content.bottom() - band;
+    const QRectF plotArea(content.left(), top, content.width(), bandTop - 10 - top);
+
+    VectorPlotStyle style;
+    style.LabelFont = ReportFont(PlotLabelSize, true);
+    style.NumberFont = ReportFont(NumberSize, true);
+    style.UnitsPerPoint = DevicePerPoint;
+    style.Underlay = info.Underlay;
+    const VectorPlotView view =
+        FitVectorPlot(Sheet::D(plotArea), room.RoomLength, room.RoomWidth, style, &sheet.Writer());
+    // Six pixels to a millimetre of paper: the classes' edges read as lines.
+    const double mmPerMetre = view.UnitsPerMetre / DevicePerPoint / Millimetre;
+    double scale = 1;
+    const QImage map = ReceptionMapImage(room, mmPerMetre * 6, &scale);
+    const bool seeThrough = bool(info.Underlay);
+    style.FloorMarks = [&map, scale, seeThrough](QPainter &p, const VectorPlotView &v) {
+        if (map.isNull())
+            return;
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (seeThrough)
+            p.setOpacity(0.6); // the floor plan's lines show through, as under the tint
+        p.drawImage(QRectF(v.Origin.x(), v.Origin.y() - map.height() / scale * v.UnitsPerMetre,
+                           map.width() / scale * v.UnitsPerMetre, map.height() / scale * v.UnitsPerMetre),
+                    map);
+        p.restore();
+    };
+    if (room.Cabling) {
+        const CablingPlan plan = *room.Cabling;
+        style.Overlay = [plan](QPainter &p, const VectorPlotView &v) {
+            PaintVectorTransmitter(p, v, DevicePerPoint, plan.TransmitterX, plan.TransmitterY);
+        };
+    }
+    std::vector<VectorPlotText> plotTexts;
+    PaintVectorPlot(sheet.Painter(), view, GridOutline{GridOutline::Room, room.RoomLength, room.RoomWidth}, style,
+                    room.RadiatorList, room.Channels, &plotTexts);
+    for (const VectorPlotText &t : plotTexts)
+        sheet.Record(QRectF(t.Box.topLeft() / DevicePerPoint, t.Box.size() / DevicePerPoint), t.Text, t.Font);
+    sheet.Line(QPointF(content.left(), bandTop - 5), QPointF(content.right(), bandTop - 5), 0.5,
+               QColor(0x80, 0x80, 0x80));
+
+    // Column A: the classes' swatches, the transmitter, the scale.
+    QPainter &p = sheet.Painter();
+    double y = bandTop;
+    auto swatchEntry = [&](const QString &text, const auto &drawSymbol) {
+        drawSymbol(QRectF(content.left(), y, symbol, 14));
+        sheet.Text(QRectF(content.left() + symbol + symbolGap, y, columnA - symbol - symbolGap, 14), text, font);
+        y += entry;
+    };
+    for (int c = 0; c < 4; ++c)
+        swatchEntry(classTexts[c], [&](const QRectF &r) {
+            p.setPen(QPen(QColor(0x60, 0x60, 0x60), Sheet::D(0.3)));
+            p.setBrush(QColor::fromRgb(ReceptionClassColor(classes[c])));
+            p.drawRect(Sheet::D(r.adjusted(0, 1, 0, -1)));
+        });
+    if (room.Cabling)
+        swatchEntry(QStringLiteral("The transmitter, at X %1 m, Y %2 m")
+                        .arg(Fixed(room.Cabling->TransmitterX, 2), Fixed(room.Cabling->TransmitterY, 2)),
+                    [&](const QRectF &r) {
+                        VectorPlotView at;
+                        at.Origin = Sheet::D(QPointF(r.left() + 6, r.center().y()));
+                        PaintVectorTransmitter(p, at, DevicePerPoint, 0, 0);
+                    });
+    ScaleBar(sheet, content.left(), y, columnA, view.ScaleDenominator, QPageSize(info.Page).name());
+
+    // Column B: the figure, each carrier's share, the settings.
+    const double xb = content.left() + columnA + gutter;
+    y = bandTop;
+    sheet.Text(QRectF(xb, y, columnB, figureLine), data.Figure, figure);
+    y += figureLine;
+    for (qsizetype k = 0; k < paragraphs.size(); ++k) {
+        y += 3;
+        y += sheet.Paragraph(xb, y, columnB, paragraphs[k], k < figureLines ? ReportFont(LegendSize, true) : font);
+    }
+}
+
 } // namespace
 
 QString ModelName(std::int32_t rType)
@@ -695,10 +810,10 @@ PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page)
     return g;
 }
 
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page)
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page, bool reception)
 {
     const auto per = std::size_t(std::max(1, ReportGeometry(page).RowsPerPage));
-    return 1 + int((radiators + per - 1) / per);
+    return 1 + (reception ? 1 : 0) + int((radiators + per - 1) / per);
 }
 
 bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error, const QString &planFile)
@@ -754,7 +869,8 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     painter.setRenderHint(QPainter::Antialiasing, true);
     Sheet sheet(writer, painter, texts);
     const std::vector<PlanReportRow> rows = PlanReportRows(room);
-    const int pages = PlanReportPages(rows.size(), info.Page);
+    const bool reception = ReportShowsReception(room, info.Reception);
+    const int pages = PlanReportPages(rows.size(), info.Page, reception);
     const QString paper = QPageSize(info.Page).name();
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
 
@@ -807,6 +923,9 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     TitleBlock(sheet,
                QRectF(titleBlock.left(), content.bottom() - TitleBlockHeight(), TitleBlockWidth, TitleBlockHeight()),
                info, pages);
+
+    if (reception)
+        ReceptionPage(sheet, g, room, info, pages);
 
     // The schedule, across the page, its heads on every page; a cabled
     // room's cables and switches close each radiator's row.

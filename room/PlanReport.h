@@ -6,7 +6,8 @@
 // block (project, site, planner, revision, date, file, unsaved changes).
 // Then the radiator schedule in Setup's column order, filled top to bottom
 // with its heading on every page. A cabled room's plot also shows the
-// transmitter and the delay map, and its cabling schedule follows.
+// transmitter and the delay map, and its cabling schedule follows. With
+// reception, a page with the margin map, its legend and figures comes second.
 
 #include <QByteArray>
 #include <QDate>
@@ -51,9 +52,9 @@ struct PlanReportGeometry {
 };
 PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page);
 
-// Pages the report takes: the plot page, then the schedule (a cabled room's
-// cables and switches in the same rows).
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4);
+// Pages the report takes: the plot page, the reception page where there is
+// one, then the schedule (a cabled room's cables and switches in the same rows).
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4, bool reception = false);
 
 // What the title block says besides the room.
 struct PlanReportInfo {
@@ -65,6 +66,9 @@ struct PlanReportInfo {
     // The floor plan under the plot, placed by the plot's metres; the tint
     // then lets it show through. Empty: no plan.
     std::function<void(QPainter &, const VectorPlotView &)> Underlay;
+    // Adds the reception page (its map, legend and figures). A room with
+    // reception settings has it anyway.
+    bool Reception = false;
 };
 
 // A text the report wrote: its page (from 1), its box in points from the

@@ -267,6 +267,19 @@ void RoomModel::SetFloorPlan(const std::optional<FloorPlanSettings> &plan)
         }));
 }
 
+void RoomModel::SetReception(const ReceptionSettings &settings, int mergeKey, bool typed)
+{
+    if (FRoom.Reception ? *FRoom.Reception == settings : settings == ReceptionSettings{})
+        return;
+    FUndo.push(new ValueCommand<std::optional<ReceptionSettings>>(
+        *this, QStringLiteral("Reception"), 9, -1, FRoom.Reception, settings,
+        [](RoomModel &model, int, const std::optional<ReceptionSettings> &value, bool typed) {
+            model.FRoom.Reception = value;
+            model.Notify({RoomChange::Reception, -1, 0, typed});
+        },
+        mergeKey, typed));
+}
+
 void RoomModel::ReplaceAll(RoomState room)
 {
     FUndo.clear();

@@ -23,7 +23,8 @@ struct RoomChange {
         Room,     // size, height or channels
         Reset,    // all of it (Open)
         Cabling,  // the cabling plan: transmitter, cables, settings
-        Plan      // the floor plan's settings
+        Plan,     // the floor plan's settings
+        Reception // the carriers' frequencies and the ambient factor
     } kind = List;
     int Index = -1;
     int Delta = 0;
@@ -76,6 +77,9 @@ public:
     void SetCabling(const CablingPlan &plan, int mergeKey = 0, bool typed = false);
     // The floor plan under the room (none = no plan), one undo step.
     void SetFloorPlan(const std::optional<FloorPlanSettings> &plan);
+    // The carriers and the ambient factor; a room without the section gets
+    // one, and undo takes it away again. Merges as an edit does.
+    void SetReception(const ReceptionSettings &settings, int mergeKey = 0, bool typed = false);
     // Open: the room becomes the one given, saved, and the history is cleared.
     void ReplaceAll(RoomState room);
 

@@ -29,6 +29,7 @@
 #include "room/PlanUnderlay.h"
 #include "room/PlotGestures.h"
 #include "room/ProjectFile.h"
+#include "room/ReceptionView.h"
 #include "room/ReportFieldsDialog.h"
 #include "room/SelectionRing.h"
 #include "room/TForm2.h"
@@ -132,6 +133,7 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     Gestures = new PlotGestures(*FModel, PaintBox1, this);
     // After the gestures: its filter sees a press on the transmitter first.
     TransmitterGesture = new TransmitterDrag(*FModel, PaintBox1, this);
+    CreateReceptionView();
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
     // The figure learns of a change before the repaint that shows it.
     connect(FModel, &RoomModel::Changed, Coverage, &CoverageView::RoomChanged);
@@ -264,12 +266,13 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
     // With nothing under the plot, the plot fills in the background itself
     // where it is not drawn over anyway.
     PaintRegion region{area, background};
-    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown()) {
+    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown() || Reception->Shown()) {
         QPainter(&image).fillRect(area, QColor::fromRgb(background));
         region.Plain.reset();
     }
     PlanLayer->Paint(image, frame, background);
     Coverage->Paint(image, frame, PlanLayer->Shown());
+    Reception->Paint(image, frame, PlanLayer->Shown());
     Delays->PaintHatch(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines, region);
@@ -298,7 +301,7 @@ void TForm1::RepaintChanged(const RoomChange &change)
     // marker and ring are painted again. The layers under the plot follow
     // every radiator.
     if (change.kind == RoomChange::Radiator && isVisible() && !PlanLayer->Shown() && !Coverage->Shown() &&
-        !Delays->Shown()) {
+        !Delays->Shown() && !Reception->Shown()) {
         const QSize box = PaintBox1->size();
         const PlotFrame frame =
             ComputePlotFrame(box.width(), box.height(), FRoom.RoomLength, FRoom.RoomWidth, RoomLayout);
@@ -315,6 +318,17 @@ void TForm1::RepaintChanged(const RoomChange &change)
         }
     }
     PaintBox1->repaint();
+}
+
+void TForm1::CreateReceptionView()
+{
+    // After the plot's gestures: its filter sees the plot's tooltips first.
+    Reception = new ReceptionView(this, *FModel, PaintBox1, [this] { PaintBox1->repaint(); });
+    // Its check box sits where the coverage figure's text never reaches.
+    Coverage->Label_Coverage->resize(Reception->CheckBox_Reception->x() - 4 - Coverage->Label_Coverage->x(),
+                                     Coverage->Label_Coverage->height());
+    Delays->DialogAttachment = [this](CablingDialog &dialog) { Reception->AttachTo(dialog, Delays->Cache()); };
+    Coverage->ReportReception = [this] { return Reception->Shown(); };
 }
 
 void TForm1::Button_SetupClick()

@@ -27,6 +27,7 @@ class PlotGestures;
 class DelaysView;
 class TransmitterDrag;
 class PlanUnderlay;
+class ReceptionView;
 
 class TForm1 : public QWidget
 {
@@ -57,6 +58,7 @@ public:
     DelaysView *Delays = nullptr;        // cabling dialog, delay hatch and figure, the transmitter
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
     PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
+    ReceptionView *Reception;            // the margin map, its legend and figure, the reception settings
 
     void FormCreate();
     void FormDestroy();
@@ -106,6 +108,7 @@ private:
     // The selection ring belongs to the window: prints and bitmaps go without it.
     template <typename Job>
     void WithoutSelectionRing(Job job);
+    void CreateReceptionView();
 
     RoomState &FRoom;
     RoomModel *FModel;
