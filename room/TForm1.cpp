@@ -167,6 +167,7 @@ QList<QWidget *> TForm1::AddedTabOrder() const
             Delays->Button_Cabling,
             PlanLayer->Button_FloorPlan,
             Coverage->CheckBox_Coverage,
+            Reception->CheckBox_Reception,
             Coverage->Button_Report,
             PaintBox1};
 }
@@ -175,6 +176,7 @@ void TForm1::SetUpKeyboard()
 {
     // The design's buttons have no mnemonics; these letters are none of
     // their initials (S, O, P, C) and none of each other's.
+    // Reception's letter is E (its own view sets the text).
     Delays->CheckBox_Delays->setText(QStringLiteral("&Delays"));
     Delays->Button_Cabling->setText(QStringLiteral("Ca&bling..."));
     PlanLayer->Button_FloorPlan->setText(QStringLiteral("&Floor plan..."));

@@ -28,6 +28,7 @@
 #include "room/DelaysView.h"
 #include "room/PlanUnderlay.h"
 #include "room/PlotGestures.h"
+#include "room/ReceptionView.h"
 #include "room/TForm1.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
@@ -135,6 +136,7 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
     };
     const bool delaysBefore = form->Delays->CheckBox_Delays->isChecked();
     const bool coverageBefore = form->Coverage->CheckBox_Coverage->isChecked();
+    const bool receptionBefore = form->Reception->CheckBox_Reception->isChecked();
 
     const struct {
         QAbstractButton *control;
@@ -147,6 +149,8 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         {form->PlanLayer->Button_FloorPlan, Qt::Key_F, [&] { return floorPlanAsked; }},
         {form->Coverage->CheckBox_Coverage, Qt::Key_V,
          [&] { return form->Coverage->CheckBox_Coverage->isChecked() != coverageBefore; }},
+        {form->Reception->CheckBox_Reception, Qt::Key_E,
+         [&] { return form->Reception->CheckBox_Reception->isChecked() != receptionBefore; }},
         {form->Coverage->Button_Report, Qt::Key_R, [&] { return titleBlockAsked; }},
     };
     QString letters;
