@@ -1,6 +1,7 @@
 #include "room/ProjectFile.h"
 #include "room/ReceptionSection.h"
 #include "room/ReportFields.h"
+#include "room/VenueSection.h"
 
 #include "platform/FileAccess.h"
 
@@ -50,6 +51,11 @@ bool IsProject(const TIniFile &ini)
 
 ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
 {
+    return ReadProject(ini, room, nullptr);
+}
+
+ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room, QString *error)
+{
     if (ini.Status() == TIniFile::LoadStatus::Failed)
         return ProjectReadResult::CannotRead;
 
@@ -87,6 +93,13 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
         read.Channels = 4;
     read.Cabling = ReadCablingPlan(ini, count);
     read.Reception = ReadReceptionSettings(ini);
+    VenueRead venue = ReadVenue(ini, separator);
+    if (!venue.Error.isEmpty()) {
+        if (error)
+            *error = venue.Error;
+        return ProjectReadResult::CannotRead;
+    }
+    read.Venue = std::move(venue.Read);
     if (ini.SectionExists(QStringLiteral("Report")))
         read.Report = ReadReportFields(ini);
     // The plan's keys are read even when the plan cannot be: a save writes them back.
@@ -110,7 +123,7 @@ ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString 
             *error = ini.LoadError();
         return ProjectReadResult::CannotRead;
     }
-    return ReadProject(ini, room);
+    return ReadProject(ini, room, error);
 }
 
 bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFileName)
@@ -140,6 +153,8 @@ bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFi
         ok = WriteReportFields(ini, *room.Report);
     if (ok && room.Reception)
         ok = WriteReceptionSettings(ini, *room.Reception);
+    if (ok && room.Venue)
+        ok = WriteVenue(ini, *room.Venue);
     // A plan taken away leaves its section naming no file: INI writes delete nothing.
     if (ok && (room.Plan || ini.SectionExists(QStringLiteral("FloorPlan"))))
         ok = WriteFloorPlanSettings(ini, room.Plan.value_or(FloorPlanSettings{}),
