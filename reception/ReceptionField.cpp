@@ -122,6 +122,11 @@ ReceptionField::ReceptionField(ReceptionRoom room) : FRoom(std::move(room))
             FOffsetTurns[n * FN + k] = turns - std::floor(turns);
         }
     }
+    if (FRoom.Sight) {
+        FSights.resize(FRoom.Radiators.size());
+        for (const std::uint32_t n : FSending)
+            FSights[n] = FRoom.Sight->Prepare(FRoom.Radiators[n]);
+    }
     PlanCells();
 }
 
@@ -189,7 +194,7 @@ void ReceptionField::Add(std::uint32_t n, double x, double y, double *re, double
         atRadiator = true;
         return;
     }
-    if (!ReceptionReaches(FRoom, r, x, y))
+    if (!FSights.empty() && !FSights[n]->Sees(x, y))
         return;
     const double d = RadiatorDistance(r, x, y);
     const double *offset = &FOffsetTurns[std::size_t(n) * FN];
@@ -278,7 +283,7 @@ PointReception ReceptionField::At(double x, double y, std::size_t strongest) con
                                          [&](double level) { return level >= FRoom.Ambient; });
     for (const std::uint32_t n : FSending) {
         const double s = RelativeIrradiance(FRoom.Radiators[n], x, y);
-        if (s > 0 && (std::isinf(s) || ReceptionReaches(FRoom, FRoom.Radiators[n], x, y)))
+        if (s > 0 && (std::isinf(s) || FSights.empty() || FSights[n]->Sees(x, y)))
             out.Strongest.push_back({n, s});
     }
     const std::size_t keep = std::min(strongest, out.Strongest.size());

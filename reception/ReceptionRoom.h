@@ -80,6 +80,17 @@ public:
     virtual ~ReceptionSight() = default;
     // Whether the straight line from the radiator to (x, y) on the plane is clear.
     virtual bool Sees(const ReceptionRadiator &radiator, double x, double y) const = 0;
+
+    // One radiator's view made ready for many points (what can stand in its
+    // way, sorted out once); the same answers as Sees. It lives no longer
+    // than the sight that made it.
+    class Prepared
+    {
+    public:
+        virtual ~Prepared() = default;
+        virtual bool Sees(double x, double y) const = 0;
+    };
+    virtual std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &radiator) const = 0;
 };
 
 // The floor is 0..Length along X and 0..Width along Y.
