@@ -64,6 +64,17 @@ public:
     // than that cannot change the class. +infinity at a radiator.
     MarginClass ClassAt(double x, double y, double &slack) const;
 
+    // The sums Σ s_n exp(-i φ_nk) over every radiator but `skip`, per
+    // carrier into re and im (all of them: no early stop). False where
+    // another radiator sits at p.
+    bool SumsWithout(double x, double y, std::uint32_t skip, double *re, double *im) const;
+
+    // Radiator n's own terms added to re and im; false where it sits at p.
+    bool AddLight(std::uint32_t n, double x, double y, double *re, double *im) const;
+
+    // The class and slack of sums that hold every radiator.
+    MarginClass ClassOfSums(const double *re, const double *im, double &slack) const;
+
 private:
     void PlanCells();
     void Add(std::uint32_t n, double x, double y, double *re, double *im, bool &atRadiator) const;

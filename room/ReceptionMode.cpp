@@ -49,9 +49,11 @@ bool Crowded(const ReceptionRoom &room, const QString &projectFile, QTextStream 
 {
     if (!ReceptionTooCrowded(room))
         return false;
-    Fail(err, QStringLiteral("the footprints in \"%1\" overlap in more than %2 pairs, too many for reception figures")
+    Fail(err, QStringLiteral("\"%1\" has too many radiators lighting the same floor for reception figures (more "
+                             "than %2 overlapping pairs of footprints, or %3 radiators at one point)")
                   .arg(projectFile)
-                  .arg(MaxReceptionPairs));
+                  .arg(MaxReceptionPairs)
+                  .arg(MaxRadiatorsAtAPoint));
     return true;
 }
 

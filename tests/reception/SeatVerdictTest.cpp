@@ -9,6 +9,7 @@
 #include <random>
 
 #include "reception/LineOfSight.h"
+#include "reception/ReceptionMap.h"
 #include "reception/ReceptionShares.h"
 #include "reception/SeatVerdict.h"
 #include "reception/VenueShares.h"
@@ -322,6 +323,41 @@ TEST(Shadows, FallOnTheFieldTheMapAndTheShares)
     // The shares count the shadows: less of the hall receives.
     const ReceptionShares withShadows = ComputeReceptionShares(field), without = ComputeReceptionShares(open);
     EXPECT_LT(withShadows.AllPercent, without.AllPercent - 0.5);
+}
+
+// A radiator dragged past the pillars step by step: the map kept up to date
+// after each edit is the map filled afresh, shadows and all.
+TEST(Shadows, MapAfterEachDragStepAsFilledAfresh)
+{
+    const CaseRoom room = Hall();
+    const Venue venue = HallVenue(0, 1);
+    const std::shared_ptr<const ReceptionSight> sight = MakeObstacleSight(venue);
+    const RasterFrame frame{300, 200, 0, 20, 10};
+    CaseRoom moved = room;
+    ReceptionRoom model = moved.Model();
+    model.Sight = sight;
+    auto field = std::make_unique<ReceptionField>(model);
+    ReceptionMap kept;
+    kept.Fill(*field, frame, 2);
+    for (int step = 0; step < 12; ++step) {
+        const ReceptionRadiator before = field->Room().Radiators[2];
+        moved.mounts[2].x += 1.5;
+        moved.mounts[2].y += 0.7;
+        model = moved.Model();
+        model.Sight = sight;
+        field = std::make_unique<ReceptionField>(model);
+        // Dragging: by index, as the window does, and every other step without.
+        if (step % 2)
+            kept.Update(*field, 2, before, field->Room().Radiators[2], 2);
+        else
+            kept.Update(*field, before, field->Room().Radiators[2], 2);
+        ReceptionMap fresh;
+        fresh.Fill(*field, frame, 2);
+        std::size_t differ = 0;
+        for (std::size_t p = 0; p < fresh.Classes().size(); ++p)
+            differ += fresh.Classes()[p] != kept.Classes()[p];
+        EXPECT_EQ(differ, 0u) << "step " << step;
+    }
 }
 
 TEST(VenueShares, OutlineAndAreasAgainstAPlainGrid)
