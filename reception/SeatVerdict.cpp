@@ -75,7 +75,13 @@ SeatVerdicts::SeatVerdicts(ReceptionRoom room, const Venue &venue)
     FVerdicts.assign(count, SeatVerdict{});
 }
 
-SeatVerdicts::Light SeatVerdicts::LightAt(std::size_t seat, const ReceptionRadiator &r) const
+SeatVerdicts::View SeatVerdicts::Prepare(const ReceptionRadiator &r) const
+{
+    return FRoom.Sight && r.Sends ? FRoom.Sight->Prepare(r) : nullptr;
+}
+
+SeatVerdicts::Light SeatVerdicts::LightAt(std::size_t seat, const ReceptionRadiator &r,
+                                          const ReceptionSight::Prepared *view) const
 {
     const double x = FSeats[seat].X, y = FSeats[seat].Y;
     const double s = RelativeIrradiance(r, x, y);
@@ -83,7 +89,7 @@ SeatVerdicts::Light SeatVerdicts::LightAt(std::size_t seat, const ReceptionRadia
         return {};
     if (std::isinf(s))
         return {0, true};
-    if (!ConeSees(FCones[seat], r, x, y) || !ReceptionReaches(FRoom, r, x, y))
+    if (!ConeSees(FCones[seat], r, x, y) || (view ? !view->Sees(x, y) : !ReceptionReaches(FRoom, r, x, y)))
         return {};
     return {s, false};
 }
@@ -105,7 +111,7 @@ void SeatVerdicts::RankAll(std::size_t seat)
     FFirst[seat] = FSecond[seat] = -1;
     FFirstS[seat] = FSecondS[seat] = 0;
     for (std::size_t n = 0; n < FRoom.Radiators.size(); ++n) {
-        const Light light = LightAt(seat, FRoom.Radiators[n]);
+        const Light light = LightAt(seat, FRoom.Radiators[n], n < FViews.size() ? FViews[n].get() : nullptr);
         const double s = light.AtSeat ? INFINITY : light.S;
         if (!(s > 0))
             continue;
@@ -155,6 +161,9 @@ void SeatVerdicts::Judge(std::size_t seat)
 
 void SeatVerdicts::Compute(unsigned threads)
 {
+    FViews.clear();
+    for (const ReceptionRadiator &r : FRoom.Radiators)
+        FViews.push_back(Prepare(r));
     ForSeats(FSeats.size(), threads, [&](std::size_t seat) {
         std::fill_n(&FRe[seat * FN], FN, 0.0);
         std::fill_n(&FIm[seat * FN], FN, 0.0);
@@ -163,7 +172,7 @@ void SeatVerdicts::Compute(unsigned threads)
         FFirstS[seat] = FSecondS[seat] = 0;
         for (std::size_t n = 0; n < FRoom.Radiators.size(); ++n) {
             const ReceptionRadiator &r = FRoom.Radiators[n];
-            const Light light = LightAt(seat, r);
+            const Light light = LightAt(seat, r, FViews[n].get());
             const double s = light.AtSeat ? INFINITY : light.S;
             if (!(s > 0))
                 continue;
@@ -193,9 +202,12 @@ std::size_t SeatVerdicts::Update(std::size_t n, const ReceptionRadiator &after, 
     // The seats are judged against the new record; the old one is taken
     // out by its own light, computed as it was added.
     FRoom.Radiators[n] = after;
+    FViews.resize(FRoom.Radiators.size());
+    const View oldView = std::move(FViews[n]);
+    FViews[n] = Prepare(after);
     std::vector<std::uint8_t> touched(FSeats.size(), 0);
     ForSeats(FSeats.size(), threads, [&](std::size_t seat) {
-        const Light old = LightAt(seat, before), now = LightAt(seat, after);
+        const Light old = LightAt(seat, before, oldView.get()), now = LightAt(seat, after, FViews[n].get());
         if (!(old.S > 0) && !old.AtSeat && !(now.S > 0) && !now.AtSeat)
             return;
         touched[seat] = 1;

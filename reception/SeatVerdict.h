@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,7 +65,10 @@ private:
         double S = 0;        // s_n at the seat, 0 where it sees nothing of the radiator
         bool AtSeat = false; // the radiator stands on the seat itself
     };
-    Light LightAt(std::size_t seat, const ReceptionRadiator &r) const;
+    using View = std::unique_ptr<const ReceptionSight::Prepared>;
+    // view: the radiator's prepared view past the obstacles (null: ask the room's sight).
+    Light LightAt(std::size_t seat, const ReceptionRadiator &r, const ReceptionSight::Prepared *view) const;
+    View Prepare(const ReceptionRadiator &r) const;
     void AddPhasors(std::size_t seat, const ReceptionRadiator &r, double s, double sign);
     void Judge(std::size_t seat);
     void RankAll(std::size_t seat);
@@ -78,4 +82,5 @@ private:
     std::vector<std::int64_t> FFirst, FSecond; // strongest and second radiator, -1 none
     std::vector<double> FFirstS, FSecondS;
     std::vector<SeatVerdict> FVerdicts;
+    std::vector<View> FViews; // per radiator, with the room's sight
 };
