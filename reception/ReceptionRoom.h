@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "footprint/TRadiatorInfo.h"
+#include "reception/Venue.h"
 
 // Eight channel groups at most: 32 channels.
 inline constexpr int MaxCarriers = 8;
@@ -101,6 +102,9 @@ struct ReceptionRoom {
     std::vector<double> CarriersMHz;             // f_1..f_N
     double Ambient = DefaultAmbient;             // A
     std::shared_ptr<const ReceptionSight> Sight; // none: nothing blocks any light
+    // The venue's outline: the floor the shares and the best settings count
+    // once it has three corners; else the rectangle.
+    VenuePolygon Floor;
 };
 
 // Whether the radiator's light reaches (x, y) past everything in the room's way.

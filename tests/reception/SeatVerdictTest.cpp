@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 
+#include "reception/BestReception.h"
 #include "reception/LineOfSight.h"
 #include "reception/ReceptionMap.h"
 #include "reception/ReceptionShares.h"
@@ -403,6 +404,18 @@ TEST(VenueShares, OutlineAndAreasAgainstAPlainGrid)
         EXPECT_NEAR(shares.Area, area, 0.01 * area) << part.name;
     }
     EXPECT_DOUBLE_EQ(ComputeFloorShares(field, venue).Area, 480);
+    // A room given the outline as its floor: its shares are the outline's, and
+    // the best settings rank by points on it alone.
+    ReceptionRoom outlined = model;
+    outlined.Floor = venue.Outline;
+    const ReceptionField onOutline(outlined);
+    const ReceptionShares floorShares = ComputeReceptionShares(onOutline);
+    EXPECT_EQ(floorShares.AllPercent, ComputeFloorShares(field, venue).AllPercent);
+    EXPECT_DOUBLE_EQ(floorShares.FloorArea, 480);
+    const std::vector<FloorPoint> samples = ReceptionSamplePoints(outlined, 3000);
+    EXPECT_NEAR(double(samples.size()), 3000, 150);
+    for (const FloorPoint &p : samples)
+        ASSERT_TRUE(PolygonContains(venue.Outline, p.X, p.Y)) << p.X << ", " << p.Y;
     EXPECT_DOUBLE_EQ(ComputePolygonShares(field, {stalls, gallery}).Area > 0, true);
     // A polygon that encloses nothing has no figures, and no crash.
     const PolygonShares none = ComputePolygonShares(field, {{{0, 0}, {5, 5}, {10, 10}}});
