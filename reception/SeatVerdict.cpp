@@ -1,6 +1,7 @@
 #include "reception/SeatVerdict.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -254,4 +255,36 @@ std::size_t SeatVerdicts::ReceivedCount() const
 {
     return std::size_t(
         std::count_if(FVerdicts.begin(), FVerdicts.end(), [](const SeatVerdict &v) { return v.Received; }));
+}
+
+namespace {
+
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("nan");
+}
+
+} // namespace
+
+std::string SeatsText(const SeatVerdicts &verdicts, const std::vector<VenueSeat> &seats)
+{
+    const std::vector<SeatVerdict> &v = verdicts.Verdicts();
+    if (v.empty() || seats.size() != v.size())
+        return {};
+    std::size_t weakest = 0;
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (v[i].Margin < v[weakest].Margin)
+            weakest = i;
+    const std::size_t received = verdicts.ReceivedCount();
+    std::string text = "Seats: " + std::to_string(received) + " of " + std::to_string(v.size()) +
+                       " receive every carrier (" + Fixed(100.0 * double(received) / double(v.size()), 2) +
+                       " %), weakest " + seats[weakest].Label;
+    if (!v[weakest].Reached())
+        return text + " unreached";
+    std::string margin = Fixed(v[weakest].Margin, 1);
+    if (!margin.empty() && margin[0] == '-')
+        margin.replace(0, 1, "\u2212");
+    return text + " at " + margin + " dB";
 }

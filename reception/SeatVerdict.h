@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "reception/ReceptionRoom.h"
@@ -84,3 +85,9 @@ private:
     std::vector<SeatVerdict> FVerdicts;
     std::vector<View> FViews; // per radiator, with the room's sight
 };
+
+// The window's figure: "Seats: 392 of 394 receive every carrier (99.49 %),
+// weakest 12-7 at −1.8 dB" (a minus sign U+2212, '.' whatever the locale;
+// "weakest 12-7 unreached" where no radiator reaches that seat; the first
+// of equally weak seats). Empty for a venue without seats.
+std::string SeatsText(const SeatVerdicts &verdicts, const std::vector<VenueSeat> &seats);

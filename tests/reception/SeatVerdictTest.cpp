@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <numbers>
 #include <random>
 
@@ -147,6 +148,49 @@ TEST(SeatVerdict, EverySeatAsThePlainModelGivesIt)
     EXPECT_LT(received, 290);
     EXPECT_GT(shadowed, 30);
     EXPECT_GT(overlaps, 10);
+}
+
+TEST(SeatVerdict, FigureTextNamesTheCountAndTheWeakestSeat)
+{
+    const CaseRoom room = Hall();
+    struct Case {
+        const char *name;
+        Venue venue;
+    };
+    Venue far = HallVenue(3, 4);
+    far.Seats.push_back({29.9, 19.9, "corner", 45.0}); // looks away from every radiator
+    Venue lit;
+    lit.Seats = {{5, 5, "A", std::nullopt}, {6, 5, "B", std::nullopt}};
+    for (const Case &c : {Case{"hall", HallVenue(300, 5)}, Case{"unreached", far}, Case{"two", lit}}) {
+        ReceptionRoom model = room.Model();
+        model.Sight = MakeObstacleSight(c.venue);
+        SeatVerdicts verdicts(model, c.venue);
+        verdicts.Compute();
+        int received = 0;
+        std::size_t weakest = 0;
+        double low = INFINITY;
+        for (std::size_t i = 0; i < c.venue.Seats.size(); ++i) {
+            const ReferenceSeat ref = Reference(room, c.venue, c.venue.Seats[i]);
+            const double m = std::all_of(ref.s.begin(), ref.s.end(), [](double s) { return s == 0; })
+                                 ? -INFINITY
+                                 : 10 * std::log10(*std::min_element(ref.levels.begin(), ref.levels.end()));
+            received += m >= 0;
+            if (m < low || i == 0)
+                low = m, weakest = i;
+        }
+        char percent[32], margin[32];
+        std::snprintf(percent, sizeof percent, "%.2f", 100.0 * received / double(c.venue.Seats.size()));
+        std::snprintf(margin, sizeof margin, "%.1f", std::abs(low));
+        const std::string tail =
+            std::isinf(low) ? " unreached" : std::string(" at ") + (low < 0 ? "\u2212" : "") + margin + " dB";
+        EXPECT_EQ(SeatsText(verdicts, c.venue.Seats),
+                  "Seats: " + std::to_string(received) + " of " + std::to_string(c.venue.Seats.size()) +
+                      " receive every carrier (" + percent + " %), weakest " + c.venue.Seats[weakest].Label + tail)
+            << c.name;
+    }
+    SeatVerdicts none(room.Model(), Venue{});
+    none.Compute();
+    EXPECT_EQ(SeatsText(none, {}), "");
 }
 
 // One radiator 5 m from a seat at (10, 10), in a direction given relative
