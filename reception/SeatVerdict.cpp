@@ -288,3 +288,31 @@ std::string SeatsText(const SeatVerdicts &verdicts, const std::vector<VenueSeat>
         margin.replace(0, 1, "\u2212");
     return text + " at " + margin + " dB";
 }
+
+std::vector<AreaSeats> SeatsByArea(const SeatVerdicts &verdicts, const Venue &venue)
+{
+    std::vector<AreaSeats> out;
+    const std::vector<SeatVerdict> &v = verdicts.Verdicts();
+    for (const AudienceArea &area : venue.Areas) {
+        AreaSeats row{area.Name};
+        double sum = 0, low = INFINITY;
+        std::size_t reached = 0;
+        for (std::size_t i = 0; i < venue.Seats.size() && i < v.size(); ++i) {
+            if (!PolygonContains(area.Corners, venue.Seats[i].X, venue.Seats[i].Y))
+                continue;
+            ++row.Seats;
+            row.Received += v[i].Received ? 1 : 0;
+            if (!v[i].Reached())
+                continue;
+            ++reached;
+            sum += v[i].Margin;
+            low = std::min(low, v[i].Margin);
+        }
+        if (reached) {
+            row.MinMargin = low;
+            row.MeanMargin = sum / double(reached);
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}

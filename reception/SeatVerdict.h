@@ -91,3 +91,14 @@ private:
 // "weakest 12-7 unreached" where no radiator reaches that seat; the first
 // of equally weak seats). Empty for a venue without seats.
 std::string SeatsText(const SeatVerdicts &verdicts, const std::vector<VenueSeat> &seats);
+
+// Per audience area, for the report's table: its seats (those inside it;
+// a seat in two areas counts in both), how many receive every carrier, and
+// the least and the mean margin of those a radiator reaches (NaN where none
+// is).
+struct AreaSeats {
+    std::string Name;
+    std::size_t Seats = 0, Received = 0;
+    double MinMargin = NAN, MeanMargin = NAN;
+};
+std::vector<AreaSeats> SeatsByArea(const SeatVerdicts &verdicts, const Venue &venue);

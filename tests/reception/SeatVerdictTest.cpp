@@ -193,6 +193,47 @@ TEST(SeatVerdict, FigureTextNamesTheCountAndTheWeakestSeat)
     EXPECT_EQ(SeatsText(none, {}), "");
 }
 
+TEST(SeatVerdict, AreasTableCountsTheSeatsInsideEach)
+{
+    const CaseRoom room = Hall();
+    Venue venue = HallVenue(300, 5);
+    const VenuePolygon left{{0, 0}, {15, 0}, {15, 20}, {0, 20}}, middle{{10, 0}, {20, 0}, {20, 20}, {10, 20}};
+    venue.Areas = {{"Left", left}, {"Middle", middle}, {"Nowhere", {{40, 40}, {41, 40}, {41, 41}}}};
+    ReceptionRoom model = room.Model();
+    model.Sight = MakeObstacleSight(venue);
+    SeatVerdicts verdicts(model, venue);
+    verdicts.Compute();
+    const std::vector<AreaSeats> rows = SeatsByArea(verdicts, venue);
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t a = 0; a < 2; ++a) {
+        const double xLo = a == 0 ? 0 : 10, xHi = a == 0 ? 15 : 20;
+        std::size_t seats = 0, received = 0, reached = 0;
+        double low = INFINITY, sum = 0;
+        for (std::size_t i = 0; i < venue.Seats.size(); ++i) {
+            if (!(venue.Seats[i].X > xLo && venue.Seats[i].X < xHi))
+                continue;
+            ++seats;
+            const ReferenceSeat ref = Reference(room, venue, venue.Seats[i]);
+            const double weakest = *std::min_element(ref.levels.begin(), ref.levels.end());
+            received += weakest >= 1;
+            if (std::any_of(ref.s.begin(), ref.s.end(), [](double s) { return s > 0; })) {
+                ++reached;
+                low = std::min(low, 10 * std::log10(weakest));
+                sum += 10 * std::log10(weakest);
+            }
+        }
+        EXPECT_EQ(rows[a].Name, venue.Areas[a].Name);
+        EXPECT_EQ(rows[a].Seats, seats) << rows[a].Name;
+        EXPECT_EQ(rows[a].Received, received) << rows[a].Name;
+        EXPECT_NEAR(rows[a].MinMargin, low, 1e-9) << rows[a].Name;
+        EXPECT_NEAR(rows[a].MeanMargin, sum / double(reached), 1e-9) << rows[a].Name;
+    }
+    // The areas overlap: seats between x 10 and 15 count in both.
+    EXPECT_GT(rows[0].Seats + rows[1].Seats, venue.Seats.size() / 2);
+    EXPECT_EQ(rows[2].Seats, 0u);
+    EXPECT_TRUE(std::isnan(rows[2].MinMargin) && std::isnan(rows[2].MeanMargin));
+}
+
 // One radiator 5 m from a seat at (10, 10), in a direction given relative
 // to the seat's facing (0) and the plane: azimuth and elevation.
 struct ConeCase {
