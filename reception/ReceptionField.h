@@ -95,7 +95,7 @@ private:
     // Per radiator its view past the room's obstacles; empty without any.
     std::vector<std::unique_ptr<const ReceptionSight::Prepared>> FSights;
     double FThreshold[3] = {1, 1, 1}; // A, A 10^0.3, A 10^0.6
-    double FCellX0 = 0, FCellY0 = 0, FCellSize = 1;
+    double FCellSize = 1;
     int FCellsX = 0, FCellsY = 0;
     // Built on first use, so that a field made for one edit costs only the
     // cells its points ask for.
