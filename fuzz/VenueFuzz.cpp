@@ -28,8 +28,12 @@ void Section(const QByteArray &bytes)
     TIniFile out = TIniFile::FromBytes(QByteArray());
     Check(WriteVenue(out, v));
     const VenueRead back = ReadVenue(TIniFile::FromBytes(out.ToBytes()), QStringLiteral("."));
-    Check(back.Read.has_value() && back.Read->Seats.size() == v.Seats.size() &&
-          back.Read->Obstacles.size() == v.Obstacles.size() && back.Read->Areas.size() == v.Areas.size());
+    // A venue of nothing with the default cone writes no key at all.
+    if (!back.Read)
+        Check(v.Seats.empty() && v.Obstacles.empty() && v.Areas.empty() && v.Outline.empty());
+    else
+        Check(back.Read->Seats.size() == v.Seats.size() && back.Read->Obstacles.size() == v.Obstacles.size() &&
+              back.Read->Areas.size() == v.Areas.size());
     // A few seats and prisms through the figures: a radiator over the middle.
     Venue small = v;
     small.Seats.resize(std::min<std::size_t>(small.Seats.size(), 50));
