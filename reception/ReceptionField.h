@@ -92,7 +92,8 @@ private:
     double FSpacingPerMetre = 0;         // spacing / (1000 c)
     std::vector<double> FStepTurns;      // spacing offset_n / 1000, less whole turns
     std::vector<std::uint32_t> FSending; // radiators that send
-    // Per radiator its view past the room's obstacles; empty without any.
+    // Per radiator its view past the room's obstacles; empty without any, or
+    // where the room has too many radiators and obstacles to keep them.
     std::vector<std::unique_ptr<const ReceptionSight::Prepared>> FSights;
     double FThreshold[3] = {1, 1, 1}; // A, A 10^0.3, A 10^0.6
     double FCellSize = 1;
