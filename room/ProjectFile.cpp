@@ -1,12 +1,14 @@
 #include "room/ProjectFile.h"
 #include "room/ReceptionSection.h"
 #include "room/ReportFields.h"
+#include "room/VenueSection.h"
 
 #include "platform/FileAccess.h"
 
 #include "platform/NumberText.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <numbers>
@@ -59,24 +61,39 @@ const AddedSection AddedSections[] = {
      }},
     {"Reception", [](TIniFile &ini, const RoomState &room,
                      const QString &) { return !room.Reception || WriteReceptionSettings(ini, *room.Reception); }},
+    {"Venue",
+     [](TIniFile &ini, const RoomState &room, const QString &) { return !room.Venue || WriteVenue(ini, *room.Venue); }},
 };
 
 // Makes the file's section hold what the room holds: saved over another
 // project, none of that project's cabling, title block or plan may stay.
+// A key the room holds is one its writer gives, into an empty file or into
+// one that already has the section's keys (a writer may keep a key that
+// reads the same either way only where the file has it).
 bool WriteAddedSection(TIniFile &ini, const AddedSection &section, const RoomState &room,
                        const QString &projectFileName)
 {
     const QString name = QString::fromLatin1(section.name);
-    TIniFile own;
-    if (!section.write(own, room, projectFileName))
+    const QStringList present = ini.ReadSection(name);
+    TIniFile fresh, seen;
+    // A value no writer gives, so that the writer rewrites every key it keeps.
+    const QString stale = QStringLiteral("\x01");
+    for (const QString &key : present)
+        seen.WriteString(name, key, stale);
+    if (!section.write(fresh, room, projectFileName) || !section.write(seen, room, projectFileName))
         return false;
-    if (!own.SectionExists(name)) {
+    QSet<QString> keep;
+    for (const QString &key : fresh.ReadSection(name))
+        keep.insert(key.trimmed().toLower());
+    for (const QString &key : seen.ReadSection(name))
+        if (seen.ReadString(name, key, stale) != stale)
+            keep.insert(key.trimmed().toLower());
+    if (!fresh.SectionExists(name) && keep.isEmpty()) {
         ini.EraseSection(name);
         return true;
     }
-    const QStringList keep = own.ReadSection(name);
-    for (const QString &key : ini.ReadSection(name)) {
-        if (!keep.contains(key.trimmed(), Qt::CaseInsensitive))
+    for (const QString &key : present) {
+        if (!keep.contains(key.trimmed().toLower()))
             ini.DeleteKey(name, key);
     }
     // Written again rather than copied: values keep exactly what the writer gave them, quotes too.
@@ -127,6 +144,11 @@ bool IsProject(const TIniFile &ini)
 
 ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
 {
+    return ReadProject(ini, room, nullptr);
+}
+
+ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room, QString *error)
+{
     if (ini.Status() == TIniFile::LoadStatus::Failed)
         return ProjectReadResult::CannotRead;
 
@@ -165,6 +187,13 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
         read.Channels = 4;
     read.Cabling = ReadCablingPlan(ini, count);
     read.Reception = ReadReceptionSettings(ini);
+    VenueRead venue = ReadVenue(ini, separator);
+    if (!venue.Error.isEmpty()) {
+        if (error)
+            *error = venue.Error;
+        return ProjectReadResult::CannotRead;
+    }
+    read.Venue = std::move(venue.Read);
     if (ini.SectionExists(QStringLiteral("Report")))
         read.Report = ReadReportFields(ini);
     // The plan's keys are read even when the plan cannot be: a save writes them back.
@@ -188,7 +217,7 @@ ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString 
             *error = ini.LoadError();
         return ProjectReadResult::CannotRead;
     }
-    return ReadProject(ini, room);
+    return ReadProject(ini, room, error);
 }
 
 bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFileName)

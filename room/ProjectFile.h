@@ -1,7 +1,7 @@
 #pragma once
 // The room project file: INI text with a section "Room" (size, channels,
 // radiator count), a section "Radiators" (six keys per radiator, numbered
-// from 1) and, when the room has them, "Cabling", "Report", "Reception" and
+// from 1) and, when the room has them, "Cabling", "Report", "Reception", "Venue" and
 // "FloorPlan". Angles are degrees in the file and radians in memory. Reading
 // never half-changes a room: it fills a new RoomState and moves it in only
 // when the whole file could be taken.
@@ -30,6 +30,9 @@ bool IsProject(const TIniFile &ini);
 ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString *error = nullptr);
 ProjectReadResult ReadProjectBytes(const QByteArray &bytes, RoomState &room);
 ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room);
+// The same; a section refused for its size (the venue's) gives CannotRead
+// with the sentence in *error.
+ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room, QString *error);
 
 // Updates an existing file in place (its other keys, sections, comments and
 // line ends stay) or creates it; the file on disk is either the old one or
