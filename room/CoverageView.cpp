@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "platform/SaveAs.h"
 #include "platform/UserSettings.h"
+#include "room/BillOfMaterials.h"
 #include "room/DelaysView.h" // FitFigureLabel
 #include "room/PlanReport.h"
 
@@ -136,6 +137,7 @@ void CoverageView::Button_ReportClick()
         return;
     info.ProjectFile = project;
     info.Date = QDate::currentDate();
+    info.SparePercent = ReadSparePercentFile(project).value_or(DefaultSparePercent);
     if (ReportUnderlay)
         info.Underlay = ReportUnderlay();
     SaveAsWithDialog(

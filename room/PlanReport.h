@@ -6,7 +6,8 @@
 // block (project, site, planner, revision, date, file, unsaved changes).
 // Then the radiator schedule in Setup's column order, filled top to bottom
 // with its heading on every page. A cabled room's plot also shows the
-// transmitter and the delay map, and its cabling schedule follows.
+// transmitter and the delay map, and its cabling schedule follows. The bill
+// of materials closes the schedule.
 
 #include <QByteArray>
 #include <QDate>
@@ -52,8 +53,10 @@ struct PlanReportGeometry {
 PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page);
 
 // Pages the report takes: the plot page, then the schedule (a cabled room's
-// cables and switches in the same rows).
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4);
+// cables and switches in the same rows), then the bill of materials of
+// billLines lines on the schedule's last page, or on a page of its own where
+// that is full.
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4, std::size_t billLines = 0);
 
 // What the title block says besides the room.
 struct PlanReportInfo {
@@ -62,6 +65,7 @@ struct PlanReportInfo {
     bool Unsaved = false; // the room has changes its file does not hold
     QDate Date;
     QPageSize::PageSizeId Page = ReportPageSize();
+    double SparePercent = 10; // the bill of materials' allowance on the cable metres
     // The floor plan under the plot, placed by the plot's metres; the tint
     // then lets it show through. Empty: no plan.
     std::function<void(QPainter &, const VectorPlotView &)> Underlay;

@@ -3,6 +3,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/CommandLine.h"
 #include "platform/FormPrinter.h"
@@ -12,6 +14,7 @@
 #include "platform/SyntheticBold.h"
 #include "room/CommandModes.h"
 #include "room/DelaysMode.h"
+#include "room/ExportMode.h"
 #include "room/RoomState.h"
 #include "room/TForm1.h"
 
@@ -39,19 +42,65 @@ int main(int argc, char *argv[])
                                         QStringLiteral("As --delays, with the settings that make the worst delay "
                                                        "difference as small as it can be."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption dxf(QStringLiteral("dxf"),
+                                 QStringLiteral("Write the room in FILE as a DXF drawing named by the next argument "
+                                                "(metres, layers ROOM, RADIATORS, FOOTPRINTS, TRANSMITTER, CABLES, "
+                                                "TEXT), then end without opening a window."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption schedule(QStringLiteral("schedule"),
+                                      QStringLiteral("Write the radiator schedule of the room in FILE as the CSV "
+                                                     "table named by the next argument, then end."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption bom(QStringLiteral("bom"),
+                                 QStringLiteral("Write the bill of materials of the room in FILE as the CSV table "
+                                                "named by the next argument, then end."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption spare(QStringLiteral("spare"),
+                                   QStringLiteral("The spare allowance on the cable metres for --bom and --report, "
+                                                  "in percent (default: the project's, else 10)."),
+                                   QStringLiteral("PCT"));
     commandLine.AddOption(coverage);
     commandLine.AddOption(report);
     commandLine.AddOption(delays);
     commandLine.AddOption(bestDelays);
+    commandLine.AddOption(dxf);
+    commandLine.AddOption(schedule);
+    commandLine.AddOption(bom);
+    commandLine.AddOption(spare);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    const QStringList modes{QStringLiteral("coverage"), QStringLiteral("report"), QStringLiteral("delays"),
-                            QStringLiteral("best-delays")};
+    const QStringList modes{QStringLiteral("coverage"),    QStringLiteral("report"), QStringLiteral("delays"),
+                            QStringLiteral("best-delays"), QStringLiteral("dxf"),    QStringLiteral("schedule"),
+                            QStringLiteral("bom")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
+    if (modesSet == 0 && commandLine.IsSet(QStringLiteral("spare"))) {
+        QTextStream err(stderr);
+        err << "roomspan: --spare goes with --bom or --report\n";
+        return CommandLine::UsageError;
+    }
     if (modesSet > 0) {
         QTextStream out(stdout), err(stderr);
         const QStringList rest = commandLine.Positional();
+        const std::optional<QString> spareText = commandLine.IsSet(QStringLiteral("spare"))
+                                                     ? std::optional(commandLine.Value(QStringLiteral("spare")))
+                                                     : std::nullopt;
+        if (spareText && !commandLine.IsSet(QStringLiteral("bom")) && !commandLine.IsSet(QStringLiteral("report"))) {
+            err << "roomspan: --spare goes with --bom or --report\n";
+            return CommandLine::UsageError;
+        }
+        const std::pair<const char *, ExportKind> exports[] = {
+            {"dxf", ExportKind::Dxf}, {"schedule", ExportKind::Schedule}, {"bom", ExportKind::Bill}};
+        for (const auto &[name, kind] : exports) {
+            const QString mode = QString::fromLatin1(name);
+            if (!commandLine.IsSet(mode))
+                continue;
+            if (modesSet > 1 || rest.size() != 1) {
+                err << "roomspan: --" << mode << " takes a project file and the name of the file to write\n";
+                return CommandLine::UsageError;
+            }
+            return RunExportMode(kind, commandLine.Value(mode), rest.first(), spareText, err);
+        }
         for (const QString &mode : {QStringLiteral("delays"), QStringLiteral("best-delays")}) {
             if (!commandLine.IsSet(mode))
                 continue;
@@ -76,7 +125,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         LoadSuiteFonts();
-        return RunReportMode(commandLine.Value(QStringLiteral("report")), rest.first(), err);
+        return RunReportMode(commandLine.Value(QStringLiteral("report")), rest.first(), err, spareText);
     }
     if (const auto status = commandLine.RequireDisplay())
         return *status;
