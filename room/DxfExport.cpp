@@ -340,8 +340,12 @@ QByteArray RenderRoomDxf(const RoomState &room, QString *error)
             if (!cable || !std::isfinite(cable->Metres))
                 continue;
             if (cable->Estimated) {
-                d.Polyline({{plan.TransmitterX, plan.TransmitterY}, {r.PosX, plan.TransmitterY}, {r.PosX, r.PosY}},
-                           false, OnLayer(CableLayer));
+                // Along X, then along Y; a leg of no length is left out.
+                std::vector<OutlinePoint> route{{plan.TransmitterX, plan.TransmitterY}};
+                for (const OutlinePoint &p : {OutlinePoint{r.PosX, plan.TransmitterY}, OutlinePoint{r.PosX, r.PosY}})
+                    if (p.X != route.back().X || p.Y != route.back().Y)
+                        route.push_back(p);
+                d.Polyline(route, false, OnLayer(CableLayer));
             } else {
                 dxf.writeLine(w, DL_LineData(plan.TransmitterX, plan.TransmitterY, 0, r.PosX, r.PosY, 0),
                               OnLayer(CableLayer));
