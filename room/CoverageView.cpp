@@ -89,6 +89,8 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     connect(Button_Report, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(Button_Report);
         menu.addAction(QStringLiteral("Title block..."), this, &CoverageView::EditTitleBlock);
+        if (ExtendReportMenu)
+            ExtendReportMenu(menu);
         menu.exec(Button_Report->mapToGlobal(at));
     });
 }

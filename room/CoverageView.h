@@ -18,6 +18,7 @@
 class QCheckBox;
 class QImage;
 class QLabel;
+class QMenu;
 class QPainter;
 struct VectorPlotView;
 class QPushButton;
@@ -62,6 +63,8 @@ public:
     // What the report's plot has under it (the floor plan shown); unset or
     // empty, nothing.
     std::function<std::function<void(QPainter &, const VectorPlotView &)>()> ReportUnderlay;
+    // Adds entries after "Title block..." to the button's context menu.
+    std::function<void(QMenu &)> ExtendReportMenu;
 
     // The room model's notification: the figure is computed again at the
     // next paint that shows it, whatever changed.
