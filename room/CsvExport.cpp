@@ -5,8 +5,10 @@
 
 #include "cabling/BestSettings.h"
 #include "platform/NumberText.h"
+#include "reception/ReceptionCrowding.h"
 #include "room/DelayFigureCache.h"
 #include "room/PlanReport.h"
+#include "room/ReceptionInput.h"
 
 CsvCell CsvCell::Of(double value)
 {
@@ -130,5 +132,51 @@ CsvTable BillTable(const BillOfMaterials &bill)
     table.Header = {QStringLiteral("Item"), QStringLiteral("Quantity"), QStringLiteral("Unit")};
     for (const BillLine &line : BillLines(bill))
         table.Rows.push_back({CsvCell::Of(line.Item), CsvCell{line.Quantity, true}, CsvCell::Of(line.Unit)});
+    return table;
+}
+
+std::optional<std::vector<SeatVerdict>> RoomSeatVerdicts(const RoomState &room, QString *error)
+{
+    if (!room.Venue || room.Venue->Seats.empty()) {
+        if (error)
+            *error = QStringLiteral("the room has no seats");
+        return std::nullopt;
+    }
+    ReceptionRoom reception = MakeRoomReception(room);
+    if (ReceptionTooCrowded(reception)) {
+        if (error)
+            *error = QStringLiteral("its footprints overlap in more than %1 pairs, too many for reception figures")
+                         .arg(MaxReceptionPairs);
+        return std::nullopt;
+    }
+    SeatVerdicts verdicts(std::move(reception), *room.Venue);
+    verdicts.Compute();
+    return verdicts.Verdicts();
+}
+
+std::optional<CsvTable> SeatTable(const RoomState &room, QString *error)
+{
+    const auto verdicts = RoomSeatVerdicts(room, error);
+    if (!verdicts)
+        return std::nullopt;
+    CsvTable table;
+    table.Header = {QStringLiteral("Label"),           QStringLiteral("X (m)"),
+                    QStringLiteral("Y (m)"),           QStringLiteral("Facing (deg)"),
+                    QStringLiteral("Received"),        QStringLiteral("Margin (dB)"),
+                    QStringLiteral("Weakest carrier"), QStringLiteral("Strongest radiator"),
+                    QStringLiteral("Overlap")};
+    const std::vector<VenueSeat> &seats = room.Venue->Seats;
+    const QString yes = QStringLiteral("yes"), no = QStringLiteral("no"), none;
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        const VenueSeat &seat = seats[i];
+        const SeatVerdict &v = (*verdicts)[i];
+        table.Rows.push_back({CsvCell::Of(QString::fromStdString(seat.Label)), CsvCell::Of(seat.X), CsvCell::Of(seat.Y),
+                              seat.FacingDeg ? CsvCell::Of(*seat.FacingDeg) : CsvCell::Of(none),
+                              CsvCell::Of(v.Received ? yes : no),
+                              v.Reached() ? CsvCell::Of(v.Margin) : CsvCell::Of(none),
+                              v.Reached() ? CsvCell::Of(std::int64_t(v.WeakestCarrier)) : CsvCell::Of(none),
+                              v.Reached() ? CsvCell::Of(std::int64_t(v.StrongestRadiator)) : CsvCell::Of(none),
+                              CsvCell::Of(v.Overlap ? yes : no)});
+    }
     return table;
 }

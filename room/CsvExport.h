@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cabling/CableEstimate.h"
+#include "reception/SeatVerdict.h"
 #include "room/BillOfMaterials.h"
 #include "room/RoomState.h"
 
@@ -52,6 +53,16 @@ std::vector<ExportRadiator> ExportRadiators(const RoomState &room);
 // angle (degrees), cable (m), "typed" or "estimated", switch, "yes" where
 // the setting lies beyond the switch. Cable columns are empty without cabling.
 CsvTable ScheduleTable(const RoomState &room);
+
+// The verdict of every seat of the venue, in the file's order; none, with the
+// reason in *error, for a room without seats or one too crowded for
+// reception figures.
+std::optional<std::vector<SeatVerdict>> RoomSeatVerdicts(const RoomState &room, QString *error = nullptr);
+
+// One row per seat: label, X, Y, facing (degrees, empty: none), received
+// ("yes"/"no"), margin (dB, empty where nothing reaches), weakest carrier,
+// strongest radiator (empty where nothing reaches), overlap ("yes"/"no").
+std::optional<CsvTable> SeatTable(const RoomState &room, QString *error = nullptr);
 
 // Item, quantity, unit: the lines of BillLines.
 CsvTable BillTable(const BillOfMaterials &bill);

@@ -15,6 +15,7 @@
 #include "footprint/RadiatorColors.h"
 #include "footprint/TraceFootprint.h"
 #include "platform/NumberText.h"
+#include "reception/Venue.h"
 #include "room/CsvExport.h"
 #include "room/PlanReport.h"
 
@@ -272,8 +273,8 @@ QByteArray RenderRoomDxf(const RoomState &room, QString *error)
         int Colour;
     };
     const std::vector<LayerColour> layers{
-        {"0", 7},        {RoomLayer, 5}, {RadiatorLayer, 1}, {FootprintLayer, 8}, {TransmitterLayer, 7},
-        {CableLayer, 3}, {TextLayer, 7}};
+        {"0", 7},        {RoomLayer, 5},     {RadiatorLayer, 1}, {FootprintLayer, 8}, {TransmitterLayer, 7},
+        {CableLayer, 3}, {AudienceLayer, 4}, {ObstacleLayer, 8}, {SeatLayer, 7},      {TextLayer, 7}};
     w.tableLayers(int(layers.size()));
     for (const LayerColour &layer : layers)
         dxf.writeLayer(w, DL_LayerData(layer.Name, 0), DL_Attributes("", layer.Colour, 100, "CONTINUOUS", 1.0));
@@ -318,6 +319,47 @@ QByteArray RenderRoomDxf(const RoomState &room, QString *error)
     if (std::isfinite(room.RoomLength) && std::isfinite(room.RoomWidth))
         d.Polyline({{0, 0}, {room.RoomLength, 0}, {room.RoomLength, room.RoomWidth}, {0, room.RoomWidth}}, true,
                    OnLayer(RoomLayer));
+
+    if (room.Venue) {
+        const Venue &venue = *room.Venue;
+        const auto points = [](const VenuePolygon &polygon) {
+            std::vector<OutlinePoint> out;
+            for (const VenuePoint &p : polygon)
+                if (std::isfinite(p.X) && std::isfinite(p.Y))
+                    out.push_back({p.X, p.Y});
+            return out;
+        };
+        if (venue.Outline.size() >= 3)
+            d.Polyline(points(venue.Outline), true, OnLayer(RoomLayer));
+        for (const AudienceArea &area : venue.Areas) {
+            const std::vector<OutlinePoint> corners = points(area.Corners);
+            if (corners.size() < 2)
+                continue;
+            d.Polyline(corners, true, OnLayer(AudienceLayer));
+            const VenueBox box = PolygonBox(area.Corners);
+            if (!box.Empty() && std::isfinite(box.XLo + box.XHi + box.YLo + box.YHi))
+                d.Text(box.XLo + mark * 0.3, box.YHi - mark * 0.3 - textHeight, textHeight,
+                       QString::fromStdString(area.Name), OnLayer(AudienceLayer));
+        }
+        for (const Obstacle &obstacle : venue.Obstacles) {
+            const std::vector<OutlinePoint> corners = points(obstacle.Corners);
+            if (corners.size() >= 2)
+                d.Polyline(corners, true, OnLayer(ObstacleLayer));
+        }
+        // Coloured by verdict where the room's reception can be worked out.
+        const auto verdicts = RoomSeatVerdicts(room);
+        for (std::size_t i = 0; i < venue.Seats.size(); ++i) {
+            const VenueSeat &seat = venue.Seats[i];
+            if (!std::isfinite(seat.X) || !std::isfinite(seat.Y))
+                continue;
+            DL_Attributes attributes = OnLayer(SeatLayer);
+            if (verdicts && i < verdicts->size()) {
+                const QColor colour(QRgb(verdicts->at(i).Received ? SeatReceivedColour : SeatNotReceivedColour));
+                attributes = OnLayer(SeatLayer, NearestIndexColour(colour), int(colour.rgb() & 0xFFFFFF));
+            }
+            dxf.writePoint(w, DL_PointData(seat.X, seat.Y, 0), attributes);
+        }
+    }
 
     const std::vector<ExportRadiator> cabling = ExportRadiators(room);
     for (std::size_t n = 0; n < room.RadiatorList.size(); ++n) {

@@ -12,7 +12,12 @@
 //   CABLES       per radiator the estimated route (along X, then Y) as a
 //                polyline, or a typed length as a straight line with the
 //                length as text
+//   AUDIENCE     the venue's audience areas, closed, with their names
+//   OBSTACLES    the venue's obstacles, closed
+//   SEATS        a point per seat, green where it receives every carrier
+//                and magenta where not (no verdict: the layer's colour)
 //   TEXT         the radiators' numbers beside their marks
+// ROOM also holds the venue's outline where it has one.
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +31,13 @@ inline constexpr char RadiatorLayer[] = "RADIATORS";
 inline constexpr char FootprintLayer[] = "FOOTPRINTS";
 inline constexpr char TransmitterLayer[] = "TRANSMITTER";
 inline constexpr char CableLayer[] = "CABLES";
+inline constexpr char AudienceLayer[] = "AUDIENCE";
+inline constexpr char ObstacleLayer[] = "OBSTACLES";
+inline constexpr char SeatLayer[] = "SEATS";
 inline constexpr char TextLayer[] = "TEXT";
+// Colours no radiator has.
+inline constexpr unsigned SeatReceivedColour = 0x00A000;
+inline constexpr unsigned SeatNotReceivedColour = 0xFF00FF;
 inline constexpr char RadiatorBlock[] = "RADIATOR";
 inline constexpr char TransmitterBlock[] = "TRANSMITTER";
 } // namespace dxf_export

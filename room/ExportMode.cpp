@@ -25,6 +25,10 @@ QByteArray RenderExport(ExportKind kind, const RoomState &room, const ExportOpti
         return RenderCsv(ScheduleTable(room));
     case ExportKind::Bill:
         return RenderCsv(BillTable(ComputeBillOfMaterials(room, options.SparePercent)));
+    case ExportKind::Seats:
+        if (const auto table = SeatTable(room, error))
+            return RenderCsv(*table);
+        return {};
     }
     return {};
 }
@@ -159,6 +163,17 @@ void ExportFromWindow(QWidget *parent, Prompts &prompts, ExportKind kind, const 
         options.filter = QStringLiteral("CSV table|*.csv");
         tail = QStringLiteral(" bill of materials");
         break;
+    case ExportKind::Seats:
+        options.title = QStringLiteral("Export the seat table");
+        options.filter = QStringLiteral("CSV table|*.csv");
+        tail = QStringLiteral(" seats");
+        break;
+    }
+    // Asked before the file: a room without seats has no table to write.
+    if (kind == ExportKind::Seats && (!room.Venue || room.Venue->Seats.empty())) {
+        prompts.Error(parent, ApplicationCaption(),
+                      QStringLiteral("Cannot export the seat table: the room has no seats."));
+        return;
     }
     options.defaultSuffix = suffix;
     const QString plan = room.Plan ? room.Plan->File : QString();
@@ -195,6 +210,7 @@ void AddExportEntries(QMenu &menu, QWidget *parent, Prompts &prompts, const Room
         {"E&xport drawing (DXF)...", ExportKind::Dxf},
         {"Export &schedule (CSV)...", ExportKind::Schedule},
         {"Export &bill of materials (CSV)...", ExportKind::Bill},
+        {"Export s&eat table (CSV)...", ExportKind::Seats},
     };
     for (const auto &[text, kind] : entries) {
         const ExportKind chosen = kind;

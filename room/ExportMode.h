@@ -1,7 +1,7 @@
 #pragma once
 // The exports of a room to other people's tools, as the command line and the
-// window's Export... write them: a DXF drawing, the radiator schedule and
-// the bill of materials as CSV. Each is made in memory and written through
+// window's exports write them: a DXF drawing, and as CSV the radiator
+// schedule, the bill of materials and the seats' verdicts. Each is made in memory and written through
 // the checked write path, never onto the room's project or floor plan, and
 // never over a file of another kind.
 
@@ -14,7 +14,7 @@
 
 #include "room/RoomState.h"
 
-enum class ExportKind { Dxf, Schedule, Bill };
+enum class ExportKind { Dxf, Schedule, Bill, Seats };
 
 struct ExportOptions {
     double SparePercent = 10; // the bill's allowance on the cable metres
@@ -52,6 +52,6 @@ void ExportFromWindow(QWidget *parent, Prompts &prompts, ExportKind kind, const 
 void AddExportEntries(QMenu &menu, QWidget *parent, Prompts &prompts, const RoomState &room,
                       const std::function<QString()> &projectFile);
 
-// roomspan --dxf, --schedule, --bom: 0 when written, else one sentence on err and 1.
+// roomspan --dxf, --schedule, --bom, --seat-table: 0 when written, else one sentence on err and 1.
 int RunExportMode(ExportKind kind, const QString &projectFile, const QString &outFile,
                   const std::optional<QString> &spareText, QTextStream &err);

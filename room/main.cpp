@@ -47,7 +47,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption dxf(QStringLiteral("dxf"),
                                  QStringLiteral("Write the room in FILE as a DXF drawing named by the next argument "
                                                 "(metres, layers ROOM, RADIATORS, FOOTPRINTS, TRANSMITTER, CABLES, "
-                                                "TEXT), then end without opening a window."),
+                                                "AUDIENCE, OBSTACLES, SEATS, TEXT), then end without opening a "
+                                                "window."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption schedule(QStringLiteral("schedule"),
                                       QStringLiteral("Write the radiator schedule of the room in FILE as the CSV "
@@ -57,6 +58,10 @@ int main(int argc, char *argv[])
                                  QStringLiteral("Write the bill of materials of the room in FILE as the CSV table "
                                                 "named by the next argument, then end."),
                                  QStringLiteral("FILE"));
+    const QCommandLineOption seatTable(QStringLiteral("seat-table"),
+                                       QStringLiteral("Write the verdict of every seat of the room in FILE as the CSV "
+                                                      "table named by the next argument, then end."),
+                                       QStringLiteral("FILE"));
     const QCommandLineOption spare(QStringLiteral("spare"),
                                    QStringLiteral("The spare allowance on the cable metres for --bom and --report, "
                                                   "in percent (default: the project's, else 10)."),
@@ -68,6 +73,7 @@ int main(int argc, char *argv[])
     commandLine.AddOption(dxf);
     commandLine.AddOption(schedule);
     commandLine.AddOption(bom);
+    commandLine.AddOption(seatTable);
     commandLine.AddOption(spare);
     const QCommandLineOption reception(QStringLiteral("reception"),
                                        QStringLiteral("Print how much of the room in FILE receives each carrier and "
@@ -87,11 +93,11 @@ int main(int argc, char *argv[])
     commandLine.AddOption(seats);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    const QStringList modes{QStringLiteral("coverage"),  QStringLiteral("report"),
-                            QStringLiteral("delays"),    QStringLiteral("best-delays"),
-                            QStringLiteral("reception"), QStringLiteral("best-reception"),
-                            QStringLiteral("seats"),     QStringLiteral("dxf"),
-                            QStringLiteral("schedule"),  QStringLiteral("bom")};
+    const QStringList modes{
+        QStringLiteral("coverage"),    QStringLiteral("report"),    QStringLiteral("delays"),
+        QStringLiteral("best-delays"), QStringLiteral("reception"), QStringLiteral("best-reception"),
+        QStringLiteral("seats"),       QStringLiteral("dxf"),       QStringLiteral("schedule"),
+        QStringLiteral("bom"),         QStringLiteral("seat-table")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
     if (modesSet == 0 && commandLine.IsSet(QStringLiteral("spare"))) {
@@ -109,8 +115,10 @@ int main(int argc, char *argv[])
             err << "roomspan: --spare goes with --bom or --report\n";
             return CommandLine::UsageError;
         }
-        const std::pair<const char *, ExportKind> exports[] = {
-            {"dxf", ExportKind::Dxf}, {"schedule", ExportKind::Schedule}, {"bom", ExportKind::Bill}};
+        const std::pair<const char *, ExportKind> exports[] = {{"dxf", ExportKind::Dxf},
+                                                               {"schedule", ExportKind::Schedule},
+                                                               {"bom", ExportKind::Bill},
+                                                               {"seat-table", ExportKind::Seats}};
         for (const auto &[name, kind] : exports) {
             const QString mode = QString::fromLatin1(name);
             if (!commandLine.IsSet(mode))

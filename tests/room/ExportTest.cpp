@@ -19,6 +19,7 @@
 #include "floorplan/PlanPlacement.h"
 #include "footprint/FootprintEllipse.h"
 #include "footprint/RadiatorColors.h"
+#include "reception/Venue.h"
 #include "room/BillOfMaterials.h"
 #include "room/CsvExport.h"
 #include "room/DxfExport.h"
@@ -351,6 +352,12 @@ struct DxfContent : DL_CreationAdapter {
     std::vector<Insert> Inserts;
     std::vector<Polyline> Polylines;
     std::vector<std::pair<std::string, std::string>> Texts; // layer, text
+    struct Point {
+        std::string Layer;
+        double X, Y;
+        int Colour24;
+    };
+    std::vector<Point> Points;
     int Lines = 0;
     bool InBlock = false;
 
@@ -386,6 +393,11 @@ struct DxfContent : DL_CreationAdapter {
     {
         if (!InBlock && !Polylines.empty())
             Polylines.back().Points.emplace_back(data.x, data.y);
+    }
+    void addPoint(const DL_PointData &data) override
+    {
+        if (!InBlock)
+            Points.push_back({attributes.getLayer(), data.x, data.y, attributes.getColor24()});
     }
     void addLine(const DL_LineData &) override
     {
@@ -614,6 +626,124 @@ TEST(DxfExport, TextsBeyondAsciiAndOddValuesStayOneLineOfTheFile)
     for (const auto &p : dxf.Polylines)
         footprints += p.Layer == "FOOTPRINTS";
     EXPECT_EQ(footprints, 1u); // only radiator 3 has a model and a position
+}
+
+// ---- the venue -------------------------------------------------------------------
+
+// The cabled hall with a venue: stalls, a pillar, and four seats whose labels
+// a spreadsheet would take for formulas or split at their comma.
+RoomState HallWithSeats()
+{
+    RoomState room = CabledHall();
+    Venue venue;
+    venue.Outline = {{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+    venue.Areas.push_back({"Stalls", {{5, 3}, {25, 3}, {25, 17}, {5, 17}}});
+    venue.Obstacles.push_back({{{14, 9}, {15, 9}, {15, 10}, {14, 10}}, 0, 9});
+    venue.Seats = {{10, 10, "A1", std::nullopt},
+                   {20.5, 10, "=HYPERLINK(\"http://x\")", 90.0},
+                   {14.5, 15, "-3", std::nullopt},
+                   {29, 1, "Box, \"B\"", 180.0},
+                   {7.25, 16.125, "@A1", -45.5}};
+    room.Venue = venue;
+    return room;
+}
+
+TEST(CsvExport, SeatTableHoldsEveryVerdictAndDisarmsItsLabels)
+{
+    const RoomState room = HallWithSeats();
+    const auto verdicts = RoomSeatVerdicts(room);
+    ASSERT_TRUE(verdicts);
+    const auto table = SeatTable(room);
+    ASSERT_TRUE(table);
+    const CsvRead read = ReadCsv(RenderCsv(*table));
+    ASSERT_TRUE(read.Ok);
+    ASSERT_EQ(read.Records.size(), room.Venue->Seats.size() + 1);
+    EXPECT_EQ(read.Records[0],
+              (std::vector<QString>{"Label", "X (m)", "Y (m)", "Facing (deg)", "Received", "Margin (dB)",
+                                    "Weakest carrier", "Strongest radiator", "Overlap"}));
+    const char *labels[] = {"A1", "'=HYPERLINK(\"http://x\")", "'-3", "Box, \"B\"", "'@A1"};
+    bool someReceived = false, someNot = false;
+    for (std::size_t i = 0; i < room.Venue->Seats.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const VenueSeat &seat = room.Venue->Seats[i];
+        const SeatVerdict &v = (*verdicts)[i];
+        const std::vector<QString> &row = read.Records[i + 1];
+        ASSERT_EQ(row.size(), 9u);
+        EXPECT_EQ(row[0], QString::fromUtf8(labels[i]));
+        EXPECT_EQ(Number(row[1]), seat.X);
+        EXPECT_EQ(Number(row[2]), seat.Y);
+        if (seat.FacingDeg)
+            EXPECT_EQ(Number(row[3]), *seat.FacingDeg);
+        else
+            EXPECT_EQ(row[3], QString());
+        EXPECT_EQ(row[4], v.Received ? QStringLiteral("yes") : QStringLiteral("no"));
+        ASSERT_TRUE(v.Reached());
+        // Fifteen digits, as the project file keeps reals.
+        EXPECT_NEAR(Number(row[5]), v.Margin, 1e-13 * std::max(1.0, std::fabs(v.Margin)));
+        EXPECT_EQ(row[6], QString::number(v.WeakestCarrier));
+        EXPECT_EQ(row[7], QString::number(v.StrongestRadiator));
+        EXPECT_EQ(row[8], v.Overlap ? QStringLiteral("yes") : QStringLiteral("no"));
+        (v.Received ? someReceived : someNot) = true;
+    }
+    EXPECT_TRUE(someReceived && someNot); // the hall tells both apart
+
+    RoomState empty = CabledHall();
+    QString error;
+    EXPECT_FALSE(SeatTable(empty, &error));
+    EXPECT_EQ(error, QStringLiteral("the room has no seats"));
+}
+
+// A seat nothing reaches has no margin, carrier or radiator to give.
+TEST(CsvExport, ASeatNothingReachesLeavesItsFiguresEmpty)
+{
+    RoomState room = HallWithSeats();
+    // Radiator 1 alone, aimed along +X: a seat behind it gets nothing.
+    room.RadiatorList.resize(1);
+    room.Cabling->Radiators.resize(1);
+    room.Venue->Seats = {{-500, -500, "far away", std::nullopt}};
+    const auto table = SeatTable(room);
+    ASSERT_TRUE(table);
+    const CsvRead read = ReadCsv(RenderCsv(*table));
+    ASSERT_TRUE(read.Ok);
+    ASSERT_EQ(read.Records.size(), 2u);
+    EXPECT_EQ(read.Records[1], (std::vector<QString>{"far away", "-500", "-500", "", "no", "", "", "", "no"}));
+}
+
+TEST(DxfExport, VenueLayersHoldTheOutlineAreasObstaclesAndSeatsByVerdict)
+{
+    const RoomState room = HallWithSeats();
+    const auto verdicts = RoomSeatVerdicts(room);
+    ASSERT_TRUE(verdicts);
+    const DxfContent dxf = ReadBack(RenderRoomDxf(room));
+    for (const char *layer : {"AUDIENCE", "OBSTACLES", "SEATS"})
+        EXPECT_NE(std::find(dxf.Layers.begin(), dxf.Layers.end(), layer), dxf.Layers.end()) << layer;
+    std::map<std::string, std::vector<const DxfContent::Polyline *>> byLayer;
+    for (const auto &p : dxf.Polylines)
+        byLayer[p.Layer].push_back(&p);
+    ASSERT_EQ(byLayer["ROOM"].size(), 2u); // the rectangle and the outline
+    ASSERT_EQ(byLayer["AUDIENCE"].size(), 1u);
+    ASSERT_EQ(byLayer["OBSTACLES"].size(), 1u);
+    const auto corners = [](const VenuePolygon &polygon) {
+        std::vector<std::pair<double, double>> out;
+        for (const VenuePoint &p : polygon)
+            out.emplace_back(p.X, p.Y);
+        return out;
+    };
+    EXPECT_TRUE(byLayer["AUDIENCE"][0]->Closed);
+    EXPECT_EQ(byLayer["AUDIENCE"][0]->Points, corners(room.Venue->Areas[0].Corners));
+    EXPECT_TRUE(byLayer["OBSTACLES"][0]->Closed);
+    EXPECT_EQ(byLayer["OBSTACLES"][0]->Points, corners(room.Venue->Obstacles[0].Corners));
+    EXPECT_NE(std::find(dxf.Texts.begin(), dxf.Texts.end(), std::pair<std::string, std::string>("AUDIENCE", "Stalls")),
+              dxf.Texts.end());
+    ASSERT_EQ(dxf.Points.size(), room.Venue->Seats.size());
+    for (std::size_t i = 0; i < dxf.Points.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(dxf.Points[i].Layer, "SEATS");
+        EXPECT_EQ(dxf.Points[i].X, room.Venue->Seats[i].X);
+        EXPECT_EQ(dxf.Points[i].Y, room.Venue->Seats[i].Y);
+        EXPECT_EQ(unsigned(dxf.Points[i].Colour24),
+                  (*verdicts)[i].Received ? dxf_export::SeatReceivedColour : dxf_export::SeatNotReceivedColour);
+    }
 }
 
 // ---- where exports may be written ---------------------------------------
