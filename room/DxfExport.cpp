@@ -53,7 +53,7 @@ public:
     void dxfString(int gc, const char *value) const override { Group(gc, value); }
     void dxfString(int gc, const std::string &value) const override { Group(gc, value); }
 
-    const std::string &Text() const { return FText; }
+    QByteArray Take() { return std::move(FText); }
 
 private:
     void Group(int gc, const std::string &value) const
@@ -61,14 +61,14 @@ private:
         char code[16];
         const auto result = std::to_chars(code, code + sizeof code, gc);
         const std::size_t width = std::size_t(result.ptr - code);
-        FText.append(width < 3 ? 3 - width : 0, ' ');
-        FText.append(code, result.ptr);
+        FText.append(qsizetype(width < 3 ? 3 - width : 0), ' ');
+        FText.append(code, qsizetype(width));
         FText += '\n';
-        FText += value;
+        FText.append(value.data(), qsizetype(value.size()));
         FText += '\n';
     }
 
-    mutable std::string FText;
+    mutable QByteArray FText;
 };
 
 // A text as an AC1015 string: one line of at most 250 characters, anything
@@ -209,7 +209,7 @@ std::vector<std::vector<OutlinePoint>> FootprintOutlines(const TRadiatorInfo &ra
     const double x0 = ellipse->XStart, width = ellipse->XEnd - ellipse->XStart;
     if (!std::isfinite(x0) || !std::isfinite(width) || !(width > 0))
         return {};
-    double ppm = std::clamp(std::round(800 / width), 1.0, 100000.0);
+    double ppm = std::clamp(std::round(400 / width), 1.0, 100000.0);
     while (ppm > 1 && (std::fabs(x0) + width + 1) * ppm > 1e9)
         ppm = std::max(1.0, std::floor(ppm / 2));
     if ((std::fabs(x0) + width + 1) * ppm > 1e9 || width * ppm > 1e7)
@@ -224,10 +224,18 @@ std::vector<std::vector<OutlinePoint>> FootprintOutlines(const TRadiatorInfo &ra
     for (const FootprintRun &run : trace.Runs) {
         if (run.Lower.size() < 2)
             continue;
-        std::vector<OutlinePoint> points(run.Lower.begin(), run.Lower.end());
+        // A micrometre is finer than any drawing needs and halves the file
+        // (the traced points carry all of a double's digits).
+        const auto micro = [](const OutlinePoint &p) {
+            return OutlinePoint{std::round(p.X * 1e6) / 1e6, std::round(p.Y * 1e6) / 1e6};
+        };
+        std::vector<OutlinePoint> points;
+        points.reserve(run.Lower.size() + run.Upper.size());
+        for (const OutlinePoint &p : run.Lower)
+            points.push_back(micro(p));
         // The edges meet at both ends: the upper one comes back without them.
         for (std::size_t k = run.Upper.size() - 1; k-- > 1;)
-            points.push_back(run.Upper[k]);
+            points.push_back(micro(run.Upper[k]));
         outlines.push_back(std::move(points));
     }
     return outlines;
@@ -423,5 +431,5 @@ QByteArray RenderRoomDxf(const RoomState &room, QString *error)
     dxf.writeObjects(w);
     dxf.writeObjectsEnd(w);
     w.dxfEOF();
-    return QByteArray::fromStdString(w.Text());
+    return w.Take();
 }
