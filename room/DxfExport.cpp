@@ -408,6 +408,10 @@ QByteArray RenderRoomDxf(const RoomState &room, QString *error)
     for (std::size_t n = 0; n < room.RadiatorList.size(); ++n) {
         const TRadiatorInfo &r = *room.RadiatorList[n];
         const ExportRadiator &c = cabling[n];
+        // A position that is no number has no place in a drawing; the
+        // schedule still lists the radiator.
+        if (!std::isfinite(r.PosX) || !std::isfinite(r.PosY))
+            continue;
         d.Insert(RadiatorBlock, RadiatorLayer, r.PosX, r.PosY, mark, Degrees(r.Alpha), true);
         std::string cable, setting;
         if (c.Cable && std::isfinite(c.Cable->Metres))

@@ -610,18 +610,23 @@ for e in msp.query("LWPOLYLINE[layer=='FOOTPRINTS']"):
     EXPECT_EQ(lines, expected);
 }
 
-TEST(DxfExport, TextsBeyondAsciiAndOddValuesStayOneLineOfTheFile)
+// A radiator without a model keeps its mark; one whose position is no
+// number has none (the schedule lists it), and no "nan" reaches the file.
+TEST(DxfExport, OddValuesLeaveNoNumberThatIsNone)
 {
     RoomState room = CabledHall();
     room.RadiatorList[0]->RType = 7; // no model: "Type 7 (no model)", no footprint
     room.RadiatorList[1]->PosX = std::nan("");
     const QByteArray bytes = RenderRoomDxf(room);
     const DxfContent dxf = ReadBack(bytes);
-    std::size_t radiators = 0;
+    std::vector<std::string> numbers, models;
     for (const auto &insert : dxf.Inserts)
-        if (insert.Block == "RADIATOR")
-            ++radiators;
-    EXPECT_EQ(radiators, 3u);
+        if (insert.Block == "RADIATOR") {
+            numbers.push_back(insert.Attributes.at("NUMBER"));
+            models.push_back(insert.Attributes.at("MODEL"));
+        }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(models, (std::vector<std::string>{"Type 7 (no model)", "Type 2"}));
     EXPECT_FALSE(bytes.contains("nan"));
     EXPECT_FALSE(bytes.contains("inf"));
     std::size_t footprints = 0;
@@ -746,6 +751,20 @@ TEST(DxfExport, VenueLayersHoldTheOutlineAreasObstaclesAndSeatsByVerdict)
         EXPECT_EQ(unsigned(dxf.Points[i].Colour24),
                   (*verdicts)[i].Received ? dxf_export::SeatReceivedColour : dxf_export::SeatNotReceivedColour);
     }
+}
+
+// Names are typed text: beyond ASCII they are AutoCAD 2000's \U+XXXX, and a
+// line break in one cannot end its line of the file.
+TEST(DxfExport, NamesBeyondAsciiAndLineBreaksStayOneValue)
+{
+    RoomState room = HallWithSeats();
+    room.Venue->Areas[0].Name = "B\xC3\xBChne\nNord \xE2\x82\xAC";
+    const QByteArray bytes = RenderRoomDxf(room);
+    EXPECT_TRUE(bytes.contains("\nB\\U+00FChne Nord \\U+20AC\n")) << "the name as written";
+    for (const char c : bytes)
+        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
+    const DxfContent dxf = ReadBack(bytes);
+    EXPECT_EQ(dxf.Polylines.size(), ReadBack(RenderRoomDxf(HallWithSeats())).Polylines.size());
 }
 
 // ---- where exports may be written ---------------------------------------
