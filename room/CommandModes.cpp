@@ -5,14 +5,13 @@
 #include <QTextStream>
 
 #include "footprint/Coverage.h"
+#include "room/ExportMode.h"
 #include "room/PlanReport.h"
 #include "room/PlanUnderlay.h"
 #include "room/ProjectFile.h"
 #include "room/ReportFields.h"
 
-namespace {
-
-bool ReadRoom(const QString &projectFile, RoomState &room, QTextStream &err)
+bool ReadModeRoom(const QString &projectFile, RoomState &room, QTextStream &err)
 {
     QString error;
     switch (ReadProjectFile(projectFile, room, &error)) {
@@ -34,12 +33,10 @@ bool ReadRoom(const QString &projectFile, RoomState &room, QTextStream &err)
     return false;
 }
 
-} // namespace
-
 int RunCoverageMode(const QString &projectFile, QTextStream &out, QTextStream &err)
 {
     RoomState room;
-    if (!ReadRoom(projectFile, room, err))
+    if (!ReadModeRoom(projectFile, room, err))
         return 1;
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
     if (coverage.AreaTooLarge) {
@@ -60,12 +57,17 @@ int RunCoverageMode(const QString &projectFile, QTextStream &out, QTextStream &e
     return 0;
 }
 
-int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStream &err)
+int RunReportMode(const QString &projectFile, const QString &pdfFile, QTextStream &err,
+                  const std::optional<QString> &spareText)
 {
     RoomState room;
-    if (!ReadRoom(projectFile, room, err))
+    if (!ReadModeRoom(projectFile, room, err))
+        return 1;
+    const auto spare = SparePercentFor(projectFile, spareText, err);
+    if (!spare)
         return 1;
     PlanReportInfo info;
+    info.SparePercent = *spare;
     info.Fields = ReadReportFieldsFile(projectFile);
     info.ProjectFile = projectFile;
     info.Date = QDate::currentDate();

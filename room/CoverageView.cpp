@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "platform/SaveAs.h"
 #include "platform/UserSettings.h"
+#include "room/BillOfMaterials.h"
 #include "room/DelaysView.h" // FitFigureLabel
 #include "room/PlanReport.h"
 
@@ -88,6 +89,8 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     connect(Button_Report, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(Button_Report);
         menu.addAction(QStringLiteral("Title block..."), this, &CoverageView::EditTitleBlock);
+        if (ExtendReportMenu)
+            ExtendReportMenu(menu);
         menu.exec(Button_Report->mapToGlobal(at));
     });
 }
@@ -136,6 +139,7 @@ void CoverageView::Button_ReportClick()
         return;
     info.ProjectFile = project;
     info.Date = QDate::currentDate();
+    info.SparePercent = ReadSparePercentFile(project).value_or(DefaultSparePercent);
     if (ReportUnderlay)
         info.Underlay = ReportUnderlay();
     if (ReportReception)

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QImage;
 class QLabel;
+class QMenu;
 class QPainter;
 struct VectorPlotView;
 class QPushButton;
@@ -64,6 +65,8 @@ public:
     std::function<std::function<void(QPainter &, const VectorPlotView &)>()> ReportUnderlay;
     // Whether the report shows the room's reception (the window's switch).
     std::function<bool()> ReportReception;
+    // Adds entries after "Title block..." to the button's context menu.
+    std::function<void(QMenu &)> ExtendReportMenu;
 
     // The room model's notification: the figure is computed again at the
     // next paint that shows it, whatever changed.

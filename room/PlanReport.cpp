@@ -20,6 +20,7 @@
 #include "footprint/PlotVector.h"
 #include "footprint/RadiatorColors.h"
 #include "platform/TColor.h"
+#include "room/BillOfMaterials.h"
 #include "room/CablingSchedule.h"
 #include "room/DelayHatch.h"
 #include "room/ReceptionLayer.h"
@@ -359,6 +360,53 @@ void TableRow(Sheet &sheet, double top, double left, const std::vector<Column> &
         const QRectF box(textLeft, top, x + widths[c] - CellPad - textLeft, pitch);
         sheet.Text(box, cells[c], body, columns[c].Right ? Qt::AlignRight : Qt::AlignLeft);
         x += widths[c];
+    }
+}
+
+// The bill takes a row's pitch for the gap, its title and its heads, then
+// one per line.
+constexpr std::size_t BillExtraRows = 3;
+
+bool BillFitsLastPage(std::size_t radiators, std::size_t billLines, const PlanReportGeometry &g)
+{
+    const auto per = std::size_t(std::max(1, g.RowsPerPage));
+    const std::size_t last = radiators == 0 ? per : (radiators - 1) % per + 1;
+    return last + billLines + BillExtraRows <= per;
+}
+
+// The bill's title, its heads and its lines from top.
+void BillSection(Sheet &sheet, double top, double left, double pitch, const std::vector<BillLine> &lines)
+{
+    const QFont title = ReportFont(BodySize + 1, true);
+    const QFont head = ReportFont(CaptionSize + 0.5, true);
+    const QFont body = ReportFont(BodySize, false);
+    double itemWidth = sheet.Width(QStringLiteral("Item"), head);
+    double quantityWidth = sheet.Width(QStringLiteral("Quantity"), head);
+    for (const BillLine &line : lines) {
+        itemWidth = std::max(itemWidth, sheet.Width(line.Item, body));
+        quantityWidth = std::max(quantityWidth, sheet.Width(line.Quantity, body));
+    }
+    itemWidth += 2 * CellPad;
+    quantityWidth += 2 * CellPad + 12;
+    const double unitWidth = sheet.Width(QStringLiteral("pcs"), body) + 2 * CellPad + 12;
+    const double total = itemWidth + quantityWidth + unitWidth;
+    sheet.Text(QRectF(left, top, total, pitch), QStringLiteral("Bill of materials"), title);
+    top += pitch;
+    sheet.Text(QRectF(left + CellPad, top, itemWidth - 2 * CellPad, pitch), QStringLiteral("Item"), head);
+    sheet.Text(QRectF(left + itemWidth + CellPad, top, quantityWidth - 2 * CellPad, pitch), QStringLiteral("Quantity"),
+               head, Qt::AlignRight);
+    sheet.Text(QRectF(left + itemWidth + quantityWidth + CellPad, top, unitWidth - 2 * CellPad, pitch),
+               QStringLiteral("Unit"), head);
+    top += pitch;
+    sheet.Line(QPointF(left, top - 1), QPointF(left + total, top - 1), 0.6);
+    for (std::size_t k = 0; k < lines.size(); ++k, top += pitch) {
+        if (k % 2 == 1)
+            sheet.Painter().fillRect(Sheet::D(QRectF(left, top, total, pitch)), QColor(0xF0, 0xF0, 0xF0));
+        sheet.Text(QRectF(left + CellPad, top, itemWidth - 2 * CellPad, pitch), lines[k].Item, body);
+        sheet.Text(QRectF(left + itemWidth + CellPad, top, quantityWidth - 2 * CellPad, pitch), lines[k].Quantity, body,
+                   Qt::AlignRight);
+        sheet.Text(QRectF(left + itemWidth + quantityWidth + CellPad, top, unitWidth - 2 * CellPad, pitch),
+                   lines[k].Unit, body);
     }
 }
 
@@ -810,10 +858,12 @@ PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page)
     return g;
 }
 
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page, bool reception)
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page, bool reception, std::size_t billLines)
 {
-    const auto per = std::size_t(std::max(1, ReportGeometry(page).RowsPerPage));
-    return 1 + (reception ? 1 : 0) + int((radiators + per - 1) / per);
+    const PlanReportGeometry g = ReportGeometry(page);
+    const auto per = std::size_t(std::max(1, g.RowsPerPage));
+    const int schedule = 1 + (reception ? 1 : 0) + int((radiators + per - 1) / per);
+    return billLines > 0 && !BillFitsLastPage(radiators, billLines, g) ? schedule + 1 : schedule;
 }
 
 bool CheckReportTarget(const QString &pdfFile, const QString &projectFile, QString *error, const QString &planFile)
@@ -870,7 +920,10 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     Sheet sheet(writer, painter, texts);
     const std::vector<PlanReportRow> rows = PlanReportRows(room);
     const bool reception = ReportShowsReception(room, info.Reception);
-    const int pages = PlanReportPages(rows.size(), info.Page, reception);
+    // A room without radiators has nothing to order.
+    const std::vector<BillLine> bill =
+        rows.empty() ? std::vector<BillLine>{} : BillLines(ComputeBillOfMaterials(room, info.SparePercent));
+    const int pages = PlanReportPages(rows.size(), info.Page, reception, bill.size());
     const QString paper = QPageSize(info.Page).name();
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
 
@@ -944,9 +997,10 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     for (double w : widths)
         total += w;
     std::size_t next = 0;
+    double y = 0;
     while (next < rows.size()) {
         sheet.NewPage();
-        double y = ScheduleHeading(sheet, g, title, ProjectName(info), typed, right, pages);
+        y = ScheduleHeading(sheet, g, title, ProjectName(info), typed, right, pages);
         TableHead(sheet, y, content.left(), columns, widths);
         y += g.TableHeadHeight;
         sheet.Line(QPointF(content.left(), y - 2), QPointF(content.left() + total, y - 2), 0.6);
@@ -954,6 +1008,19 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
             TableRow(sheet, y, content.left(), columns, widths, g.RowPitch, rows[next].Number, table[next], k % 2 == 1);
             y += g.RowPitch;
         }
+    }
+
+    // The bill of materials closes the schedule, on its last page where it
+    // fits, else on a page of its own.
+    if (!bill.empty()) {
+        if (!BillFitsLastPage(rows.size(), bill.size(), g)) {
+            sheet.NewPage();
+            y = ScheduleHeading(sheet, g, QStringLiteral("Bill of materials \u2014 "), ProjectName(info), typed, right,
+                                pages);
+        } else {
+            y += g.RowPitch;
+        }
+        BillSection(sheet, y, content.left(), g.RowPitch, bill);
     }
     painter.end();
     return buffer.data();

@@ -8,6 +8,7 @@
 // with its heading on every page. A cabled room's plot also shows the
 // transmitter and the delay map, and its cabling schedule follows. With
 // reception, a page with the margin map, its legend and figures comes second.
+// The bill of materials closes the schedule.
 
 #include <QByteArray>
 #include <QDate>
@@ -53,8 +54,11 @@ struct PlanReportGeometry {
 PlanReportGeometry ReportGeometry(QPageSize::PageSizeId page);
 
 // Pages the report takes: the plot page, the reception page where there is
-// one, then the schedule (a cabled room's cables and switches in the same rows).
-int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4, bool reception = false);
+// one, then the schedule (a cabled room's cables and switches in the same
+// rows), then the bill of materials of billLines lines on the schedule's last
+// page, or on a page of its own where that is full.
+int PlanReportPages(std::size_t radiators, QPageSize::PageSizeId page = QPageSize::A4, bool reception = false,
+                    std::size_t billLines = 0);
 
 // What the title block says besides the room.
 struct PlanReportInfo {
@@ -63,6 +67,7 @@ struct PlanReportInfo {
     bool Unsaved = false; // the room has changes its file does not hold
     QDate Date;
     QPageSize::PageSizeId Page = ReportPageSize();
+    double SparePercent = 10; // the bill of materials' allowance on the cable metres
     // The floor plan under the plot, placed by the plot's metres; the tint
     // then lets it show through. Empty: no plan.
     std::function<void(QPainter &, const VectorPlotView &)> Underlay;

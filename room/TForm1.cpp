@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -26,6 +27,7 @@
 #include "platform/TColor.h"
 #include "room/CoverageView.h"
 #include "room/DelaysView.h"
+#include "room/ExportMode.h"
 #include "room/PlanUnderlay.h"
 #include "room/PlotGestures.h"
 #include "room/ProjectFile.h"
@@ -117,6 +119,17 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     PlanLayer = new PlanUnderlay(
         this, *FModel, FPrompts, [this] { PaintBox1->repaint(); }, [this] { return FProjectFileName; });
     Coverage->ReportUnderlay = [this] { return PlanLayer->VectorUnderlay(); };
+    // The exports sit with the report: the strip has no free place left.
+    Coverage->ExtendReportMenu = [this](QMenu &menu) {
+        menu.addSeparator();
+        AddExportEntries(menu, this, FPrompts, FRoom, [this] { return FProjectFileName; });
+    };
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this, this, [this] {
+        QMenu menu(Coverage->Button_Report);
+        AddExportEntries(menu, this, FPrompts, FRoom, [this] { return FProjectFileName; });
+        menu.setActiveAction(menu.actions().value(0));
+        menu.exec(Coverage->Button_Report->mapToGlobal(QPoint(0, Coverage->Button_Report->height())));
+    });
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setInterval(200);

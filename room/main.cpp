@@ -3,6 +3,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/CommandLine.h"
 #include "platform/FormPrinter.h"
@@ -12,6 +14,7 @@
 #include "platform/SyntheticBold.h"
 #include "room/CommandModes.h"
 #include "room/DelaysMode.h"
+#include "room/ExportMode.h"
 #include "room/ReceptionMode.h"
 #include "room/RoomState.h"
 #include "room/SeatsMode.h"
@@ -41,10 +44,37 @@ int main(int argc, char *argv[])
                                         QStringLiteral("As --delays, with the settings that make the worst delay "
                                                        "difference as small as it can be."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption dxf(QStringLiteral("dxf"),
+                                 QStringLiteral("Write the room in FILE as a DXF drawing named by the next argument "
+                                                "(metres, layers ROOM, RADIATORS, FOOTPRINTS, TRANSMITTER, CABLES, "
+                                                "AUDIENCE, OBSTACLES, SEATS, TEXT), then end without opening a "
+                                                "window."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption schedule(QStringLiteral("schedule"),
+                                      QStringLiteral("Write the radiator schedule of the room in FILE as the CSV "
+                                                     "table named by the next argument, then end."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption bom(QStringLiteral("bom"),
+                                 QStringLiteral("Write the bill of materials of the room in FILE as the CSV table "
+                                                "named by the next argument, then end."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption seatTable(QStringLiteral("seat-table"),
+                                       QStringLiteral("Write the verdict of every seat of the room in FILE as the CSV "
+                                                      "table named by the next argument, then end."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption spare(QStringLiteral("spare"),
+                                   QStringLiteral("The spare allowance on the cable metres for --bom and --report, "
+                                                  "in percent (default: the project's, else 10)."),
+                                   QStringLiteral("PCT"));
     commandLine.AddOption(coverage);
     commandLine.AddOption(report);
     commandLine.AddOption(delays);
     commandLine.AddOption(bestDelays);
+    commandLine.AddOption(dxf);
+    commandLine.AddOption(schedule);
+    commandLine.AddOption(bom);
+    commandLine.AddOption(seatTable);
+    commandLine.AddOption(spare);
     const QCommandLineOption reception(QStringLiteral("reception"),
                                        QStringLiteral("Print how much of the room in FILE receives each carrier and "
                                                       "all of them, then end without opening a window."),
@@ -63,15 +93,42 @@ int main(int argc, char *argv[])
     commandLine.AddOption(seats);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    const QStringList modes{QStringLiteral("coverage"),  QStringLiteral("report"),
-                            QStringLiteral("delays"),    QStringLiteral("best-delays"),
-                            QStringLiteral("reception"), QStringLiteral("best-reception"),
-                            QStringLiteral("seats")};
+    const QStringList modes{
+        QStringLiteral("coverage"),    QStringLiteral("report"),    QStringLiteral("delays"),
+        QStringLiteral("best-delays"), QStringLiteral("reception"), QStringLiteral("best-reception"),
+        QStringLiteral("seats"),       QStringLiteral("dxf"),       QStringLiteral("schedule"),
+        QStringLiteral("bom"),         QStringLiteral("seat-table")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
+    if (modesSet == 0 && commandLine.IsSet(QStringLiteral("spare"))) {
+        QTextStream err(stderr);
+        err << "roomspan: --spare goes with --bom or --report\n";
+        return CommandLine::UsageError;
+    }
     if (modesSet > 0) {
         QTextStream out(stdout), err(stderr);
         const QStringList rest = commandLine.Positional();
+        const std::optional<QString> spareText = commandLine.IsSet(QStringLiteral("spare"))
+                                                     ? std::optional(commandLine.Value(QStringLiteral("spare")))
+                                                     : std::nullopt;
+        if (spareText && !commandLine.IsSet(QStringLiteral("bom")) && !commandLine.IsSet(QStringLiteral("report"))) {
+            err << "roomspan: --spare goes with --bom or --report\n";
+            return CommandLine::UsageError;
+        }
+        const std::pair<const char *, ExportKind> exports[] = {{"dxf", ExportKind::Dxf},
+                                                               {"schedule", ExportKind::Schedule},
+                                                               {"bom", ExportKind::Bill},
+                                                               {"seat-table", ExportKind::Seats}};
+        for (const auto &[name, kind] : exports) {
+            const QString mode = QString::fromLatin1(name);
+            if (!commandLine.IsSet(mode))
+                continue;
+            if (modesSet > 1 || rest.size() != 1) {
+                err << "roomspan: --" << mode << " takes a project file and the name of the file to write\n";
+                return CommandLine::UsageError;
+            }
+            return RunExportMode(kind, commandLine.Value(mode), rest.first(), spareText, err);
+        }
         for (const QString &mode : {QStringLiteral("delays"), QStringLiteral("best-delays")}) {
             if (!commandLine.IsSet(mode))
                 continue;
@@ -113,7 +170,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         LoadSuiteFonts();
-        return RunReportMode(commandLine.Value(QStringLiteral("report")), rest.first(), err);
+        return RunReportMode(commandLine.Value(QStringLiteral("report")), rest.first(), err, spareText);
     }
     if (const auto status = commandLine.RequireDisplay())
         return *status;
