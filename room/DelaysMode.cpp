@@ -40,8 +40,8 @@ bool ReadRoomAndPlan(const QString &projectFile, RoomState &room, CablingPlan &p
             err,
             QStringLiteral("\"%1\" has no cabling; set it up with Cabling... in roomspan and save").arg(projectFile));
     if (!DelayPerMeterInRange(read->DelayPerMeter))
-        return Fail(err,
-                    QStringLiteral("the delay per metre in \"%1\" must lie between 3.5 and 10 ns").arg(projectFile));
+        return Fail(
+            err, QStringLiteral("the delay per metre in \"%1\" must lie %2").arg(projectFile, DelayRangeBetweenText()));
     plan = *read;
     return true;
 }
