@@ -21,7 +21,7 @@ bool ReadRoom(const QString &projectFile, RoomState &room, QTextStream &err)
     case ProjectReadResult::TooManyRadiators:
         err << QStringLiteral("roomspan: \"%1\" names more radiators than roomspan supports (at most %2)\n")
                    .arg(projectFile)
-                   .arg(MaxProjectRadiators);
+                   .arg(MaxRoomRadiators);
         break;
     case ProjectReadResult::NotAProject:
         err << QStringLiteral("roomspan: \"%1\" is not a room project\n").arg(projectFile);

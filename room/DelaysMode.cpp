@@ -28,7 +28,7 @@ bool ReadRoomAndPlan(const QString &projectFile, RoomState &room, CablingPlan &p
     case ProjectReadResult::TooManyRadiators:
         return Fail(err, QStringLiteral("\"%1\" names more radiators than roomspan supports (at most %2)")
                              .arg(projectFile)
-                             .arg(MaxProjectRadiators));
+                             .arg(MaxRoomRadiators));
     case ProjectReadResult::NotAProject:
         return Fail(err, QStringLiteral("\"%1\" is not a room project").arg(projectFile));
     case ProjectReadResult::CannotRead:

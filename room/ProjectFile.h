@@ -18,11 +18,8 @@ enum class ProjectReadResult {
     Ok,              // the room holds the file's content and ParamsSaved is true
     CannotRead,      // the file could not be read; the room is unchanged
     NotAProject,     // no "Room" section with a key of its own; the room is unchanged
-    TooManyRadiators // "RadiatorCnt" above MaxProjectRadiators, in any spelling; the room is unchanged
+    TooManyRadiators // "RadiatorCnt" above MaxRoomRadiators, in any spelling; the room is unchanged
 };
-
-// More than any room holds, and few enough that opening stays quick.
-constexpr std::int32_t MaxProjectRadiators = 10000;
 
 // Whether the text is a project: a "Room" section holding at least one of its keys.
 bool IsProject(const TIniFile &ini);

@@ -204,7 +204,7 @@ void RoomModel::SetReportFields(const ReportFields &fields)
 
 bool RoomModel::AddRadiator(const TRadiatorInfo &radiator)
 {
-    if (Count() >= MaxRadiators)
+    if (Count() >= MaxRoomRadiators)
         return false;
     FUndo.push(new ListCommand(*this, Count(), radiator, true));
     return true;

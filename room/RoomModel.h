@@ -44,9 +44,6 @@ class RoomModel : public QObject
 {
     Q_OBJECT
 public:
-    // Most radiators a room holds: what a project file may name.
-    static constexpr int MaxRadiators = 10000;
-
     explicit RoomModel(RoomState &room, QObject *parent = nullptr);
     ~RoomModel() override;
 

@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+// Most radiators a room holds, and so what a project file may name: more
+// than any room needs, and few enough that opening stays quick.
+inline constexpr std::int32_t MaxRoomRadiators = 10000;
+
 struct RoomState {
     double RoomLength = 40; // metres along X
     double RoomWidth = 30;  // metres along Y

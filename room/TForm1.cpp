@@ -347,7 +347,7 @@ bool TForm1::OpenProject(const QString &fileName)
                        QStringLiteral("\"%1\" names more radiators than this program supports (at most %2), so "
                                       "it was not opened.")
                            .arg(QFileInfo(fileName).fileName())
-                           .arg(MaxProjectRadiators));
+                           .arg(MaxRoomRadiators));
         return false;
     case ProjectReadResult::NotAProject:
         FPrompts.Error(this, ApplicationTitle,

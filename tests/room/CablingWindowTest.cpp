@@ -319,7 +319,7 @@ TEST_F(CablingWindow, TenThousandRowsOpenWithAFewWidgets)
     RoomState state;
     state.RoomLength = 200;
     state.RoomWidth = 200;
-    for (int i = 0; i < RoomModel::MaxRadiators; ++i) {
+    for (int i = 0; i < MaxRoomRadiators; ++i) {
         auto r = MakeDefaultRadiator(double(i % 200));
         r->PosX = double(i / 200) * 4;
         state.RadiatorList.push_back(std::move(r));
