@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "room/CablingInput.h"
 #include "room/ProjectFile.h"
+#include "room/ProjectReadError.h"
 
 namespace {
 
@@ -21,19 +22,10 @@ bool ReadRoomAndPlan(const QString &projectFile, RoomState &room, CablingPlan &p
 {
     const TIniFile ini(projectFile);
     if (ini.Status() != TIniFile::LoadStatus::Loaded)
-        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, ini.LoadError()));
-    switch (ReadProject(ini, room)) {
-    case ProjectReadResult::Ok:
-        break;
-    case ProjectReadResult::TooManyRadiators:
-        return Fail(err, QStringLiteral("\"%1\" names more radiators than roomspan supports (at most %2)")
-                             .arg(projectFile)
-                             .arg(MaxRoomRadiators));
-    case ProjectReadResult::NotAProject:
-        return Fail(err, QStringLiteral("\"%1\" is not a room project").arg(projectFile));
-    case ProjectReadResult::CannotRead:
-        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, ini.LoadError()));
-    }
+        return Fail(err, ProjectReadErrorText(ProjectReadResult::CannotRead, projectFile, ini.LoadError(),
+                                              ReadErrorFor::CommandLine));
+    if (const ProjectReadResult result = ReadProject(ini, room); result != ProjectReadResult::Ok)
+        return Fail(err, ProjectReadErrorText(result, projectFile, ini.LoadError(), ReadErrorFor::CommandLine));
     const auto read = ReadCablingPlan(ini, std::int32_t(room.RadiatorList.size()));
     if (!read)
         return Fail(

@@ -29,6 +29,7 @@
 #include "room/PlanUnderlay.h"
 #include "room/PlotGestures.h"
 #include "room/ProjectFile.h"
+#include "room/ProjectReadError.h"
 #include "room/ReportFieldsDialog.h"
 #include "room/SelectionRing.h"
 #include "room/TForm2.h"
@@ -339,23 +340,9 @@ bool TForm1::OpenProject(const QString &fileName)
 {
     QString error;
     RoomState read;
-    switch (ReadProjectFile(fileName, read, &error)) {
-    case ProjectReadResult::Ok:
-        break;
-    case ProjectReadResult::TooManyRadiators:
-        FPrompts.Error(this, ApplicationTitle,
-                       QStringLiteral("\"%1\" names more radiators than this program supports (at most %2), so "
-                                      "it was not opened.")
-                           .arg(QFileInfo(fileName).fileName())
-                           .arg(MaxRoomRadiators));
-        return false;
-    case ProjectReadResult::NotAProject:
-        FPrompts.Error(this, ApplicationTitle,
-                       QStringLiteral("\"%1\" is not a room project.").arg(QFileInfo(fileName).fileName()));
-        return false;
-    case ProjectReadResult::CannotRead:
-        // Missing or unreadable: the room and its unsaved state stay.
-        FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, error));
+    if (const ProjectReadResult result = ReadProjectFile(fileName, read, &error); result != ProjectReadResult::Ok) {
+        // Not opened: the room and its unsaved state stay.
+        FPrompts.Error(this, ApplicationTitle, ProjectReadErrorText(result, fileName, error, ReadErrorFor::Window));
         return false;
     }
     // Repaints the plot at once and starts a new history, the room saved.
