@@ -49,7 +49,6 @@ public:
 
     const RoomState &State() const { return FRoom; }
     QUndoStack &UndoStack() { return FUndo; }
-    std::uint64_t Revision() const { return FRevision; }
     bool IsSaved() const { return FRoom.ParamsSaved; }
     int Count() const { return int(FRoom.RadiatorList.size()); }
     const TRadiatorInfo &At(int index) const { return *FRoom.RadiatorList[std::size_t(index)]; }

@@ -42,7 +42,6 @@ public:
     static constexpr int DesignClientWidth = 1016;
     static constexpr int DesignClientHeight = 741;
 
-    RoomState &Room() { return FRoom; }
     // Every change of the room goes through the model.
     RoomModel &Model() { return *FModel; }
 
