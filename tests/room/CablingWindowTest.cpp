@@ -31,6 +31,7 @@
 #include "room/TransmitterSymbol.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
+#include "tests/support/DelayAtPoint.h"
 #include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
