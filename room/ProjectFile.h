@@ -1,10 +1,11 @@
 #pragma once
 // The room project file: INI text with a section "Room" (size, channels,
 // radiator count), a section "Radiators" (six keys per radiator, numbered
-// from 1) and, when the room has them, "Cabling", "Report" and
-// "FloorPlan". Angles are degrees in the file and radians in memory. Reading
-// never half-changes a room: it fills a new RoomState and moves it in only
-// when the whole file could be taken.
+// from 1) and, when the room has them, the sections the suite adds (the
+// table AddedSections in ProjectFile.cpp names them). Angles are degrees in
+// the file and radians in memory. Reading never half-changes a room: it
+// fills a new RoomState and moves it in only when the whole file could be
+// taken.
 
 #include "platform/IniFile.h"
 #include "room/RoomState.h"
@@ -31,10 +32,11 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room);
 // Updates an existing file in place (its other keys, sections, comments and
 // line ends stay) or creates it; the file on disk is either the old one or
 // the complete new one. "Room" and "Radiators" are updated key by key and
-// keep keys the room does not write; "Cabling", "Report" and "FloorPlan"
-// hold exactly the room's keys afterwards, and are removed when the room has
-// none of them. A file larger than a project may be to open is not written. Does not touch room.ParamsSaved: the caller
-// marks the room saved when this returns true. On failure *error holds the reason.
+// keep keys the room does not write; the added sections hold exactly the
+// room's keys afterwards, and are removed when the room has none of them. A
+// file larger than a project may be to open is not written. Does not touch
+// room.ParamsSaved: the caller marks the room saved when this returns true.
+// On failure *error holds the reason.
 bool WriteProjectFile(const QString &path, const RoomState &room, QString *error = nullptr);
 // projectFileName places the floor plan's "File" key; empty = the INI's own name.
 bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFileName = QString());
