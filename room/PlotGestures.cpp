@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "room/PlanReport.h" // ModelName
+#include "room/ModelName.h"
 #include "room/RoomModel.h"
 
 namespace {
