@@ -5,8 +5,8 @@
 #include <QTextStream>
 
 #include "footprint/Coverage.h"
+#include "room/PlanLayer.h"
 #include "room/PlanReport.h"
-#include "room/PlanUnderlay.h"
 #include "room/ProjectFile.h"
 #include "room/ProjectReadError.h"
 #include "room/ReportFields.h"
