@@ -435,7 +435,7 @@ void TForm1::Button_CloseClick()
 
 bool TForm1::SettleUnsavedChanges()
 {
-    if (FRoom.ParamsSaved)
+    if (FModel->IsSaved())
         return true;
     switch (FPrompts.Question(this, QuestionCaption, QuestionText, PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:
