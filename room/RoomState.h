@@ -1,6 +1,7 @@
 #pragma once
-// The room that roomspan plans: its size, channel count and radiators, shared
-// by the main window, the setup dialog and the plot.
+// The room that roomspan plans: its size, channel count and radiators, and
+// the sections the suite adds (cabling, title block, floor plan). Windows
+// and tools read it; every change goes through the RoomModel.
 
 #include "floorplan/FloorPlanSettings.h"
 #include "footprint/TRadiatorInfo.h"
