@@ -1,7 +1,7 @@
 #pragma once
 // The room that roomspan plans: its size, channel count and radiators, and
-// the sections the suite adds (cabling, title block, floor plan). Windows
-// and tools read it; every edit goes through the RoomModel.
+// the optional parts the suite adds below. Windows and tools read it; every
+// edit goes through the RoomModel.
 
 #include "floorplan/FloorPlanSettings.h"
 #include "footprint/TRadiatorInfo.h"
