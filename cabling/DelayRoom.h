@@ -39,7 +39,3 @@ double PathLength(const DelayRadiator &radiator, double x, double y);
 
 // t_n(p) in ns.
 double ArrivalTime(const DelayRadiator &radiator, double offsetNs, double x, double y);
-
-// The spread of arrival times at p over the radiators covering it; none
-// where fewer than two radiators with a signal cover p.
-std::optional<double> DelayDifferenceAt(const DelayRoom &room, const std::vector<double> &offsets, double x, double y);

@@ -43,10 +43,10 @@ QString CorrectedDelayText(const QString &text)
     if (text.isEmpty())
         return text;
     QString corrected = text;
-    if (ReadNumberText(corrected) > MaxDelayPerMetre)
-        corrected = QStringLiteral("10");
-    if (!(ReadNumberText(corrected) >= MinDelayPerMetre))
-        corrected = QStringLiteral("3.5");
+    if (ReadNumberText(corrected) > MaxDelayPerMeter)
+        corrected = FormatProjectReal(MaxDelayPerMeter, u'.');
+    if (!(ReadNumberText(corrected) >= MinDelayPerMeter))
+        corrected = FormatProjectReal(MinDelayPerMeter, u'.');
     return corrected;
 }
 

@@ -3,14 +3,14 @@
 // which characters pass, the range of the delay per metre, the bound of the
 // master-to-slave cable and the longest cable the delay switch can balance.
 
+#include "cabling/DelayRange.h"
+
 #include <QChar>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
-constexpr long double MinDelayPerMetre = 3.5L;
-constexpr long double MaxDelayPerMetre = 10.0L;
 constexpr long double MaxMasterToSlave = 1000.0L;
 // 99 switch steps of 25 ns, less one nanosecond so that d x length / 25 stays at 99.
 constexpr long double BalancedDelayNs = 2474.0L;
@@ -26,7 +26,8 @@ std::optional<std::int64_t> MaxCableLength(long double delayPerMetre);
 // delay field is empty.
 QString MaxLengthLabelText(const QString &keyText, const QString &delayFieldText);
 
-// The delay field's text after leaving it: into 3.5 .. 10, an empty field kept.
+// The delay field's text after leaving it: into MinDelayPerMeter..MaxDelayPerMeter
+// ("3.5" or "10" where it was outside), an empty field kept.
 QString CorrectedDelayText(const QString &text);
 
 // The master-to-slave field after a change: above 1000 becomes "1000".

@@ -9,7 +9,9 @@
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -18,16 +20,12 @@ int main(int argc, char **argv)
                                            "cable length."));
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    if (const auto status = commandLine.RequireDisplay())
-        return *status;
-
-    PlatformStartGuard guard(QStringLiteral("delaymate"));
-    QApplication app(argc, argv);
-    guard.Release();
-    PrepareProgram(QStringLiteral("delaymate"));
-    DisplayText texts(QCoreApplication::applicationDirPath());
-    QtPrompts prompts;
-    TForm_Delaymate form(texts, prompts);
-    const auto host = ShowCentred(form);
-    return app.exec();
+    struct Delaymate final : ProgramWindow {
+        QWidget &Window() override { return Form; }
+        DisplayText Texts{QCoreApplication::applicationDirPath()};
+        QtPrompts Prompts;
+        TForm_Delaymate Form{Texts, Prompts};
+    };
+    return RunWindowProgram(argc, argv, commandLine, {QStringLiteral("delaymate"), QString(), {}},
+                            [] { return std::make_unique<Delaymate>(); });
 }

@@ -43,15 +43,6 @@ double Tolerance(double roomArea)
     return 0.05 * 1e-4 * roomArea;
 }
 
-bool SameRecord(const TRadiatorInfo &a, const TRadiatorInfo &b)
-{
-    const auto same = [](double l, double r) {
-        return std::bit_cast<std::uint64_t>(l) == std::bit_cast<std::uint64_t>(r);
-    };
-    return a.RType == b.RType && same(a.RHeight, b.RHeight) && same(a.PosX, b.PosX) && same(a.PosY, b.PosY) &&
-           same(a.Alpha, b.Alpha) && same(a.Beta, b.Beta);
-}
-
 } // namespace
 
 // The column equation's coefficients as polynomials in dx: QB is linear and
@@ -282,7 +273,7 @@ RoomCoverage CoverageTally::Figure(const TRadiatorList &radiators, int channels,
         std::vector<Strip> strips;
         std::size_t edits = 0;
         for (std::size_t i = 0; i < radiators.size() && edits <= MaxEdits; ++i) {
-            if (SameRecord(*radiators[i], FKept[i].Record))
+            if (SameRadiator(*radiators[i], FKept[i].Record))
                 continue;
             ++edits;
             if (const auto &old = FKept[i].Footprint)

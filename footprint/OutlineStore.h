@@ -17,7 +17,8 @@
 
 class PlotRaster;
 
-// Bits of a record: two radiators with the same bits have the same outline.
+// Bits of a record, to find its outline by hash: BitsOf(a) == BitsOf(b)
+// exactly where SameRadiator(a, b).
 struct RecordBits {
     std::int32_t Type;
     std::array<std::uint64_t, 5> Values;

@@ -106,23 +106,6 @@ void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, cons
     }
 }
 
-void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame)
-{
-    // Point by point through MapX and MapY: the plain way, which the plot's
-    // in-line mapping must match.
-    raster.SetColor(ToQColor(RadiatorColor(number)).rgb());
-    std::vector<QPoint> points;
-    for (const FootprintRun &run : TraceFootprintRuns(radiator, channels, frame, width).Runs) {
-        for (const auto *edge : {&run.Lower, &run.Upper}) {
-            points.clear();
-            for (const OutlinePoint &p : *edge)
-                points.push_back(QPoint(MapX(frame, p.X), MapY(frame, p.Y)));
-            raster.Polyline(points.data(), int(points.size()));
-        }
-    }
-}
-
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame)
 {
     const TColor c = RadiatorColor(number);

@@ -42,10 +42,6 @@ void FillDot(QPainter &painter, int left, int top, int size, TColor color);
 void DrawGrid(QPainter &painter, PlotRaster &raster, int width, int height, const PlotFrame &frame,
               const GridOutline &outline);
 
-// A radiator's outline, 2 pixels wide, in the radiator's colour.
-void DrawFootprint(PlotRaster &raster, int width, const TRadiatorInfo &radiator, int number, int channels,
-                   const PlotFrame &frame);
-
 void DrawRadiatorMarker(QPainter &painter, const TRadiatorInfo &radiator, int number, const PlotFrame &frame);
 
 // The whole plot on an image the size of the paint box, which holds the

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     Check(room.ParamsSaved);
     Check(room.Channels >= 1 && room.Channels <= 32);
-    Check(room.RadiatorList.size() <= std::size_t(MaxProjectRadiators));
+    Check(room.RadiatorList.size() <= std::size_t(MaxRoomRadiators));
 
     TIniFile ini = TIniFile::FromBytes(bytes);
     Check(WriteProject(ini, room));

@@ -129,7 +129,7 @@ QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
     const CablingPlan plan = PlanShown(room);
     const WindowDelayFigures &f = cache.Figures(room, plan);
     if (!f.DelayInRange)
-        return QStringLiteral("The delay per metre must lie between 3.5 and 10 ns.");
+        return QStringLiteral("The delay per metre must lie %1.").arg(DelayRangeBetweenText());
     if (f.TooCrowded)
         return QStringLiteral("Too many overlapping radiators for the delay figures.");
     if (f.TooLongCable)

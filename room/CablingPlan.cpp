@@ -22,9 +22,16 @@ std::optional<double> ReadReal(const TIniFile &ini, const QString &key)
 
 } // namespace
 
-bool DelayPerMeterInRange(double delayPerMeter)
+QString DelayRangeBetweenText()
 {
-    return delayPerMeter >= MinDelayPerMeter && delayPerMeter <= MaxDelayPerMeter;
+    return QStringLiteral("between %1 and %2 ns")
+        .arg(FormatProjectReal(MinDelayPerMeter, u'.'), FormatProjectReal(MaxDelayPerMeter, u'.'));
+}
+
+QString DelayRangeSpanText()
+{
+    return QStringLiteral("%1..%2 ns")
+        .arg(FormatProjectReal(MinDelayPerMeter, u'.'), FormatProjectReal(MaxDelayPerMeter, u'.'));
 }
 
 std::optional<CablingPlan> ReadCablingPlan(const TIniFile &ini, std::int32_t radiatorCount)

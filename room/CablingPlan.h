@@ -8,6 +8,7 @@
 // A project without the section has no cabling; writing touches no other
 // section.
 
+#include "cabling/DelayRange.h"
 #include "platform/IniFile.h"
 
 #include <cstddef>
@@ -30,10 +31,9 @@ struct CablingPlan {
     friend bool operator==(const CablingPlan &, const CablingPlan &) = default;
 };
 
-// The delay per metre a cable can have, as in the calculator.
-constexpr double MinDelayPerMeter = 3.5;
-constexpr double MaxDelayPerMeter = 10;
-bool DelayPerMeterInRange(double delayPerMeter);
+// The range as the messages name it: "between 3.5 and 10 ns" and "3.5..10 ns".
+QString DelayRangeBetweenText();
+QString DelayRangeSpanText();
 
 // None when the file has no section "Cabling". Entries are read for radiators
 // 1..radiatorCount. A cable length counts as typed only when it is a number

@@ -33,7 +33,7 @@ QString DelayLegendText(const CablingPlan &plan, const WindowDelayFigures &figur
 {
     const QString limit = FormatProjectReal(plan.MaxDelayDifference, u'.');
     if (!figures.DelayInRange)
-        return QStringLiteral("No delay map: the cabling's delay per metre lies outside 3.5..10 ns");
+        return QStringLiteral("No delay map: the cabling's delay per metre lies outside ") + DelayRangeSpanText();
     if (figures.TooCrowded)
         return QStringLiteral("No delay map: too many overlapping radiators");
     if (figures.TooLongCable)

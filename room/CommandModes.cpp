@@ -6,29 +6,19 @@
 
 #include "footprint/Coverage.h"
 #include "room/ExportMode.h"
+#include "room/PlanLayer.h"
 #include "room/PlanReport.h"
-#include "room/PlanUnderlay.h"
 #include "room/ProjectFile.h"
+#include "room/ProjectReadError.h"
 #include "room/ReportFields.h"
 
 bool ReadModeRoom(const QString &projectFile, RoomState &room, QTextStream &err)
 {
     QString error;
-    switch (ReadProjectFile(projectFile, room, &error)) {
-    case ProjectReadResult::Ok:
+    const ProjectReadResult result = ReadProjectFile(projectFile, room, &error);
+    if (result == ProjectReadResult::Ok)
         return true;
-    case ProjectReadResult::TooManyRadiators:
-        err << QStringLiteral("roomspan: \"%1\" names more radiators than roomspan supports (at most %2)\n")
-                   .arg(projectFile)
-                   .arg(MaxProjectRadiators);
-        break;
-    case ProjectReadResult::NotAProject:
-        err << QStringLiteral("roomspan: \"%1\" is not a room project\n").arg(projectFile);
-        break;
-    case ProjectReadResult::CannotRead:
-        err << QStringLiteral("roomspan: cannot read \"%1\": %2\n").arg(projectFile, error);
-        break;
-    }
+    err << "roomspan: " << ProjectReadErrorText(result, projectFile, error, ReadErrorFor::CommandLine) << '\n';
     err.flush();
     return false;
 }

@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "room/CablingInput.h"
 #include "room/ProjectFile.h"
+#include "room/ProjectReadError.h"
 
 namespace {
 
@@ -21,27 +22,18 @@ bool ReadRoomAndPlan(const QString &projectFile, RoomState &room, CablingPlan &p
 {
     const TIniFile ini(projectFile);
     if (ini.Status() != TIniFile::LoadStatus::Loaded)
-        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, ini.LoadError()));
-    switch (ReadProject(ini, room)) {
-    case ProjectReadResult::Ok:
-        break;
-    case ProjectReadResult::TooManyRadiators:
-        return Fail(err, QStringLiteral("\"%1\" names more radiators than roomspan supports (at most %2)")
-                             .arg(projectFile)
-                             .arg(MaxProjectRadiators));
-    case ProjectReadResult::NotAProject:
-        return Fail(err, QStringLiteral("\"%1\" is not a room project").arg(projectFile));
-    case ProjectReadResult::CannotRead:
-        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, ini.LoadError()));
-    }
+        return Fail(err, ProjectReadErrorText(ProjectReadResult::CannotRead, projectFile, ini.LoadError(),
+                                              ReadErrorFor::CommandLine));
+    if (const ProjectReadResult result = ReadProject(ini, room); result != ProjectReadResult::Ok)
+        return Fail(err, ProjectReadErrorText(result, projectFile, ini.LoadError(), ReadErrorFor::CommandLine));
     const auto read = ReadCablingPlan(ini, std::int32_t(room.RadiatorList.size()));
     if (!read)
         return Fail(
             err,
             QStringLiteral("\"%1\" has no cabling; set it up with Cabling... in roomspan and save").arg(projectFile));
     if (!DelayPerMeterInRange(read->DelayPerMeter))
-        return Fail(err,
-                    QStringLiteral("the delay per metre in \"%1\" must lie between 3.5 and 10 ns").arg(projectFile));
+        return Fail(
+            err, QStringLiteral("the delay per metre in \"%1\" must lie %2").arg(projectFile, DelayRangeBetweenText()));
     plan = *read;
     return true;
 }

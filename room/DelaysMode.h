@@ -12,5 +12,5 @@ class QTextStream;
 // switch)" after a setting above 99), then "Worst delay difference: <x> ns"
 // and "Above <limit> ns: <p> % of the room"; '.' in every locale; 0. A
 // project that cannot be read, has no section "Cabling" or a delay per metre
-// outside 3.5..10: one sentence on err and 1.
+// outside DelayPerMeterInRange: one sentence on err and 1.
 int RunDelaysMode(const QString &projectFile, bool best, QTextStream &out, QTextStream &err);

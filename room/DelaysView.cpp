@@ -92,7 +92,7 @@ QString DelaysFigureText(const RoomState &room, DelayFigureCache &cache)
         return QStringLiteral("No cabling: set it up with Cabling...");
     const WindowDelayFigures &f = cache.Figures(room, *room.Cabling);
     if (!f.DelayInRange)
-        return QStringLiteral("Delay per metre outside 3.5..10 ns");
+        return QStringLiteral("Delay per metre outside ") + DelayRangeSpanText();
     if (f.TooCrowded)
         return QStringLiteral("Delays: too many overlaps");
     if (f.TooLongCable)

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTextStream>
 
-#include <functional>
 #include <optional>
 
 #include "room/RoomState.h"
@@ -38,19 +37,6 @@ bool WriteExport(ExportKind kind, const QString &outFile, const RoomState &room,
 // on err, when one that is given is no percentage.
 std::optional<double> SparePercentFor(const QString &projectFile, const std::optional<QString> &spareText,
                                       QTextStream &err);
-
-class Prompts;
-class QMenu;
-class QWidget;
-
-// The window's exports: asks for the file (proposing the project's name with
-// the export's suffix) and writes it; a failure is told in the error prompt.
-void ExportFromWindow(QWidget *parent, Prompts &prompts, ExportKind kind, const RoomState &room,
-                      const QString &projectFile);
-
-// The three exports as entries of a menu, each with its mnemonic.
-void AddExportEntries(QMenu &menu, QWidget *parent, Prompts &prompts, const RoomState &room,
-                      const std::function<QString()> &projectFile);
 
 // roomspan --dxf, --schedule, --bom, --seat-table: 0 when written, else one sentence on err and 1.
 int RunExportMode(ExportKind kind, const QString &projectFile, const QString &outFile,

@@ -15,7 +15,6 @@
 #include <numbers>
 
 #include "footprint/Coverage.h"
-#include "footprint/ModelCoefficients.h"
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotVector.h"
 #include "footprint/RadiatorColors.h"
@@ -818,15 +817,6 @@ void ReceptionPage(Sheet &sheet, const PlanReportGeometry &g, const RoomState &r
 }
 
 } // namespace
-
-QString ModelName(std::int32_t rType)
-{
-    if (rType == 1)
-        return QString::fromLatin1(OfferedModelName);
-    if (rType >= 0 && rType < std::int32_t(ModelCoefficients.size()))
-        return QStringLiteral("Type %1").arg(rType);
-    return QStringLiteral("Type %1 (no model)").arg(rType);
-}
 
 std::vector<PlanReportRow> PlanReportRows(const RoomState &room)
 {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "room/ModelName.h"
 #include "room/ReportFields.h"
 #include "room/RoomState.h"
 
@@ -35,9 +36,6 @@ struct PlanReportRow {
 };
 
 std::vector<PlanReportRow> PlanReportRows(const RoomState &room);
-
-// Name of a model index: the offered model by name, the others by index.
-QString ModelName(std::int32_t rType);
 
 // A4, or Letter where the locale measures in US inches.
 QPageSize::PageSizeId ReportPageSize(const QLocale &locale = QLocale());

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "room/PlanReport.h" // ModelName
+#include "room/ModelName.h"
 #include "room/RoomModel.h"
 
 namespace {
@@ -34,6 +34,8 @@ double WithinRoom(double value, double roomValue)
 }
 
 // Field by field, so that a step that changes nothing pushes no undo step.
+// By value, not SameRadiator's bits: a drag just left of X 0 rounds to -0,
+// which is no change the planner can see or the file keeps.
 bool SameFields(const TRadiatorInfo &a, const TRadiatorInfo &b)
 {
     return a.RType == b.RType && a.RHeight == b.RHeight && a.PosX == b.PosX && a.PosY == b.PosY && a.Alpha == b.Alpha &&

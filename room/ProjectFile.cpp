@@ -129,7 +129,7 @@ std::optional<std::int32_t> RadiatorCount(const TIniFile &ini)
     });
     if (allDigits)
         return std::nullopt;
-    if (const auto real = ParseProjectReal(text, QLocale().decimalPoint()); real && *real > MaxProjectRadiators)
+    if (const auto real = ParseProjectReal(text, QLocale().decimalPoint()); real && *real > MaxRoomRadiators)
         return std::nullopt;
     return 0;
 }
@@ -172,7 +172,7 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room, QString *err
     read.RoomHeight = real(RoomSection, QStringLiteral("RoomHeight"), 10);
     read.Channels = ini.ReadInteger(RoomSection, QStringLiteral("Channels"), 4);
     const std::optional<std::int32_t> counted = RadiatorCount(ini);
-    if (!counted || *counted > MaxProjectRadiators)
+    if (!counted || *counted > MaxRoomRadiators)
         return ProjectReadResult::TooManyRadiators;
     const std::int32_t count = *counted;
 

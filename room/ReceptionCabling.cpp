@@ -1,4 +1,5 @@
 #include "room/ReceptionCabling.h"
+#include "room/CablingPlan.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -30,7 +31,7 @@ std::optional<BestReceptionInput> BestReceptionInputFor(const RoomState &room, D
     };
     const CablingPlan plan = PlanShown(room);
     if (!DelayPerMeterInRange(plan.DelayPerMeter))
-        return refuse(QStringLiteral("The delay per metre must lie between 3.5 and 10 ns."));
+        return refuse(QStringLiteral("The delay per metre must lie %1.").arg(DelayRangeBetweenText()));
     if (room.RadiatorList.empty())
         return refuse(QStringLiteral("The room has no radiators."));
     BestReceptionInput input;

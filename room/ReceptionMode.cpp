@@ -1,4 +1,6 @@
 #include "room/ReceptionMode.h"
+#include "room/CablingPlan.h"
+#include "room/CommandModes.h"
 
 #include <QTextStream>
 
@@ -21,26 +23,15 @@ bool Fail(QTextStream &err, const QString &sentence)
 
 bool ReadRoom(const QString &projectFile, RoomState &room, bool needCabling, QTextStream &err)
 {
-    QString error;
-    switch (ReadProjectFile(projectFile, room, &error)) {
-    case ProjectReadResult::Ok:
-        break;
-    case ProjectReadResult::TooManyRadiators:
-        return Fail(err, QStringLiteral("\"%1\" names more radiators than roomspan supports (at most %2)")
-                             .arg(projectFile)
-                             .arg(MaxProjectRadiators));
-    case ProjectReadResult::NotAProject:
-        return Fail(err, QStringLiteral("\"%1\" is not a room project").arg(projectFile));
-    case ProjectReadResult::CannotRead:
-        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, error));
-    }
+    if (!ReadModeRoom(projectFile, room, err))
+        return false;
     if (needCabling && !room.Cabling)
         return Fail(
             err,
             QStringLiteral("\"%1\" has no cabling; set it up with Cabling... in roomspan and save").arg(projectFile));
     if (room.Cabling && !DelayPerMeterInRange(room.Cabling->DelayPerMeter))
-        return Fail(err,
-                    QStringLiteral("the delay per metre in \"%1\" must lie between 3.5 and 10 ns").arg(projectFile));
+        return Fail(
+            err, QStringLiteral("the delay per metre in \"%1\" must lie %2").arg(projectFile, DelayRangeBetweenText()));
     return true;
 }
 

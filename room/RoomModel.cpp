@@ -2,6 +2,14 @@
 
 #include <utility>
 
+namespace {
+
+// QUndoStack merges a command only into one of the same id: one id per kind
+// of value, so that a run of typing never merges into a step of another kind.
+enum class MergeId : int { Radiator = 1, Room, Cabling, TitleBlock, FloorPlan, Reception };
+
+} // namespace
+
 // One step of the history. The revisions before and after it are fixed at its
 // first run, so that undo and redo land on the same revisions every time.
 class RoomModel::Command : public QUndoCommand
@@ -48,7 +56,7 @@ class RoomModel::ValueCommand : public Command
 public:
     using Setter = void (*)(RoomModel &, int index, const Value &, bool typed);
 
-    ValueCommand(RoomModel &model, const QString &text, int id, int index, Value before, Value after, Setter set,
+    ValueCommand(RoomModel &model, const QString &text, MergeId id, int index, Value before, Value after, Setter set,
                  int mergeKey = 0, bool typed = false)
         : Command(model), FId(id), FIndex(index), FOld(std::move(before)), FNew(std::move(after)), FSet(set),
           FMergeKey(mergeKey), FTyped(typed)
@@ -56,7 +64,7 @@ public:
         setText(text);
     }
 
-    int id() const override { return FMergeKey ? FId : -1; }
+    int id() const override { return FMergeKey ? int(FId) : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
     {
@@ -73,7 +81,7 @@ protected:
     void Revert() override { FSet(FModel, FIndex, FOld, false); }
 
 private:
-    int FId;    // one per kind of value, so that only alike commands merge
+    MergeId FId;
     int FIndex; // the radiator, or -1
     Value FOld, FNew;
     Setter FSet;
@@ -131,7 +139,7 @@ public:
         setText(QStringLiteral("Cabling"));
     }
 
-    int id() const override { return FMergeKey ? 3 : -1; }
+    int id() const override { return FMergeKey ? int(MergeId::Cabling) : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
     {
@@ -198,13 +206,13 @@ void RoomModel::SetReportFields(const ReportFields &fields)
     if (FRoom.Report.value_or(ReportFields{}) == fields && (FRoom.Report || fields.IsEmpty()))
         return;
     FUndo.push(new ValueCommand<std::optional<ReportFields>>(
-        *this, QStringLiteral("Title block"), 4, -1, FRoom.Report, fields,
+        *this, QStringLiteral("Title block"), MergeId::TitleBlock, -1, FRoom.Report, fields,
         [](RoomModel &model, int, const std::optional<ReportFields> &value, bool) { model.FRoom.Report = value; }));
 }
 
 bool RoomModel::AddRadiator(const TRadiatorInfo &radiator)
 {
-    if (Count() >= MaxRadiators)
+    if (Count() >= MaxRoomRadiators)
         return false;
     FUndo.push(new ListCommand(*this, Count(), radiator, true));
     return true;
@@ -222,7 +230,7 @@ void RoomModel::EditRadiator(int index, const TRadiatorInfo &radiator, int merge
     if (index < 0 || index >= Count())
         return;
     FUndo.push(new ValueCommand<TRadiatorInfo>(
-        *this, QStringLiteral("Edit radiator %1").arg(index + 1), 1, index, At(index), radiator,
+        *this, QStringLiteral("Edit radiator %1").arg(index + 1), MergeId::Radiator, index, At(index), radiator,
         [](RoomModel &model, int at, const TRadiatorInfo &value, bool typed) {
             *model.FRoom.RadiatorList[std::size_t(at)] = value;
             model.Notify({RoomChange::Radiator, at, 0, typed});
@@ -233,7 +241,7 @@ void RoomModel::EditRadiator(int index, const TRadiatorInfo &radiator, int merge
 void RoomModel::SetDimensions(const RoomDimensions &dimensions, int mergeKey, bool typed)
 {
     FUndo.push(new ValueCommand<RoomDimensions>(
-        *this, QStringLiteral("Room"), 2, -1, Dimensions(), dimensions,
+        *this, QStringLiteral("Room"), MergeId::Room, -1, Dimensions(), dimensions,
         [](RoomModel &model, int, const RoomDimensions &value, bool typed) {
             RoomState &room = model.FRoom;
             room.RoomLength = value.RoomLength;
@@ -260,7 +268,7 @@ void RoomModel::SetFloorPlan(const std::optional<FloorPlanSettings> &plan)
     if (plan == FRoom.Plan)
         return;
     FUndo.push(new ValueCommand<std::optional<FloorPlanSettings>>(
-        *this, QStringLiteral("Floor plan"), 5, -1, FRoom.Plan, plan,
+        *this, QStringLiteral("Floor plan"), MergeId::FloorPlan, -1, FRoom.Plan, plan,
         [](RoomModel &model, int, const std::optional<FloorPlanSettings> &value, bool) {
             model.FRoom.Plan = value;
             model.Notify({RoomChange::Plan, -1, 0, false});
@@ -272,7 +280,7 @@ void RoomModel::SetReception(const ReceptionSettings &settings, int mergeKey, bo
     if (FRoom.Reception ? *FRoom.Reception == settings : settings == ReceptionSettings{})
         return;
     FUndo.push(new ValueCommand<std::optional<ReceptionSettings>>(
-        *this, QStringLiteral("Reception"), 9, -1, FRoom.Reception, settings,
+        *this, QStringLiteral("Reception"), MergeId::Reception, -1, FRoom.Reception, settings,
         [](RoomModel &model, int, const std::optional<ReceptionSettings> &value, bool typed) {
             model.FRoom.Reception = value;
             model.Notify({RoomChange::Reception, -1, 0, typed});

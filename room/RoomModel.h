@@ -45,15 +45,11 @@ class RoomModel : public QObject
 {
     Q_OBJECT
 public:
-    // Most radiators a room holds: what a project file may name.
-    static constexpr int MaxRadiators = 10000;
-
     explicit RoomModel(RoomState &room, QObject *parent = nullptr);
     ~RoomModel() override;
 
     const RoomState &State() const { return FRoom; }
     QUndoStack &UndoStack() { return FUndo; }
-    std::uint64_t Revision() const { return FRevision; }
     bool IsSaved() const { return FRoom.ParamsSaved; }
     int Count() const { return int(FRoom.RadiatorList.size()); }
     const TRadiatorInfo &At(int index) const { return *FRoom.RadiatorList[std::size_t(index)]; }

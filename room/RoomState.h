@@ -1,6 +1,7 @@
 #pragma once
-// The room that roomspan plans: its size, channel count and radiators, shared
-// by the main window, the setup dialog and the plot.
+// The room that roomspan plans: its size, channel count and radiators, and
+// the optional parts the suite adds below. Windows and tools read it; every
+// edit goes through the RoomModel.
 
 #include "floorplan/FloorPlanSettings.h"
 #include "footprint/TRadiatorInfo.h"
@@ -12,6 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+// Most radiators a room holds, and so what a project file may name: more
+// than any room needs, and few enough that opening stays quick.
+inline constexpr std::int32_t MaxRoomRadiators = 10000;
 
 struct RoomState {
     double RoomLength = 40; // metres along X

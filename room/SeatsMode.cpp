@@ -1,4 +1,5 @@
 #include "room/SeatsMode.h"
+#include "room/CommandModes.h"
 
 #include <QTextStream>
 
@@ -18,24 +19,6 @@ bool Fail(QTextStream &err, const QString &sentence)
     return false;
 }
 
-bool ReadRoom(const QString &projectFile, RoomState &room, QTextStream &err)
-{
-    QString error;
-    switch (ReadProjectFile(projectFile, room, &error)) {
-    case ProjectReadResult::Ok:
-        return true;
-    case ProjectReadResult::TooManyRadiators:
-        return Fail(err, QStringLiteral("\"%1\" names more radiators than roomspan supports (at most %2)")
-                             .arg(projectFile)
-                             .arg(MaxProjectRadiators));
-    case ProjectReadResult::NotAProject:
-        return Fail(err, QStringLiteral("\"%1\" is not a room project").arg(projectFile));
-    case ProjectReadResult::CannotRead:
-        return Fail(err, QStringLiteral("cannot read \"%1\": %2").arg(projectFile, error));
-    }
-    return false;
-}
-
 // QString::number writes '.' whatever the locale.
 QString Fixed(double value, int decimals)
 {
@@ -47,7 +30,7 @@ QString Fixed(double value, int decimals)
 int RunSeatsMode(const QString &projectFile, QTextStream &out, QTextStream &err)
 {
     RoomState room;
-    if (!ReadRoom(projectFile, room, err))
+    if (!ReadModeRoom(projectFile, room, err))
         return 1;
     if (!room.Venue || room.Venue->Seats.empty()) {
         Fail(err, QStringLiteral("\"%1\" has no seats; place or import them in roomspan and save").arg(projectFile));

@@ -27,10 +27,11 @@
 #include "platform/TColor.h"
 #include "room/CoverageView.h"
 #include "room/DelaysView.h"
-#include "room/ExportMode.h"
+#include "room/ExportMenu.h"
 #include "room/PlanUnderlay.h"
 #include "room/PlotGestures.h"
 #include "room/ProjectFile.h"
+#include "room/ProjectReadError.h"
 #include "room/ReceptionView.h"
 #include "room/ReportFieldsDialog.h"
 #include "room/SelectionRing.h"
@@ -368,23 +369,9 @@ bool TForm1::OpenProject(const QString &fileName)
 {
     QString error;
     RoomState read;
-    switch (ReadProjectFile(fileName, read, &error)) {
-    case ProjectReadResult::Ok:
-        break;
-    case ProjectReadResult::TooManyRadiators:
-        FPrompts.Error(this, ApplicationTitle,
-                       QStringLiteral("\"%1\" names more radiators than this program supports (at most %2), so "
-                                      "it was not opened.")
-                           .arg(QFileInfo(fileName).fileName())
-                           .arg(MaxProjectRadiators));
-        return false;
-    case ProjectReadResult::NotAProject:
-        FPrompts.Error(this, ApplicationTitle,
-                       QStringLiteral("\"%1\" is not a room project.").arg(QFileInfo(fileName).fileName()));
-        return false;
-    case ProjectReadResult::CannotRead:
-        // Missing or unreadable: the room and its unsaved state stay.
-        FPrompts.Error(this, ApplicationTitle, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, error));
+    if (const ProjectReadResult result = ReadProjectFile(fileName, read, &error); result != ProjectReadResult::Ok) {
+        // Not opened: the room and its unsaved state stay.
+        FPrompts.Error(this, ApplicationTitle, ProjectReadErrorText(result, fileName, error, ReadErrorFor::Window));
         return false;
     }
     // Repaints the plot at once and starts a new history, the room saved.
@@ -477,7 +464,7 @@ void TForm1::Button_CloseClick()
 
 bool TForm1::SettleUnsavedChanges()
 {
-    if (FRoom.ParamsSaved)
+    if (FModel->IsSaved())
         return true;
     switch (FPrompts.Question(this, QuestionCaption, QuestionText, PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:

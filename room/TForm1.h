@@ -1,8 +1,13 @@
 #pragma once
-// The main window of roomspan. Room inputs -> RxSpinEdit_LengthChange copies
-// them into the room state -> the 200 ms refresh timer repaints PaintBox1 ->
-// PaintBox1Paint fits the room into the paint box and draws every radiator.
-// Open and Save go through the project file; closing with unsaved changes asks.
+// The main window of roomspan. Every change of the room goes through the
+// RoomModel, as one undo step: the room boxes (RxSpinEdit_LengthChange),
+// Setup's rows, the plot's gestures and Open. The model's Changed repaints
+// PaintBox1 at once, or only around one radiator on the bare plot; typing
+// repaints after the 200 ms refresh timer. PaintBox1Paint fits the room into
+// the paint box and draws, bottom to top, the floor plan, the uncovered
+// floor, the delay hatch, the grid with the outlines and markers, the
+// transmitter and the selection ring. Open and Save go through the project
+// file; closing with unsaved changes asks.
 
 #include <QList>
 #include <QString>
@@ -43,7 +48,6 @@ public:
     static constexpr int DesignClientWidth = 1016;
     static constexpr int DesignClientHeight = 741;
 
-    RoomState &Room() { return FRoom; }
     // Every change of the room goes through the model.
     RoomModel &Model() { return *FModel; }
 

@@ -127,7 +127,7 @@ TForm2::TForm2(RoomModel &model, Prompts &prompts, FormPrinter &printer, QWidget
     connect(Button_Close, &QPushButton::clicked, this, &TForm2::Button_CloseClick);
     connect(&FModel, &RoomModel::Changed, this, &TForm2::RoomChanged);
     AddUndoShortcuts(this, FModel.UndoStack());
-    Button_Add->setEnabled(RowCount() < RoomModel::MaxRadiators);
+    Button_Add->setEnabled(RowCount() < MaxRoomRadiators);
 }
 
 TForm2::~TForm2()
@@ -386,7 +386,7 @@ void TForm2::RoomChanged(const RoomChange &change)
             ShowSelection(slot);
         SizeRowArea();
         PlaceRows();
-        Button_Add->setEnabled(RowCount() < RoomModel::MaxRadiators);
+        Button_Add->setEnabled(RowCount() < MaxRoomRadiators);
         break;
     }
     case RoomChange::Radiator:

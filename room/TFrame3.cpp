@@ -28,22 +28,6 @@ double RowUpperLimit(double roomValue)
     return std::max(roomValue, RowLowerLimit);
 }
 
-bool LimitRadiatorByRoom(TRadiatorInfo &radiator, const RoomState &room)
-{
-    bool limited = false;
-    auto limit = [&limited](double &value, double roomValue) {
-        const double upper = RowUpperLimit(roomValue);
-        if (value > upper) {
-            value = upper;
-            limited = true;
-        }
-    };
-    limit(radiator.RHeight, room.RoomHeight);
-    limit(radiator.PosX, room.RoomLength);
-    limit(radiator.PosY, room.RoomWidth);
-    return limited;
-}
-
 double DirectionInBox(double degrees)
 {
     if (!std::isfinite(degrees) || (degrees >= -180 && degrees <= 180))

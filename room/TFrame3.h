@@ -74,10 +74,6 @@ inline constexpr double RowLowerLimit = 0;
 // height, length or width.
 double RowUpperLimit(double roomValue);
 
-// Limits height, X and Y of the record from above as the row's boxes do;
-// returns whether any of them was limited.
-bool LimitRadiatorByRoom(TRadiatorInfo &radiator, const RoomState &room);
-
 // The field a row's control edits.
 enum class RadiatorField { Model, Height, X, Y, Vertical, Horizontal };
 

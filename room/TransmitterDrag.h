@@ -29,7 +29,6 @@ public:
 
     // The frame the plot was drawn with last (set by each paint).
     void SetFrame(const PlotFrame &frame) { FFrame = frame; }
-    bool Dragging() const { return FKey != 0; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -11,7 +12,6 @@
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
 #include "platform/SuiteFonts.h"
-#include "platform/SyntheticBold.h"
 #include "room/CommandModes.h"
 #include "room/DelaysMode.h"
 #include "room/ExportMode.h"
@@ -172,25 +172,26 @@ int main(int argc, char *argv[])
         LoadSuiteFonts();
         return RunReportMode(commandLine.Value(QStringLiteral("report")), rest.first(), err, spareText);
     }
-    if (const auto status = commandLine.RequireDisplay())
-        return *status;
-
-    PlatformStartGuard guard(QStringLiteral("roomspan"));
-    QApplication app(argc, argv);
-    guard.Release();
-    QApplication::setApplicationName(QStringLiteral("Coverplot (For One Room)"));
-    PrepareProgram(QStringLiteral("roomspan"));
-    UseSyntheticBold(); // the whole window is bold
-    QApplication::setFont(TForm1::WindowFont());
-
-    RoomState room;
-    QtPrompts prompts;
-    DefaultFormPrinter printer;
-    TForm1 form(room, prompts, printer);
-    const auto host = ShowCentred(form);
+    struct Roomspan final : ProgramWindow {
+        explicit Roomspan(QString file) : File(std::move(file)) {}
+        QWidget &Window() override { return Form; }
+        void Shown() override
+        {
+            if (!File.isEmpty())
+                Form.OpenProject(File);
+        }
+        QString File;
+        RoomState Room;
+        QtPrompts Prompts;
+        DefaultFormPrinter Printer;
+        TForm1 Form{Room, Prompts, Printer};
+    };
     // Absolute, so that the save dialog later proposes the same file whatever
     // the working folder.
-    if (const QStringList files = commandLine.Positional(); !files.isEmpty())
-        form.OpenProject(QFileInfo(files.first()).absoluteFilePath());
-    return app.exec();
+    const QStringList files = commandLine.Positional();
+    const QString file = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+    return RunWindowProgram(
+        argc, argv, commandLine,
+        {QStringLiteral("roomspan"), QStringLiteral("Coverplot (For One Room)"), &TForm1::WindowFont},
+        [&] { return std::make_unique<Roomspan>(file); });
 }

@@ -1,10 +1,9 @@
-#include <QApplication>
+#include <memory>
 
 #include "platform/CommandLine.h"
 #include "platform/FormPrinter.h"
 #include "platform/ProgramStart.h"
 #include "platform/Prompts.h"
-#include "platform/SyntheticBold.h"
 #include "single/TForm1.h"
 
 int main(int argc, char *argv[])
@@ -14,21 +13,15 @@ int main(int argc, char *argv[])
                                            "count, mounting height and tilt."));
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    if (const auto status = commandLine.RequireDisplay())
-        return *status;
-
-    PlatformStartGuard guard(QStringLiteral("beamspot"));
-    QApplication app(argc, argv);
-    guard.Release();
-    // The title the task bar shows; it really lacks the closing parenthesis.
-    QApplication::setApplicationName(QStringLiteral("Coverplot (For One Radiator"));
-    PrepareProgram(QStringLiteral("beamspot"));
-    UseSyntheticBold(); // the whole window is bold
-    QApplication::setFont(TForm1::WindowFont());
-
-    QtPrompts prompts;
-    DefaultFormPrinter printer;
-    TForm1 form(prompts, printer);
-    const auto host = ShowCentred(form);
-    return app.exec();
+    struct Beamspot final : ProgramWindow {
+        QWidget &Window() override { return Form; }
+        QtPrompts Prompts;
+        DefaultFormPrinter Printer;
+        TForm1 Form{Prompts, Printer};
+    };
+    // The title the task bar shows really lacks the closing parenthesis.
+    return RunWindowProgram(
+        argc, argv, commandLine,
+        {QStringLiteral("beamspot"), QStringLiteral("Coverplot (For One Radiator"), &TForm1::WindowFont},
+        [] { return std::make_unique<Beamspot>(); });
 }

@@ -196,11 +196,6 @@ int TStringGrid::EditorCol() const
     return FEditor && FEditorIndex.isValid() ? FEditorIndex.column() : -1;
 }
 
-int TStringGrid::EditorRow() const
-{
-    return FEditor && FEditorIndex.isValid() ? FEditorIndex.row() : -1;
-}
-
 void TStringGrid::AttachEditor(QLineEdit *editor, const QModelIndex &index)
 {
     FEditor = editor;

@@ -48,7 +48,6 @@ public:
     // The open in-place editor, or null.
     QLineEdit *InplaceEditor() const { return FEditor; }
     int EditorCol() const;
-    int EditorRow() const;
 
     std::function<void(TStringGrid *grid, QChar &key)> OnKeyPress;
     std::function<void(TStringGrid *grid, int key)> OnKeyUp;

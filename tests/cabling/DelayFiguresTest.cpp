@@ -9,6 +9,7 @@
 #include "cabling/DelayFigures.h"
 #include "cabling/SwitchRule.h"
 #include "tests/cabling/CablingRooms.h"
+#include "tests/support/DelayAtPoint.h"
 
 namespace {
 

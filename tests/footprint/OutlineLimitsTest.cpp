@@ -19,6 +19,7 @@
 #include "footprint/PlotDrawing.h"
 #include "footprint/PlotFrame.h"
 #include "footprint/PlotRaster.h"
+#include "tests/support/PlainFootprint.h"
 
 namespace {
 

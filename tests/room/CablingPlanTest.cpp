@@ -120,6 +120,18 @@ TEST(CablingPlan, DelayRangeOfTheCalculator)
         EXPECT_EQ(DelayPerMeterInRange(c.delay), c.inRange) << c.delay;
 }
 
+// The messages name the range with a point in every region, as the
+// calculator's field shows it.
+TEST(CablingPlan, DelayRangeTextsNameTheRangeInEveryRegion)
+{
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(DelayRangeBetweenText(), QStringLiteral("between 3.5 and 10 ns")) << locale.name().toStdString();
+        EXPECT_EQ(DelayRangeSpanText(), QStringLiteral("3.5..10 ns")) << locale.name().toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(CablingPlan, ARegionWithADecimalCommaWritesAndReadsIt)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -31,6 +31,7 @@
 #include "room/TransmitterSymbol.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
+#include "tests/support/DelayAtPoint.h"
 #include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -319,7 +320,7 @@ TEST_F(CablingWindow, TenThousandRowsOpenWithAFewWidgets)
     RoomState state;
     state.RoomLength = 200;
     state.RoomWidth = 200;
-    for (int i = 0; i < RoomModel::MaxRadiators; ++i) {
+    for (int i = 0; i < MaxRoomRadiators; ++i) {
         auto r = MakeDefaultRadiator(double(i % 200));
         r->PosX = double(i / 200) * 4;
         state.RadiatorList.push_back(std::move(r));

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "room/CommandModes.h"
+#include "room/DelaysMode.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ TEST_F(CommandModes, UnreadableProjectIsAnErrorOnTheErrorStream)
         EXPECT_EQ(Coverage(file), 1) << file.toStdString();
         EXPECT_TRUE(outText.isEmpty());
         EXPECT_TRUE(errText.contains(file)) << errText.toStdString();
+    }
+}
+
+// Every mode that reads a project tells why it could not in the same words.
+TEST_F(CommandModes, ModesRefuseAProjectInTheSameSentence)
+{
+    const struct {
+        const char *name;
+        QString file;
+    } cases[] = {
+        {"Missing", dir.filePath("missing.Ini")},
+        {"Folder", dir.path()},
+        {"NotAProject", Write("notes.txt", "shopping list\n")},
+        {"TooManyRadiators", Write("huge.Ini", "[Room]\nRadiatorCnt=10001\n[Cabling]\nDelayPerMeter=5\n")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Coverage(c.file), 1) << c.name;
+        const QString coverage = errText;
+        QString delays;
+        QTextStream out(&outText), err(&delays);
+        EXPECT_EQ(RunDelaysMode(c.file, false, out, err), 1) << c.name;
+        EXPECT_TRUE(coverage.startsWith(QStringLiteral("roomspan: "))) << c.name;
+        EXPECT_EQ(coverage.count(QLatin1Char('\n')), 1) << c.name;
+        EXPECT_EQ(delays, coverage) << c.name;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "reception/Venue.h"
-#include "room/ExportMode.h"
+#include "room/ExportMenu.h"
 #include "room/ProjectFile.h"
 #include "testing/ScriptedPrompts.h"
 #include "tests/support/TestFiles.h"

@@ -177,16 +177,16 @@ TEST_F(RoomModelTest, OpenStartsANewHistory)
 
 TEST_F(RoomModelTest, ARoomHoldsAtMostTenThousandRadiators)
 {
-    while (model.Count() < RoomModel::MaxRadiators)
+    while (model.Count() < MaxRoomRadiators)
         room.RadiatorList.push_back(MakeDefaultRadiator());
     changes.clear();
     EXPECT_FALSE(model.AddRadiator(*MakeDefaultRadiator()));
-    EXPECT_EQ(model.Count(), RoomModel::MaxRadiators);
+    EXPECT_EQ(model.Count(), MaxRoomRadiators);
     EXPECT_TRUE(changes.empty());
     // Out-of-range positions change nothing either.
     model.DeleteRadiator(-1);
-    model.DeleteRadiator(RoomModel::MaxRadiators);
-    model.EditRadiator(RoomModel::MaxRadiators, Radiator(1, 1, 1, 1, 1, 1));
+    model.DeleteRadiator(MaxRoomRadiators);
+    model.EditRadiator(MaxRoomRadiators, Radiator(1, 1, 1, 1, 1, 1));
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(model.UndoStack().count(), 0);
 }
