@@ -12,7 +12,9 @@
 #include "platform/SyntheticBold.h"
 #include "room/CommandModes.h"
 #include "room/DelaysMode.h"
+#include "room/ReceptionMode.h"
 #include "room/RoomState.h"
+#include "room/SeatsMode.h"
 #include "room/TForm1.h"
 
 int main(int argc, char *argv[])
@@ -43,10 +45,28 @@ int main(int argc, char *argv[])
     commandLine.AddOption(report);
     commandLine.AddOption(delays);
     commandLine.AddOption(bestDelays);
+    const QCommandLineOption reception(QStringLiteral("reception"),
+                                       QStringLiteral("Print how much of the room in FILE receives each carrier and "
+                                                      "all of them, then end without opening a window."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption bestReception(QStringLiteral("best-reception"),
+                                           QStringLiteral("Print the delay-switch settings that make the most of the "
+                                                          "room in FILE receive every carrier, and what it receives."),
+                                           QStringLiteral("FILE"));
+    commandLine.AddOption(reception);
+    commandLine.AddOption(bestReception);
+    const QCommandLineOption seats(QStringLiteral("seats"),
+                                   QStringLiteral("Print the verdict of every seat of the room in FILE: its margin, "
+                                                  "weakest carrier and strongest radiator, then how many receive "
+                                                  "every carrier."),
+                                   QStringLiteral("FILE"));
+    commandLine.AddOption(seats);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    const QStringList modes{QStringLiteral("coverage"), QStringLiteral("report"), QStringLiteral("delays"),
-                            QStringLiteral("best-delays")};
+    const QStringList modes{QStringLiteral("coverage"),  QStringLiteral("report"),
+                            QStringLiteral("delays"),    QStringLiteral("best-delays"),
+                            QStringLiteral("reception"), QStringLiteral("best-reception"),
+                            QStringLiteral("seats")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
     if (modesSet > 0) {
@@ -60,6 +80,23 @@ int main(int argc, char *argv[])
                 return CommandLine::UsageError;
             }
             return RunDelaysMode(commandLine.Value(mode), mode == QStringLiteral("best-delays"), out, err);
+        }
+        for (const QString &mode : {QStringLiteral("reception"), QStringLiteral("best-reception")}) {
+            if (!commandLine.IsSet(mode))
+                continue;
+            if (modesSet > 1 || !rest.isEmpty()) {
+                err << "roomspan: --" << mode << " takes one project file and nothing else\n";
+                return CommandLine::UsageError;
+            }
+            return mode == QStringLiteral("reception") ? RunReceptionMode(commandLine.Value(mode), out, err)
+                                                       : RunBestReceptionMode(commandLine.Value(mode), out, err);
+        }
+        if (commandLine.IsSet(QStringLiteral("seats"))) {
+            if (modesSet > 1 || !rest.isEmpty()) {
+                err << "roomspan: --seats takes one project file and nothing else\n";
+                return CommandLine::UsageError;
+            }
+            return RunSeatsMode(commandLine.Value(QStringLiteral("seats")), out, err);
         }
         if (commandLine.IsSet(QStringLiteral("coverage"))) {
             if (commandLine.IsSet(QStringLiteral("report")) || !rest.isEmpty()) {
