@@ -267,6 +267,19 @@ void RoomModel::SetFloorPlan(const std::optional<FloorPlanSettings> &plan)
         }));
 }
 
+void RoomModel::SetVenue(const std::optional<::Venue> &venue, const QString &text, int mergeKey)
+{
+    if (venue == FRoom.Venue)
+        return;
+    FUndo.push(new ValueCommand<std::optional<::Venue>>(
+        *this, text, 10, -1, FRoom.Venue, venue,
+        [](RoomModel &model, int, const std::optional<::Venue> &value, bool) {
+            model.FRoom.Venue = value;
+            model.Notify({RoomChange::Venue, -1, 0, false});
+        },
+        mergeKey));
+}
+
 void RoomModel::ReplaceAll(RoomState room)
 {
     FUndo.clear();

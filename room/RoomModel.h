@@ -23,7 +23,8 @@ struct RoomChange {
         Room,     // size, height or channels
         Reset,    // all of it (Open)
         Cabling,  // the cabling plan: transmitter, cables, settings
-        Plan      // the floor plan's settings
+        Plan,     // the floor plan's settings
+        Venue     // the outline, areas, obstacles, seats and receivers
     } kind = List;
     int Index = -1;
     int Delta = 0;
@@ -76,6 +77,9 @@ public:
     void SetCabling(const CablingPlan &plan, int mergeKey = 0, bool typed = false);
     // The floor plan under the room (none = no plan), one undo step.
     void SetFloorPlan(const std::optional<FloorPlanSettings> &plan);
+    // The venue (none = no section): one undo step named by text, or a run
+    // of steps carrying the same non-zero mergeKey (one drag of a corner).
+    void SetVenue(const std::optional<::Venue> &venue, const QString &text, int mergeKey = 0);
     // Open: the room becomes the one given, saved, and the history is cleared.
     void ReplaceAll(RoomState room);
 

@@ -34,6 +34,7 @@
 #include "room/TForm2.h"
 #include "room/TransmitterDrag.h"
 #include "room/UndoShortcuts.h"
+#include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 
@@ -132,6 +133,10 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     Gestures = new PlotGestures(*FModel, PaintBox1, this);
     // After the gestures: its filter sees a press on the transmitter first.
     TransmitterGesture = new TransmitterDrag(*FModel, PaintBox1, this);
+    // After both: a venue tool takes the plot's clicks first. Before the
+    // window's own notification, so that the repaint finds new verdicts.
+    Venues = new VenueView(this, Panel1, PaintBox1, *FModel, FPrompts, [this] { PaintBox1->repaint(); });
+    Venues->Plan = [this] { return PlanLayer->Shown() ? PlanLayer->Plan() : nullptr; };
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
     // The figure learns of a change before the repaint that shows it.
     connect(FModel, &RoomModel::Changed, Coverage, &CoverageView::RoomChanged);
@@ -166,6 +171,7 @@ QList<QWidget *> TForm1::AddedTabOrder() const
             PlanLayer->Button_FloorPlan,
             Coverage->CheckBox_Coverage,
             Coverage->Button_Report,
+            Venues->Button_Venue,
             PaintBox1};
 }
 
@@ -264,13 +270,14 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
     // With nothing under the plot, the plot fills in the background itself
     // where it is not drawn over anyway.
     PaintRegion region{area, background};
-    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown()) {
+    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown() || Venues->Shown()) {
         QPainter(&image).fillRect(area, QColor::fromRgb(background));
         region.Plain.reset();
     }
     PlanLayer->Paint(image, frame, background);
     Coverage->Paint(image, frame, PlanLayer->Shown());
     Delays->PaintHatch(image, frame);
+    Venues->Paint(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines, region);
     Delays->PaintTransmitter(image, frame);
@@ -298,7 +305,7 @@ void TForm1::RepaintChanged(const RoomChange &change)
     // marker and ring are painted again. The layers under the plot follow
     // every radiator.
     if (change.kind == RoomChange::Radiator && isVisible() && !PlanLayer->Shown() && !Coverage->Shown() &&
-        !Delays->Shown()) {
+        !Delays->Shown() && !Venues->Shown()) {
         const QSize box = PaintBox1->size();
         const PlotFrame frame =
             ComputePlotFrame(box.width(), box.height(), FRoom.RoomLength, FRoom.RoomWidth, RoomLayout);

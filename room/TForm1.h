@@ -27,6 +27,7 @@ class PlotGestures;
 class DelaysView;
 class TransmitterDrag;
 class PlanUnderlay;
+class VenueView;
 
 class TForm1 : public QWidget
 {
@@ -57,6 +58,7 @@ public:
     DelaysView *Delays = nullptr;        // cabling dialog, delay hatch and figure, the transmitter
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
     PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
+    VenueView *Venues = nullptr;         // outline, areas, obstacles and seats: layers, tools, figure
 
     void FormCreate();
     void FormDestroy();

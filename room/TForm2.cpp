@@ -404,6 +404,7 @@ void TForm2::RoomChanged(const RoomChange &change)
     case RoomChange::Cabling:
         break;
     case RoomChange::Plan:
+    case RoomChange::Venue:
         break; // the rows show nothing of it
     }
 }

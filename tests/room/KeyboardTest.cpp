@@ -29,6 +29,8 @@
 #include "room/PlanUnderlay.h"
 #include "room/PlotGestures.h"
 #include "room/TForm1.h"
+#include "room/VenueDialog.h"
+#include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 #include "tests/support/RoomWindowFixture.h"
@@ -113,7 +115,7 @@ TEST_F(Keyboard, TabKeepsTheDesignsOrderThenReachesEveryAddedControlAndThePlot)
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(form->Gestures->Selected(), 3);
     Press(Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(Focused(all), form->Coverage->Button_Report);
+    EXPECT_EQ(Focused(all), expected[expected.size() - 2]) << "the control before the plot";
     EXPECT_EQ(form->Gestures->Selected(), -1);
 }
 
@@ -148,6 +150,8 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         {form->Coverage->CheckBox_Coverage, Qt::Key_V,
          [&] { return form->Coverage->CheckBox_Coverage->isChecked() != coverageBefore; }},
         {form->Coverage->Button_Report, Qt::Key_R, [&] { return titleBlockAsked; }},
+        {form->Venues->Button_Venue, Qt::Key_N,
+         [&] { return form->Venues->Dialog() && form->Venues->Dialog()->isVisible(); }},
     };
     QString letters;
     for (QPushButton *design : {form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print,
