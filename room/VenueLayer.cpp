@@ -227,3 +227,39 @@ const std::optional<std::vector<SeatVerdict>> &SeatVerdictCache::Verdicts(const 
     }
     return FVerdicts;
 }
+
+std::vector<AreaSeatFigures> AreaSeatTable(const Venue &venue, const std::vector<SeatVerdict> &verdicts)
+{
+    std::vector<AreaSeatFigures> table;
+    if (verdicts.size() != venue.Seats.size())
+        return table;
+    const auto figures = [&](const QString &name, auto &&holds) {
+        AreaSeatFigures f;
+        f.Area = name;
+        double sum = 0;
+        for (std::size_t i = 0; i < venue.Seats.size(); ++i) {
+            if (!holds(venue.Seats[i]))
+                continue;
+            const SeatVerdict &v = verdicts[i];
+            ++f.Seats;
+            f.Received += v.Received ? 1 : 0;
+            if (v.Reached()) {
+                f.MinMargin = f.Reached == 0 ? v.Margin : std::min(f.MinMargin, v.Margin);
+                sum += v.Margin;
+                ++f.Reached;
+            }
+        }
+        f.MeanMargin = f.Reached ? sum / double(f.Reached) : 0;
+        table.push_back(f);
+    };
+    for (const AudienceArea &area : venue.Areas)
+        figures(QString::fromStdString(area.Name),
+                [&area](const VenueSeat &s) { return PolygonContains(area.Corners, s.X, s.Y); });
+    if (!venue.Areas.empty())
+        figures(QStringLiteral("Audience"), [&venue](const VenueSeat &s) {
+            return std::any_of(venue.Areas.begin(), venue.Areas.end(),
+                               [&s](const AudienceArea &a) { return PolygonContains(a.Corners, s.X, s.Y); });
+        });
+    figures(QStringLiteral("All seats"), [](const VenueSeat &) { return true; });
+    return table;
+}

@@ -70,3 +70,17 @@ private:
     bool FValid = false;
     std::optional<std::vector<SeatVerdict>> FVerdicts;
 };
+
+// One line of the report's per-area table.
+struct AreaSeatFigures {
+    QString Area;
+    std::size_t Seats = 0;
+    std::size_t Received = 0;
+    std::size_t Reached = 0; // seats some radiator reaches
+    double MinMargin = 0;    // over the reached seats; meaningless when Reached is 0
+    double MeanMargin = 0;   // likewise
+    double ReceivedPercent() const { return Seats ? 100.0 * double(Received) / double(Seats) : 0; }
+};
+// Per area (seats inside it), then "Audience" (inside any area) where there
+// are areas, then "All seats".
+std::vector<AreaSeatFigures> AreaSeatTable(const Venue &venue, const std::vector<SeatVerdict> &verdicts);
