@@ -24,6 +24,7 @@
 #include "room/DelayHatch.h"
 #include "room/TransmitterSymbol.h"
 #include "room/VenueLayer.h"
+#include "room/VenueLayerShadows.h"
 
 namespace {
 
@@ -925,8 +926,16 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
             seats = MakeSeatSection(room, seatVerdicts);
             pages += SeatPages(nullptr, g, *seats, {});
         }
-        style.FloorMarks = [hatch = style.FloorMarks, venue = *room.Venue,
-                            verdicts = seatVerdicts](QPainter &p, const VectorPlotView &v) {
+        QPainterPath shadow;
+        if (!room.Venue->Obstacles.empty())
+            shadow = ShadowPath(ShadowFloor(room), room.RoomLength, room.RoomWidth, 0.05);
+        style.FloorMarks = [hatch = style.FloorMarks, venue = *room.Venue, verdicts = seatVerdicts, shadow,
+                            tintStyle = style](QPainter &p, const VectorPlotView &v) {
+            // The obstacles' shadows are uncovered floor, tinted and hatched as such.
+            if (!shadow.isEmpty() && tintStyle.Uncovered)
+                FillUncovered(
+                    p, QTransform(v.UnitsPerMetre, 0, 0, -v.UnitsPerMetre, v.Origin.x(), v.Origin.y()).map(shadow),
+                    tintStyle);
             // A screen pixel is three quarters of a point.
             PaintVenue(p, VenueCanvas{v.Origin, v.UnitsPerMetre, 0.75 * DevicePerPoint}, venue,
                        verdicts ? &*verdicts : nullptr, ReportFont(LegendSize, false));

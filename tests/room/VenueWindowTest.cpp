@@ -19,13 +19,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "footprint/CoverageOverlay.h"
 #include "footprint/PlotFrame.h"
+#include "reception/ReceptionRoom.h"
 #include "reception/SeatVerdict.h"
 #include "room/PlanReport.h"
 #include "room/ReceptionInput.h"
 #include "room/SeatList.h"
 #include "room/VenueDialog.h"
 #include "room/VenueLayer.h"
+#include "room/VenueLayerShadows.h"
 #include "room/VenueTools.h"
 #include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
@@ -563,3 +566,68 @@ TEST(VenueEdits, HitsMovesAndRemovals)
 }
 
 } // namespace
+
+namespace {
+
+// One radiator on the wall x = 0 at y = 10, a pillar [5, 6] x [9.5, 10.5]
+// reaching above it: behind the pillar its shadow is the wedge the pillar's
+// near face spans seen from the radiator's foot, |y - 10| < x / 10.
+RoomState PillarRoom(bool withPillar)
+{
+    RoomState room;
+    room.RoomLength = 20;
+    room.RoomWidth = 20;
+    room.RoomHeight = 8;
+    room.Channels = 4;
+    auto radiator = std::make_unique<TRadiatorInfo>();
+    radiator->RType = 0;
+    radiator->RHeight = 6;
+    radiator->PosX = 0;
+    radiator->PosY = 10;
+    radiator->Alpha = 0;
+    radiator->Beta = M_PI / 6;
+    room.RadiatorList.push_back(std::move(radiator));
+    if (withPillar) {
+        room.Venue = Venue{};
+        room.Venue->Obstacles.push_back({{{5, 9.5}, {6, 9.5}, {6, 10.5}, {5, 10.5}}, 0, 12});
+    }
+    return room;
+}
+
+} // namespace
+
+TEST(VenueShadows, OnePillarsShadowIsItsWedge)
+{
+    const RoomState room = PillarRoom(true);
+    const ShadowFloor shadow(room);
+    const ReceptionRadiator r = MakeRoomReception(room).Radiators.at(0);
+    int shadowed = 0, lit = 0;
+    for (double x = 0.25; x < 20; x += 0.5)
+        for (double y = 0.3; y < 20; y += 0.4) {
+            const bool inFootprint = RelativeIrradiance(r, x, y) >= 1;
+            const bool inPillar = x > 5 && x < 6 && y > 9.5 && y < 10.5;
+            const bool behind = x > 5 && std::fabs(y - 10) < x / 10 && !inPillar;
+            if (std::fabs(std::fabs(y - 10) - x / 10) < 1e-9)
+                continue; // the wedge's rim
+            if (inPillar)
+                continue; // floor under the pillar: no seat stands there
+            EXPECT_EQ(shadow.Shadowed(x, y), inFootprint && behind) << x << "," << y;
+            (inFootprint && behind ? shadowed : lit) += inFootprint;
+        }
+    EXPECT_GT(shadowed, 10) << "the footprint reaches past the pillar";
+    EXPECT_GT(lit, 100);
+
+    // On the plot: the shadow's pixels take the tint; without the pillar the
+    // image stays as it was, byte for byte.
+    const PlotFrame frame{40, 440, 20};
+    QImage image(500, 480, QImage::Format_RGB32);
+    image.fill(0xFFFFFFFFu);
+    const QImage white = image;
+    DrawShadowTint(image, frame, ShadowFloor(PillarRoom(false)), 20, 20, false);
+    EXPECT_EQ(image, white);
+    DrawShadowTint(image, frame, shadow, 20, 20, false);
+    const QPoint inShadow(MapX(frame, 12), MapY(frame, 10.3)), beside(MapX(frame, 12), MapY(frame, 12));
+    ASSERT_TRUE(RelativeIrradiance(r, 12, 10.3) >= 1 && RelativeIrradiance(r, 12, 12) >= 1);
+    EXPECT_EQ(image.pixel(inShadow), UncoveredTint);
+    EXPECT_EQ(image.pixel(beside), 0xFFFFFFFFu);
+}
