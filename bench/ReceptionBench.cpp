@@ -69,10 +69,12 @@ void BM_ReceptionShares(benchmark::State &state)
 }
 BENCHMARK(BM_ReceptionShares)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One radiator dragged 0.1 m a step: the field of the room as it is now and
+// One radiator dragged 0.5 m a step, as a mouse moves it: the field of the room as it is now and
 // the map's pixels that the edit can change.
 void BM_ReceptionMapAfterEdit(benchmark::State &state)
 {
+    // Second argument: threads (0: as many as the processors the program may use).
+    const unsigned threads = unsigned(state.range(1));
     BenchRoom room = MakeRoom(int(state.range(0)));
     const PlotFrame plot = ComputePlotFrame(Width, Height, room.Length, room.Width, RoomLayout);
     const RasterFrame frame = RasterOfPlot(plot, Width, Height);
@@ -80,7 +82,7 @@ void BM_ReceptionMapAfterEdit(benchmark::State &state)
     ReceptionMap map;
     map.Fill(*field, frame);
     const std::size_t moved = room.Radiators.size() / 2;
-    double step = 0.1;
+    double step = 0.5;
     double classed = 0;
     long steps = 0;
     for (auto _ : state) {
@@ -90,14 +92,21 @@ void BM_ReceptionMapAfterEdit(benchmark::State &state)
         if (r.PosX > room.Length - 1 || r.PosX < 1)
             step = -step;
         field = std::make_unique<ReceptionField>(Model(room));
-        const PixelRect changed = map.Update(*field, before, field->Room().Radiators[moved]);
+        const PixelRect changed = map.Update(*field, moved, before, field->Room().Radiators[moved], threads);
         benchmark::DoNotOptimize(changed);
         classed += double(map.Classed());
         ++steps;
     }
     state.counters["classed_px"] = classed / double(std::max(1L, steps));
 }
-BENCHMARK(BM_ReceptionMapAfterEdit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Also on one thread, a figure that other work on the machine does not blur.
+BENCHMARK(BM_ReceptionMapAfterEdit)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The whole map once, for comparison (a new room, another frame).
 void BM_ReceptionMapFill(benchmark::State &state)

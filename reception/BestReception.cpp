@@ -1,6 +1,7 @@
 #include "reception/BestReception.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -65,14 +66,13 @@ public:
         bestShare = -1;
         FWork = FMovable.size() <= 3 ? 1.0 : double(starts.size());
         if (FMovable.size() <= 3) {
-            best = starts.front();
-            const bool whole = Exhaustive(best, bestShare);
+            // The starts first: the search leaves them only for a gain.
             for (const auto &s : starts)
-                if (Objective(s) > bestShare) {
-                    bestShare = Objective(s);
+                if (const double share = Objective(s); share > bestShare) {
+                    bestShare = share;
                     best = s;
                 }
-            return whole;
+            return Exhaustive(best, bestShare);
         }
         for (std::size_t at = 0; at < starts.size(); ++at) {
             std::vector<int> s = starts[at];
@@ -172,7 +172,7 @@ private:
             Phasor *at = &sum[std::size_t(reach.Points[e]) * FN];
             const Phasor *light = &reach.Light[e * FN];
             for (std::size_t k = 0; k < FN; ++k)
-                at[k] += sign * light[k] * turn[k];
+                at[k] += sign * Times(light[k], turn[k]);
         }
     }
 
@@ -181,27 +181,52 @@ private:
     int BestSetting(const std::vector<Phasor> &sum, std::uint32_t n, int current, long &gain) const
     {
         const Reach &reach = FReach[n];
-        std::vector<long> count(100, 0);
-        std::vector<Phasor> others(FN), trial(FN);
         const Phasor *now = &FStep[std::size_t(current + 99) * FN];
-        for (std::size_t e = 0; e < reach.Points.size(); ++e) {
-            const Phasor *at = &sum[std::size_t(reach.Points[e]) * FN];
-            const Phasor *light = &reach.Light[e * FN];
-            for (std::size_t k = 0; k < FN; ++k)
-                others[k] = at[k] - light[k] * now[k];
-            for (int v = 0; v < 100; ++v) {
-                const Phasor *turn = &FStep[std::size_t(v + 99) * FN];
-                for (std::size_t k = 0; k < FN; ++k)
-                    trial[k] = others[k] + light[k] * turn[k];
-                count[std::size_t(v)] += Received(trial.data()) ? 1 : 0;
+        const std::size_t points = reach.Points.size();
+        const unsigned parts = unsigned(std::clamp<std::size_t>(points / 512, 1, PaintCrew::Size()));
+        std::vector<std::array<long, 100>> counts(parts);
+        PaintCrew::Run(parts, [&](unsigned part) {
+            std::array<long, 100> &count = counts[part];
+            count.fill(0);
+            double othersRe[MaxCarriers], othersIm[MaxCarriers];
+            for (std::size_t e = part; e < points; e += parts) {
+                const Phasor *at = &sum[std::size_t(reach.Points[e]) * FN];
+                const Phasor *light = &reach.Light[e * FN];
+                for (std::size_t k = 0; k < FN; ++k) {
+                    const Phasor o = at[k] - Times(light[k], now[k]);
+                    othersRe[k] = o.real();
+                    othersIm[k] = o.imag();
+                }
+                for (int v = 0; v < 100; ++v) {
+                    const Phasor *turn = &FStep[std::size_t(v + 99) * FN];
+                    bool every = true;
+                    // Plain arithmetic: std::complex's product checks for
+                    // infinities on every call.
+                    for (std::size_t k = 0; k < FN && every; ++k) {
+                        const double lr = light[k].real(), li = light[k].imag();
+                        const double tr = turn[k].real(), ti = turn[k].imag();
+                        const double re = othersRe[k] + lr * tr - li * ti, im = othersIm[k] + lr * ti + li * tr;
+                        every = re * re + im * im >= FAmbient2;
+                    }
+                    count[std::size_t(v)] += every ? 1 : 0;
+                }
             }
-        }
+        });
+        std::array<long, 100> count{};
+        for (const auto &c : counts)
+            for (int v = 0; v < 100; ++v)
+                count[std::size_t(v)] += c[std::size_t(v)];
         int best = current;
         for (int v = 0; v < 100; ++v)
             if (count[std::size_t(v)] > count[std::size_t(best)])
                 best = v;
         gain = count[std::size_t(best)] - count[std::size_t(current)];
         return best;
+    }
+
+    static Phasor Times(const Phasor &a, const Phasor &b)
+    {
+        return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
     }
 
     bool Climb(std::vector<int> &settings, double &share)
@@ -243,10 +268,8 @@ private:
     bool Exhaustive(std::vector<int> &best, double &bestShare)
     {
         const std::size_t m = FMovable.size();
-        if (m <= 1) {
-            bestShare = Objective(best);
+        if (m <= 1)
             return true;
-        }
         std::vector<int> s = best;
         const std::uint32_t a = FMovable[0], b = FMovable[1];
         const auto consider = [&] {
@@ -257,11 +280,14 @@ private:
             }
         };
         if (m == 2) {
-            for (int d = -99; d <= 99; ++d) {
+            // Nearest differences first: of settings that receive alike, the
+            // smallest win.
+            for (int step = 0; step <= 198; ++step) {
+                const int d = step % 2 ? (step + 1) / 2 : -(step / 2);
                 s[a] = std::max(0, -d);
                 s[b] = std::max(0, d);
                 consider();
-                if (FProgress && !FProgress(double(d + 99) / 199))
+                if (FProgress && !FProgress(double(step + 1) / 199))
                     return false;
             }
             return true;
@@ -301,22 +327,35 @@ private:
                     for (int d3 = lo; d3 <= hi; ++d3) {
                         const Phasor *turn = &FStep[std::size_t(d3 + 99) * FN];
                         for (std::size_t k = 0; k < FN; ++k)
-                            trial[k] = at[k] + light[k] * turn[k];
+                            trial[k] = at[k] + Times(light[k], turn[k]);
                         count[std::size_t(d3 + 99)] += Received(trial.data()) ? 1 : 0;
                     }
                 }
                 Found &mine = found[part];
-                for (int d3 = lo; d3 <= hi; ++d3)
-                    if (count[std::size_t(d3 + 99)] > mine.Count)
-                        mine = {count[std::size_t(d3 + 99)], d2, d3};
+                for (int d3 = lo; d3 <= hi; ++d3) {
+                    const Found here{count[std::size_t(d3 + 99)], d2, d3};
+                    if (here.Count > mine.Count ||
+                        (here.Count == mine.Count &&
+                         std::max({0, d2, d3}) - std::min({0, d2, d3}) <
+                             std::max({0, mine.D2, mine.D3}) - std::min({0, mine.D2, mine.D3})))
+                        mine = here;
+                }
                 const int done = ++rows;
                 if (part == 0 && FProgress && !FProgress(double(done) / 199))
                     stop = true;
             }
         });
+        // Of settings that receive alike, those closest together win.
+        const auto spread = [](const Found &f) {
+            return std::make_pair(std::max({0, f.D2, f.D3}) - std::min({0, f.D2, f.D3}),
+                                  std::abs(f.D2) + std::abs(f.D3));
+        };
+        const auto better = [&](const Found &l, const Found &r) {
+            return l.Count > r.Count || (l.Count == r.Count && spread(l) < spread(r));
+        };
         Found all;
         for (const Found &f : found)
-            if (f.Count > all.Count || (f.Count == all.Count && (f.D2 < all.D2 || (f.D2 == all.D2 && f.D3 < all.D3))))
+            if (better(f, all))
                 all = f;
         const int low = std::min({0, all.D2, all.D3});
         s[a] = -low;
@@ -348,6 +387,24 @@ private:
 std::vector<FloorPoint> ReceptionSamplePoints(const ReceptionRoom &room, double count)
 {
     std::vector<FloorPoint> points;
+    if (room.Floor.size() >= 3) {
+        // About `count` of the centres of a grid over the outline's box lie inside it.
+        const VenueBox box = PolygonBox(room.Floor);
+        const double area = PolygonArea(room.Floor), boxArea = (box.XHi - box.XLo) * (box.YHi - box.YLo);
+        if (!(area > 0) || !(boxArea > 0) || !std::isfinite(boxArea))
+            return points;
+        const double side = std::sqrt(area / std::clamp(count, 1.0, 1e7));
+        const long nx = std::clamp(long(std::ceil((box.XHi - box.XLo) / side)), 1L, 10000L);
+        const long ny = std::clamp(long(std::ceil((box.YHi - box.YLo) / side)), 1L, 10000L);
+        for (long j = 0; j < ny; ++j)
+            for (long i = 0; i < nx; ++i) {
+                const double x = box.XLo + (double(i) + 0.5) * (box.XHi - box.XLo) / double(nx);
+                const double y = box.YLo + (double(j) + 0.5) * (box.YHi - box.YLo) / double(ny);
+                if (PolygonContains(room.Floor, x, y))
+                    points.push_back({x, y});
+            }
+        return points;
+    }
     if (!(room.Length > 0) || !(room.Width > 0) || !std::isfinite(room.Length * room.Width))
         return points;
     const double side = std::sqrt(room.Length * room.Width / std::clamp(count, 1.0, 1e7));
@@ -403,17 +460,20 @@ BestReceptionResult BestReceptionSettings(const BestReceptionInput &input, const
     result.Settings = settingsOf(best);
     result.AllPercent = exactShare(result.Settings);
     // The search ranks by its sample points; a start that the exact figure
-    // finds better beyond its accuracy wins.
+    // finds as good wins, so the result is never worse than a start and
+    // moves away from the settings in use only for a gain.
+    bool fromStart = false;
     for (const RuleSettings &start : input.Starts) {
         RuleSettings limited = start;
         limited.resize(input.Room.Radiators.size());
         for (std::size_t n = 0; n < limited.size(); ++n)
             if (limited[n])
                 limited[n] = std::clamp<std::int64_t>(*limited[n], 0, HighestSwitchSetting);
-        const double s = exactShare(limited);
-        if (s > result.AllPercent + 0.1) {
+        const double s = limited == result.Settings ? result.AllPercent : exactShare(limited);
+        if (s > result.AllPercent || (s == result.AllPercent && !fromStart)) {
             result.Settings = limited;
             result.AllPercent = s;
+            fromStart = true;
         }
     }
     return result;

@@ -1,6 +1,7 @@
 #include "reception/ReceptionCrowding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 std::size_t CountReceptionPairs(const ReceptionRoom &room, std::size_t cap)
@@ -25,4 +26,23 @@ std::size_t CountReceptionPairs(const ReceptionRoom &room, std::size_t cap)
                 return cap;
         }
     return pairs;
+}
+
+std::size_t MostRadiatorsAtAPoint(const ReceptionRoom &room, std::size_t cap)
+{
+    constexpr int Side = 32;
+    if (!(room.Length > 0) || !(room.Width > 0) || !std::isfinite(room.Length * room.Width))
+        return 0;
+    std::size_t most = 0;
+    const double faint = room.Ambient / 1000;
+    for (int j = 0; j < Side; ++j)
+        for (int i = 0; i < Side; ++i) {
+            const double x = (i + 0.5) * room.Length / Side, y = (j + 0.5) * room.Width / Side;
+            std::size_t count = 0;
+            for (const ReceptionRadiator &r : room.Radiators)
+                if (RelativeIrradiance(r, x, y) >= faint && ++count >= cap)
+                    return cap;
+            most = std::max(most, count);
+        }
+    return most;
 }

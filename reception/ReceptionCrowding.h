@@ -17,7 +17,17 @@ inline constexpr std::size_t MaxReceptionPairs = 25000;
 // counted up to `cap` (then the result is cap).
 std::size_t CountReceptionPairs(const ReceptionRoom &room, std::size_t cap);
 
+// Radiators without a footprint (mounted too high) pile up unseen by the
+// pairs: a point that more than this many radiators light with at least a
+// thousandth of A sums them all, however far its verdict is from a limit.
+inline constexpr std::size_t MaxRadiatorsAtAPoint = 500;
+
+// The most radiators that give one point of a 32 x 32 grid over the floor
+// at least A / 1000, counted up to `cap`.
+std::size_t MostRadiatorsAtAPoint(const ReceptionRoom &room, std::size_t cap);
+
 inline bool ReceptionTooCrowded(const ReceptionRoom &room)
 {
-    return CountReceptionPairs(room, MaxReceptionPairs + 1) > MaxReceptionPairs;
+    return CountReceptionPairs(room, MaxReceptionPairs + 1) > MaxReceptionPairs ||
+           MostRadiatorsAtAPoint(room, MaxRadiatorsAtAPoint + 1) > MaxRadiatorsAtAPoint;
 }

@@ -15,7 +15,10 @@ constexpr double TwoPi = 6.283185307179586476925286766559;
 // quicker than the library's, and a point asks for thousands.
 inline void SinCosTurns(double t, double &sine, double &cosine)
 {
-    const double q = std::nearbyint(t * 4);
+    // Rounded to the nearest quarter by the float unit itself (exact for
+    // any phase below 2^50 turns), without a call into the library.
+    constexpr double Round = 0x1.8p52;
+    const double q = (t * 4 + Round) - Round;
     const double x = (t - q * 0.25) * TwoPi;
     const double x2 = x * x;
     const double s =
@@ -28,20 +31,12 @@ inline void SinCosTurns(double t, double &sine, double &cosine)
         x2 * 0.5 *
             (1 - x2 * (1.0 / 12) *
                      (1 - x2 * (1.0 / 30) * (1 - x2 * (1.0 / 56) * (1 - x2 * (1.0 / 90) * (1 - x2 * (1.0 / 132))))));
-    switch (static_cast<long long>(q) & 3) {
-    case 0:
-        sine = s, cosine = c;
-        break;
-    case 1:
-        sine = c, cosine = -s;
-        break;
-    case 2:
-        sine = -s, cosine = -c;
-        break;
-    default:
-        sine = -c, cosine = s;
-        break;
-    }
+    // The quarter turns without a branch: their count is as good as random
+    // from one radiator to the next.
+    const long long quarters = static_cast<long long>(q);
+    const bool odd = quarters & 1;
+    sine = (odd ? c : s) * double(1 - (quarters & 2));
+    cosine = (odd ? s : c) * double(1 - ((quarters + 1) & 2));
 }
 
 MarginClass ClassOf(double level, const double *threshold)
@@ -122,6 +117,11 @@ ReceptionField::ReceptionField(ReceptionRoom room) : FRoom(std::move(room))
             FOffsetTurns[n * FN + k] = turns - std::floor(turns);
         }
     }
+    if (FRoom.Sight) {
+        FSights.resize(FRoom.Radiators.size());
+        for (const std::uint32_t n : FSending)
+            FSights[n] = FRoom.Sight->Prepare(FRoom.Radiators[n]);
+    }
     PlanCells();
 }
 
@@ -182,16 +182,27 @@ const ReceptionField::CellList *ReceptionField::CellAt(double x, double y) const
 void ReceptionField::Add(std::uint32_t n, double x, double y, double *re, double *im, bool &atRadiator) const
 {
     const ReceptionRadiator &r = FRoom.Radiators[n];
-    const double s = RelativeIrradiance(r, x, y);
-    if (!(s > 0))
+    // RelativeIrradiance and RadiatorDistance in one: a point asks this of
+    // dozens of radiators.
+    const double dx = x - r.X, dy = y - r.Y;
+    const double d2 = dx * dx + dy * dy + r.Height * r.Height;
+    const double u = dx * r.Ux + dy * r.Uy - r.Height * r.Uz;
+    if (!(u > 0)) {
+        if (d2 == 0)
+            atRadiator = true;
         return;
+    }
+    // Across the beam: d² - u², never below 0 however it rounds.
+    const double across = std::max(0.0, d2 - u * u);
+    const double ratio = 2 * r.B * u / (u * u + r.K2 * across);
+    const double s = ratio * ratio;
     if (std::isinf(s)) {
         atRadiator = true;
         return;
     }
-    if (!ReceptionReaches(FRoom, r, x, y))
+    if (!FSights.empty() && !FSights[n]->Sees(x, y))
         return;
-    const double d = RadiatorDistance(r, x, y);
+    const double d = std::sqrt(d2);
     const double *offset = &FOffsetTurns[std::size_t(n) * FN];
     if (FSpaced) {
         // Carriers evenly spaced: carrier k's phasor is the first one's
@@ -278,7 +289,7 @@ PointReception ReceptionField::At(double x, double y, std::size_t strongest) con
                                          [&](double level) { return level >= FRoom.Ambient; });
     for (const std::uint32_t n : FSending) {
         const double s = RelativeIrradiance(FRoom.Radiators[n], x, y);
-        if (s > 0 && (std::isinf(s) || ReceptionReaches(FRoom, FRoom.Radiators[n], x, y)))
+        if (s > 0 && (std::isinf(s) || FSights.empty() || FSights[n]->Sees(x, y)))
             out.Strongest.push_back({n, s});
     }
     const std::size_t keep = std::min(strongest, out.Strongest.size());
@@ -344,5 +355,42 @@ MarginClass ReceptionField::ClassAt(double x, double y, double &slack) const
     for (std::size_t k = 0; k < FN; ++k)
         low = std::min(low, levels[k]);
     slack = std::max(0.0, gap(low) - rest);
+    return ClassOf(low, FThreshold);
+}
+
+bool ReceptionField::SumsWithout(double x, double y, std::uint32_t skip, double *re, double *im) const
+{
+    std::fill(re, re + FN, 0.0);
+    std::fill(im, im + FN, 0.0);
+    bool atRadiator = false;
+    if (const CellList *cell = CellAt(x, y)) {
+        for (const std::uint32_t n : cell->Listed)
+            if (n != skip)
+                Add(n, x, y, re, im, atRadiator);
+    } else {
+        for (const std::uint32_t n : FSending)
+            if (n != skip)
+                Add(n, x, y, re, im, atRadiator);
+    }
+    return !atRadiator;
+}
+
+bool ReceptionField::AddLight(std::uint32_t n, double x, double y, double *re, double *im) const
+{
+    if (n >= FRoom.Radiators.size() || !FRoom.Radiators[n].Sends)
+        return true;
+    bool atRadiator = false;
+    Add(n, x, y, re, im, atRadiator);
+    return !atRadiator;
+}
+
+MarginClass ReceptionField::ClassOfSums(const double *re, const double *im, double &slack) const
+{
+    double low = FN ? INFINITY : 0.0;
+    for (std::size_t k = 0; k < FN; ++k)
+        low = std::min(low, std::sqrt(re[k] * re[k] + im[k] * im[k]));
+    slack = INFINITY;
+    for (const double t : FThreshold)
+        slack = std::min(slack, std::abs(low - t));
     return ClassOf(low, FThreshold);
 }

@@ -64,6 +64,17 @@ public:
     // than that cannot change the class. +infinity at a radiator.
     MarginClass ClassAt(double x, double y, double &slack) const;
 
+    // The sums Σ s_n exp(-i φ_nk) over every radiator but `skip`, per
+    // carrier into re and im (all of them: no early stop). False where
+    // another radiator sits at p.
+    bool SumsWithout(double x, double y, std::uint32_t skip, double *re, double *im) const;
+
+    // Radiator n's own terms added to re and im; false where it sits at p.
+    bool AddLight(std::uint32_t n, double x, double y, double *re, double *im) const;
+
+    // The class and slack of sums that hold every radiator.
+    MarginClass ClassOfSums(const double *re, const double *im, double &slack) const;
+
 private:
     void PlanCells();
     void Add(std::uint32_t n, double x, double y, double *re, double *im, bool &atRadiator) const;
@@ -81,7 +92,9 @@ private:
     double FSpacingPerMetre = 0;         // spacing / (1000 c)
     std::vector<double> FStepTurns;      // spacing offset_n / 1000, less whole turns
     std::vector<std::uint32_t> FSending; // radiators that send
-    double FThreshold[3] = {1, 1, 1};    // A, A 10^0.3, A 10^0.6
+    // Per radiator its view past the room's obstacles; empty without any.
+    std::vector<std::unique_ptr<const ReceptionSight::Prepared>> FSights;
+    double FThreshold[3] = {1, 1, 1}; // A, A 10^0.3, A 10^0.6
     double FCellX0 = 0, FCellY0 = 0, FCellSize = 1;
     int FCellsX = 0, FCellsY = 0;
     // Built on first use, so that a field made for one edit costs only the

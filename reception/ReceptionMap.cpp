@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "cabling/DelayRoom.h"
+
 #include "footprint/PaintCrew.h"
 
 namespace {
@@ -15,14 +17,24 @@ unsigned Parts(unsigned threads, int rows)
     return std::clamp(wanted, 1u, unsigned(std::max(1, rows)));
 }
 
+// The raster's corner in pixels. A plot's frame puts metre 0 on a pixel's
+// centre, half a pixel from the corner; taken back to that half pixel, a
+// centre on the floor's edge (row 104 of a 12 m room at 13 px a metre from
+// row 260) comes out at the edge exactly, not a rounding beyond it.
+double CornerPixels(double corner, double scale)
+{
+    const double pixels = corner * scale, half = std::nearbyint(pixels * 2) / 2;
+    return std::abs(pixels - half) <= 1e-9 * std::max(1.0, std::abs(pixels)) ? half : pixels;
+}
+
 double PixelX(const RasterFrame &f, int i)
 {
-    return f.X0 + (i + 0.5) / f.Scale;
+    return (CornerPixels(f.X0, f.Scale) + (i + 0.5)) / f.Scale;
 }
 
 double PixelY(const RasterFrame &f, int j)
 {
-    return f.Y0 - (j + 0.5) / f.Scale;
+    return (CornerPixels(f.Y0, f.Scale) - (j + 0.5)) / f.Scale;
 }
 
 bool OnFloor(const ReceptionRoom &room, double x, double y)
@@ -103,7 +115,44 @@ void ReceptionMap::Fill(const ReceptionField &field, const RasterFrame &frame, u
     });
     FClassed = classed;
     FFilled = true;
+    DropDrag();
+    FLastIndex = NoRadiator;
     SummariseBlocks();
+}
+
+void ReceptionMap::DropDrag()
+{
+    // The buffers stay for the next drag; their content is void.
+    FDragged = NoRadiator;
+    FSlots = 0;
+}
+
+MarginClass ReceptionMap::DraggedClass(const ReceptionField &field, std::uint32_t dragged, std::size_t at, double x,
+                                       double y, double &slack)
+{
+    const std::size_t carriers = field.Carriers();
+    std::int32_t slot = FSlot[at];
+    if (slot < 0) {
+        const std::int32_t next = FSlots.fetch_add(1);
+        if (next >= FMostSlots)
+            return field.ClassAt(x, y, slack);
+        double *sums = &FSums[std::size_t(next) * 2 * carriers];
+        if (!field.SumsWithout(x, y, dragged, sums, sums + carriers)) {
+            // Another radiator sits here: received whatever the dragged one does.
+            slack = INFINITY;
+            return field.ClassAt(x, y, slack);
+        }
+        FSlot[at] = slot = next;
+    }
+    double re[MaxCarriers], im[MaxCarriers];
+    const double *sums = &FSums[std::size_t(slot) * 2 * carriers];
+    std::copy(sums, sums + carriers, re);
+    std::copy(sums + carriers, sums + 2 * carriers, im);
+    if (!field.AddLight(dragged, x, y, re, im)) {
+        slack = INFINITY;
+        return carriers ? MarginClass::High : MarginClass::NotReceived;
+    }
+    return field.ClassOfSums(re, im, slack);
 }
 
 void ReceptionMap::SummariseBlocks()
@@ -124,14 +173,46 @@ void ReceptionMap::SummariseBlocks()
 PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadiator &before,
                                const ReceptionRadiator &after, unsigned threads)
 {
+    return Update(field, NoRadiator, before, after, threads);
+}
+
+PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, const ReceptionRadiator &before,
+                               const ReceptionRadiator &after, unsigned threads)
+{
+    // The second edit of one radiator in a row starts keeping the others'
+    // light: a single edit costs nothing for it.
+    const bool again = index != NoRadiator && index == FLastIndex && index < field.Room().Radiators.size();
+    FLastIndex = index;
+    if (!again) {
+        DropDrag();
+    } else if (FDragged == NoRadiator) {
+        const std::size_t carriers = field.Carriers();
+        FDragged = index;
+        FSlot.assign(FClasses.size(), -1);
+        // At most some 48 MB of sums, taken from the system only as pixels
+        // use them; pixels beyond are classed afresh.
+        const std::size_t slots = std::min<std::size_t>(FClasses.size(), 3000000 / std::max<std::size_t>(1, carriers));
+        if (slots * 2 * carriers > FSumsSize) {
+            FSumsSize = slots * 2 * carriers;
+            FSums.reset(new double[FSumsSize]);
+        }
+        FMostSlots = std::int32_t(slots);
+        FSlots = 0;
+    }
+    const bool keep = FDragged != NoRadiator;
+    const auto dragged = std::uint32_t(FDragged);
     const RasterFrame &f = FFrame;
     const int bx = FBlocksX, by = (f.Height + Block - 1) / Block;
     const std::size_t w = std::size_t(std::max(0, f.Width));
     double highest = 0;
     for (const double mhz : field.Room().CarriersMHz)
         highest = std::max(highest, mhz);
-    // Radians of carrier phase per ns of arrival time, on the highest carrier.
-    const double radiansPerNs = 2 * std::numbers::pi * highest / 1000;
+    // How far any arrival time can have moved: |d1 - d0| is at most the
+    // distance the radiator moved, so one figure serves the whole map.
+    const double moved = std::hypot(after.X - before.X, after.Y - before.Y, after.Height - before.Height);
+    const double turn =
+        2 * std::numbers::pi * highest / 1000 * (std::abs(after.OffsetNs - before.OffsetNs) + moved / LightMetresPerNs);
+    const double phase = std::isfinite(turn) ? std::min(2.0, turn) : 2.0;
     struct Changed {
         int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
         std::size_t Classed = 0;
@@ -176,14 +257,9 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadia
                             s0 = 0;
                         if (s1 > 0 && std::isfinite(s1) && !ReceptionReaches(room, after, x, y))
                             s1 = 0;
-                        double change = 0;
-                        if (s0 > 0 || s1 > 0) {
-                            const double turn =
-                                std::abs(ArrivalNs(after, x, y) - ArrivalNs(before, x, y)) * radiansPerNs;
-                            change = std::abs(s1 - s0) + std::min(s0, s1) * std::min(2.0, turn);
-                            if (!std::isfinite(change))
-                                change = INFINITY;
-                        }
+                        double change = std::abs(s1 - s0) + std::min(s0, s1) * phase;
+                        if (!std::isfinite(change))
+                            change = INFINITY;
                         const double slack = double(FSlack[at]) - debt;
                         if (change < slack) {
                             FSlack[at] = Down(slack - change);
@@ -191,7 +267,12 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, const ReceptionRadia
                             continue;
                         }
                         double fresh = 0;
-                        const MarginClass c = field.ClassAt(x, y, fresh);
+                        MarginClass c;
+                        if (keep) {
+                            c = DraggedClass(field, dragged, at, x, y, fresh);
+                        } else {
+                            c = field.ClassAt(x, y, fresh);
+                        }
                         FSlack[at] = Down(fresh);
                         lowest = std::min(lowest, FSlack[at]);
                         ++mine.Classed;

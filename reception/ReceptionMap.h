@@ -5,16 +5,20 @@
 // that after one radiator's edit only the pixels where that radiator's old
 // or new light can reach the slack are classed again.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "footprint/PlotFrame.h"
 #include "reception/ReceptionField.h"
 
 // Pixel (i, j) has its centre at metres (X0 + (i + 0.5) / Scale,
-// Y0 - (j + 0.5) / Scale): i to the right, j downwards, as on a plot.
+// Y0 - (j + 0.5) / Scale): i to the right, j downwards, as on a plot. It is
+// worked out in pixels, (X0 Scale + i + 0.5) / Scale, so that a pixel whose
+// centre a plot puts on the floor's edge lies on it.
 struct RasterFrame {
     int Width = 0, Height = 0; // pixels
     double X0 = 0, Y0 = 0;     // metres at the raster's top left corner
@@ -50,6 +54,14 @@ public:
     PixelRect Update(const ReceptionField &field, const ReceptionRadiator &before, const ReceptionRadiator &after,
                      unsigned threads = 0);
 
+    // The same for the radiator at index `changed`. From the second edit of
+    // one radiator in a row (a drag) on, the map keeps, per pixel it classes
+    // again, the sum of all the other radiators' light, so that later steps
+    // add that one radiator alone; an edit of another radiator, an Update
+    // without index, or Fill drops them.
+    PixelRect Update(const ReceptionField &field, std::size_t changed, const ReceptionRadiator &before,
+                     const ReceptionRadiator &after, unsigned threads = 0);
+
     const RasterFrame &Frame() const { return FFrame; }
     bool Filled() const { return FFilled; }
     // Width * Height classes, row by row from the top.
@@ -60,6 +72,9 @@ public:
 
 private:
     void SummariseBlocks();
+    void DropDrag();
+    MarginClass DraggedClass(const ReceptionField &field, std::uint32_t dragged, std::size_t at, double x, double y,
+                             double &slack);
 
     RasterFrame FFrame;
     bool FFilled = false;
@@ -70,5 +85,15 @@ private:
     int FBlocksX = 0;
     std::vector<float> FBlockMin;
     std::vector<double> FBlockDebt;
+    // The others' sums of the radiator being dragged: per pixel a slot
+    // (-1: none), per slot re and im of every carrier.
+    static constexpr std::size_t NoRadiator = SIZE_MAX;
+    std::size_t FDragged = NoRadiator;
+    std::vector<std::int32_t> FSlot;
+    std::unique_ptr<double[]> FSums;
+    std::size_t FSumsSize = 0;
+    std::size_t FLastIndex = NoRadiator; // of the last Update
+    std::atomic<std::int32_t> FSlots{0};
+    std::int32_t FMostSlots = 0;
     std::size_t FClassed = 0;
 };

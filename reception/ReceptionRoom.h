@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "footprint/TRadiatorInfo.h"
+#include "reception/Venue.h"
 
 // Eight channel groups at most: 32 channels.
 inline constexpr int MaxCarriers = 8;
@@ -80,6 +81,17 @@ public:
     virtual ~ReceptionSight() = default;
     // Whether the straight line from the radiator to (x, y) on the plane is clear.
     virtual bool Sees(const ReceptionRadiator &radiator, double x, double y) const = 0;
+
+    // One radiator's view made ready for many points (what can stand in its
+    // way, sorted out once); the same answers as Sees. It lives no longer
+    // than the sight that made it.
+    class Prepared
+    {
+    public:
+        virtual ~Prepared() = default;
+        virtual bool Sees(double x, double y) const = 0;
+    };
+    virtual std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &radiator) const = 0;
 };
 
 // The floor is 0..Length along X and 0..Width along Y.
@@ -90,6 +102,9 @@ struct ReceptionRoom {
     std::vector<double> CarriersMHz;             // f_1..f_N
     double Ambient = DefaultAmbient;             // A
     std::shared_ptr<const ReceptionSight> Sight; // none: nothing blocks any light
+    // The venue's outline: the floor the shares and the best settings count
+    // once it has three corners; else the rectangle.
+    VenuePolygon Floor;
 };
 
 // Whether the radiator's light reaches (x, y) past everything in the room's way.

@@ -3,7 +3,9 @@
 // once, in percent of the floor's area, exact to 0.1 percentage points. The
 // floor is sampled at the centres of a grid of cells that is refined three
 // times finer (each cell's centre stays a centre) until two successive grids
-// agree well within that accuracy.
+// agree within 0.25 points (the finer then lies within 0.06); a cell whose
+// verdict its eight neighbours all share passes it to its parts unmeasured,
+// so the work follows the edges of the received floor.
 
 #include <string>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "cabling/BestSettings.h"
 #include "reception/ReceptionCrowding.h"
 #include "reception/ReceptionShares.h"
-#include "reception/VenueShares.h"
 #include "room/CablingInput.h"
 #include "room/ProjectFile.h"
 #include "room/ReceptionInput.h"
@@ -49,9 +48,11 @@ bool Crowded(const ReceptionRoom &room, const QString &projectFile, QTextStream 
 {
     if (!ReceptionTooCrowded(room))
         return false;
-    Fail(err, QStringLiteral("the footprints in \"%1\" overlap in more than %2 pairs, too many for reception figures")
+    Fail(err, QStringLiteral("\"%1\" has too many radiators lighting the same floor for reception figures (more "
+                             "than %2 overlapping pairs of footprints, or %3 radiators at one point)")
                   .arg(projectFile)
-                  .arg(MaxReceptionPairs));
+                  .arg(MaxReceptionPairs)
+                  .arg(MaxRadiatorsAtAPoint));
     return true;
 }
 
@@ -60,16 +61,9 @@ QString Fixed(double value)
     return QString::fromStdString(PercentText(value));
 }
 
-void PrintShares(const ReceptionRoom &room, ReceptionShares shares, QTextStream &out, const RoomState &state,
+void PrintShares(const ReceptionRoom &room, const ReceptionShares &shares, QTextStream &out, const RoomState &state,
                  const ReceptionField &field)
 {
-    // Once the venue has an outline, its floor is the room's.
-    if (state.Venue && state.Venue->Outline.size() >= 3) {
-        const PolygonShares floor = ComputeFloorShares(field, *state.Venue);
-        shares.CarrierPercent = floor.CarrierPercent;
-        shares.AllPercent = floor.AllPercent;
-        shares.FloorArea = floor.Area;
-    }
     for (std::size_t k = 0; k < shares.CarrierPercent.size(); ++k)
         out << "Carrier " << (k + 1) << " (" << Fixed(room.CarriersMHz[k])
             << " MHz): " << Fixed(shares.CarrierPercent[k]) << " % of the room\n";

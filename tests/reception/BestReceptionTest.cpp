@@ -206,6 +206,22 @@ TEST(BestReception, CancelKeepsTheBestFoundSoFar)
     EXPECT_GE(result.AllPercent, c.ExactShare(start));
 }
 
+// At 3 and 5 MHz, settings 40 steps apart (1,000 ns) give the same phases:
+// the search keeps a start that is already best, whichever of them it is,
+// rather than moving to settings microseconds apart.
+TEST(BestReception, KeepsAStartThatIsAsGoodAsAnyOther)
+{
+    const CabledRoom c{{"EqualCables", 30, 20, 8, {{0, 6, 6, 0, 30}, {0, 14, 6, 0, 30}}}, {40, 40}};
+    for (const RuleSettings &start : {Settings({0, 0}), Settings({40, 0}), Settings({3, 43})}) {
+        const BestReceptionResult result = BestReceptionSettings(c.Input({start}, 1000));
+        EXPECT_EQ(result.Settings, start) << *start[0] << ", " << *start[1];
+    }
+    // From settings out of phase it moves, to the nearest in phase.
+    const BestReceptionResult moved = BestReceptionSettings(c.Input({Settings({0, 20})}, 1000));
+    EXPECT_EQ(moved.Settings, Settings({0, 0}));
+    EXPECT_GT(moved.AllPercent, c.ExactShare(Settings({0, 20})) + 1);
+}
+
 TEST(BestReception, RadiatorsWithoutCableKeepNoSetting)
 {
     const CabledRoom c{{"OneUncabled", 30, 20, 8, {{0, 6, 6, 0, 30}, {0, 14, 6, 0, 30}, {30, 10, 6, 180, 30}}},
@@ -235,6 +251,21 @@ TEST(ReceptionCrowding, ThousandsOnOneSpotAreRefused)
         for (std::size_t n = 0; n < c.radiators; ++n)
             room.mounts.push_back({10 + double(n) * c.spacing, 20, 6, 0, 30});
         EXPECT_EQ(ReceptionTooCrowded(room.Model()), c.crowded) << c.name;
+    }
+    // Mounted far above 2 b they draw no footprint, yet light the floor
+    // beneath together: piled, they are refused all the same.
+    const struct {
+        const char *name;
+        std::size_t radiators;
+        bool crowded;
+    } high[] = {{"TenThousandHigh", 10000, true}, {"FiveHundredOneHigh", 501, true}, {"FiveHundredHigh", 500, false}};
+    for (const auto &c : high) {
+        CaseRoom room{c.name, 40, 30, 8, {}};
+        for (std::size_t n = 0; n < c.radiators; ++n)
+            room.mounts.push_back({20, 15, 100, 0, 90});
+        const ReceptionRoom model = room.Model();
+        EXPECT_EQ(CountReceptionPairs(model, 10), 0u) << c.name;
+        EXPECT_EQ(ReceptionTooCrowded(model), c.crowded) << c.name;
     }
 }
 

@@ -38,6 +38,36 @@ TEST(ReceptionMap, RasterPixelsAreThePlotsPixels)
         EXPECT_EQ(int(std::floor((frame.Y0 - y) * frame.Scale)), MapY(plot, y)) << y;
 }
 
+// A pixel whose centre a plot puts exactly on the floor's edge is floor.
+TEST(ReceptionMap, PixelsOnTheFloorsEdgeAreFloor)
+{
+    const struct {
+        PlotFrame plot;
+        double length, width;
+        int edgeColumn, edgeRow; // the pixels on the far edges
+    } cases[] = {
+        {{40, 260, 13}, 12, 12, 40 + 156, 260 - 156},
+        {{40, 400, 12}, 40, 30, 40 + 480, 400 - 360},
+        {{7, 997, 7}, 3.1, 5.3, -1, -1}, // no pixel centre on the far edges
+    };
+    for (const auto &c : cases) {
+        const CaseRoom room{"Edge", c.length, c.width, 8, {{c.length / 2, c.width / 2, 6, 0, 90}}};
+        const ReceptionField field(room.Model());
+        ReceptionMap map;
+        map.Fill(field, RasterOfPlot(c.plot, 600, 1000));
+        const int left = c.plot.OriginX, bottom = c.plot.OriginY;
+        EXPECT_NE(map.ClassAt(left, bottom), MarginClass::OffFloor) << c.length;
+        EXPECT_EQ(map.ClassAt(left - 1, bottom), MarginClass::OffFloor) << c.length;
+        EXPECT_EQ(map.ClassAt(left, bottom + 1), MarginClass::OffFloor) << c.length;
+        if (c.edgeColumn >= 0) {
+            EXPECT_NE(map.ClassAt(c.edgeColumn, bottom - 1), MarginClass::OffFloor) << c.length;
+            EXPECT_EQ(map.ClassAt(c.edgeColumn + 1, bottom - 1), MarginClass::OffFloor) << c.length;
+            EXPECT_NE(map.ClassAt(left + 1, c.edgeRow), MarginClass::OffFloor) << c.length;
+            EXPECT_EQ(map.ClassAt(left + 1, c.edgeRow - 1), MarginClass::OffFloor) << c.length;
+        }
+    }
+}
+
 TEST(ReceptionMap, FillClassesEveryPixelAsItsCentre)
 {
     const ReceptionField field(MapRoom().Model());
@@ -47,7 +77,7 @@ TEST(ReceptionMap, FillClassesEveryPixelAsItsCentre)
     int seen[5] = {};
     for (int j = 0; j < f.Height; ++j)
         for (int i = 0; i < f.Width; ++i) {
-            const double x = f.X0 + (i + 0.5) / f.Scale, y = f.Y0 - (j + 0.5) / f.Scale;
+            const double x = (i - 40) / 12.0, y = (360 - j) / 12.0;
             const bool floor = x >= 0 && x <= 40 && y >= 0 && y <= 30;
             const MarginClass expected = floor ? field.ClassAt(x, y) : MarginClass::OffFloor;
             ASSERT_EQ(map.ClassAt(i, j), expected) << i << ", " << j;
@@ -58,9 +88,16 @@ TEST(ReceptionMap, FillClassesEveryPixelAsItsCentre)
 }
 
 // After each of a run of edits, the map is the one a fresh fill gives, and
-// every pixel that changed lies in the rectangle returned.
-TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
+// every pixel that changed lies in the rectangle returned; also where the map
+// is told which radiator changed and keeps the others' light between the
+// steps of one radiator's drag.
+class ReceptionMapUpdate : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P(ReceptionMapUpdate, AfterEditsEqualsAFreshFill)
+{
+    const bool indexed = GetParam();
     CaseRoom room = MapRoom();
     auto field = std::make_unique<ReceptionField>(room.Model());
     ReceptionMap map;
@@ -72,6 +109,8 @@ TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
     } edits[] = {
         {0, {1, 9, 6, 0, 30, 0}},      // a drag step
         {0, {3, 10, 6, 0, 30, 0}},     // and on
+        {0, {3.5, 10, 6, 0, 30, 0}},   // and on
+        {0, {3.5, 10.5, 6, 0, 30, 0}}, // and on
         {2, {40, 12, 7, 160, 35, 55}}, // turned
         {3, {20, 30, 4, -90, 40, 0}},  // lowered
         {5, {20, 15, 6, 0, 90, 72.5}}, // its cable half a period of a carrier longer
@@ -83,7 +122,8 @@ TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
         const ReceptionRadiator old = field->Room().Radiators[e.radiator];
         room.mounts[e.radiator] = e.to;
         auto next = std::make_unique<ReceptionField>(room.Model());
-        const PixelRect changed = map.Update(*next, old, next->Room().Radiators[e.radiator]);
+        const ReceptionRadiator &now = next->Room().Radiators[e.radiator];
+        const PixelRect changed = indexed ? map.Update(*next, e.radiator, old, now) : map.Update(*next, old, now);
         field = std::move(next);
         ReceptionMap fresh;
         fresh.Fill(*field, Frame());
@@ -102,6 +142,9 @@ TEST(ReceptionMap, UpdateAfterEditsEqualsAFreshFill)
         EXPECT_LT(map.Classed(), pixels / 2) << "radiator " << e.radiator + 1;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Edits, ReceptionMapUpdate, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Indexed" : "Unindexed"; });
 
 TEST(ReceptionMap, AnEditThatChangesNothingReturnsAnEmptyRectangle)
 {

@@ -91,7 +91,7 @@ TEST_F(ReceptionMode, RefusesWithOneSentence)
     } cases[] = {
         {"Missing", dir.filePath(QStringLiteral("none.Ini")), false, "cannot read"},
         {"NotAProject", Write("[Other]\nKey=1\n"), false, "is not a room project"},
-        {"Crowded", Write(crowded), false, "too many for reception figures"},
+        {"Crowded", Write(crowded), false, "too many radiators lighting the same floor"},
         {"BestWithoutCabling", Write(OneWall), true, "has no cabling"},
         {"BadDelayPerMetre", Write(OneWall + "[Cabling]\nDelayPerMeter=50\n"), true, "between 3.5 and 10 ns"},
     };
