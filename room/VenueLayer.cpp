@@ -165,25 +165,6 @@ std::vector<int> SeatsByMargin(const std::vector<SeatVerdict> &verdicts)
     return order;
 }
 
-QString SeatsFigureText(const Venue &venue, const std::optional<std::vector<SeatVerdict>> &verdicts)
-{
-    if (venue.Seats.empty())
-        return {};
-    if (!verdicts || verdicts->size() != venue.Seats.size())
-        return QStringLiteral("Seats: too many overlapping footprints for verdicts");
-    const std::size_t received =
-        std::size_t(std::count_if(verdicts->begin(), verdicts->end(), [](const SeatVerdict &v) { return v.Received; }));
-    const std::size_t weakest = std::size_t(SeatsByMargin(*verdicts).front());
-    const SeatVerdict &low = (*verdicts)[weakest];
-    const QString label = QString::fromStdString(venue.Seats[weakest].Label);
-    const QString tail = low.Reached() ? QStringLiteral("weakest %1 at %2 dB").arg(label, MarginText(low.Margin))
-                                       : QStringLiteral("weakest %1 reached by no radiator").arg(label);
-    return QStringLiteral("Seats: %1 of %2 receive every carrier (%3 %), %4")
-        .arg(received)
-        .arg(venue.Seats.size())
-        .arg(QString::number(100.0 * double(received) / double(venue.Seats.size()), 'f', 2), tail);
-}
-
 QString SeatVerdictTip(const VenueSeat &seat, const SeatVerdict &verdict)
 {
     QString tip =
@@ -219,13 +200,39 @@ int SeatAtPixel(const Venue &venue, const PlotFrame &frame, QPoint pixel, int re
     return best;
 }
 
+void SeatVerdictCache::Compute(const RoomState &room)
+{
+    FValid = true;
+    FModel.reset();
+    FVerdicts = std::vector<SeatVerdict>{};
+    if (!room.Venue || room.Venue->Seats.empty())
+        return;
+    ReceptionRoom reception = MakeRoomReception(room);
+    if (ReceptionTooCrowded(reception)) {
+        FVerdicts.reset();
+        return;
+    }
+    FModel.emplace(std::move(reception), *room.Venue);
+    FModel->Compute();
+    FVerdicts = FModel->Verdicts();
+}
+
 const std::optional<std::vector<SeatVerdict>> &SeatVerdictCache::Verdicts(const RoomState &room)
 {
-    if (!FValid) {
-        FVerdicts = ComputeSeatVerdicts(room);
-        FValid = true;
-    }
+    if (!FValid)
+        Compute(room);
     return FVerdicts;
+}
+
+QString SeatVerdictCache::FigureText(const RoomState &room)
+{
+    if (!FValid)
+        Compute(room);
+    if (!room.Venue || room.Venue->Seats.empty())
+        return {};
+    if (!FModel)
+        return QStringLiteral("Seats: too many overlapping footprints for verdicts");
+    return QString::fromStdString(SeatsText(*FModel, room.Venue->Seats));
 }
 
 std::vector<AreaSeatFigures> AreaSeatTable(const Venue &venue, const std::vector<SeatVerdict> &verdicts)

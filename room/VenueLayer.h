@@ -44,9 +44,6 @@ void PaintVenue(QPainter &painter, const VenueCanvas &canvas, const Venue &venue
 // when its footprints crowd too much for reception figures.
 std::optional<std::vector<SeatVerdict>> ComputeSeatVerdicts(const RoomState &room);
 
-// "Seats: 392 of 394 receive every carrier (99.49 %), weakest 12-7 at −1.8 dB".
-QString SeatsFigureText(const Venue &venue, const std::optional<std::vector<SeatVerdict>> &verdicts);
-
 // What hovering a seat tells.
 QString SeatVerdictTip(const VenueSeat &seat, const SeatVerdict &verdict);
 
@@ -65,10 +62,16 @@ class SeatVerdictCache
 public:
     void Invalidate() { FValid = false; }
     const std::optional<std::vector<SeatVerdict>> &Verdicts(const RoomState &room);
+    // "Seats: 392 of 394 receive every carrier (99.49 %), weakest 12-7 at
+    // −1.8 dB"; a sentence where the footprints crowd too much; empty
+    // without seats.
+    QString FigureText(const RoomState &room);
 
 private:
+    void Compute(const RoomState &room);
     bool FValid = false;
     std::optional<std::vector<SeatVerdict>> FVerdicts;
+    std::optional<SeatVerdicts> FModel; // what the figure is written from
 };
 
 // One line of the report's per-area table.

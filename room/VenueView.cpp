@@ -104,10 +104,7 @@ const std::optional<std::vector<SeatVerdict>> &VenueView::Verdicts()
 
 QString VenueView::FigureText()
 {
-    const auto &venue = FModel.State().Venue;
-    if (!venue || venue->Seats.empty())
-        return {};
-    return SeatsFigureText(*venue, Verdicts());
+    return FCache.FigureText(FModel.State());
 }
 
 void VenueView::ShowFigure()
