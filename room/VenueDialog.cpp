@@ -142,6 +142,9 @@ VenueDialog::VenueDialog(RoomModel &model, VenueTools &tools, Prompts &prompts, 
     receiverForm->addRow(QStringLiteral("&Half angle"), Edit_HalfAngle);
     connect(Edit_Tilt, &QDoubleSpinBox::valueChanged, this, &VenueDialog::ReceiversEdited);
     connect(Edit_HalfAngle, &QDoubleSpinBox::valueChanged, this, &VenueDialog::ReceiversEdited);
+    // The seats' dots by verdict (received or not) rather than plain.
+    Check_Verdicts = new QCheckBox(QStringLiteral("Seats by &verdict"));
+    receiverForm->addRow(Check_Verdicts);
     grid->addWidget(receiverBox, 1, 0);
 
     auto *importBox = new QGroupBox(QStringLiteral("Import"));
@@ -159,7 +162,7 @@ VenueDialog::VenueDialog(RoomModel &model, VenueTools &tools, Prompts &prompts, 
     rowsForm->addRow(QStringLiteral("Rows along"), Edit_Direction);
     rowsForm->addRow(Check_Facing, Edit_Facing);
     importGrid->addLayout(rowsForm, 1, 0, 1, 2);
-    Button_Rows = new QPushButton(QStringLiteral("Seats in &rows over the selected area"));
+    Button_Rows = new QPushButton(QStringLiteral("Seats in ro&ws over the selected area"));
     importGrid->addWidget(Button_Rows, 2, 0, 1, 2);
     Button_DxfRead = new QPushButton(QStringLiteral("Read the floor &plan"));
     importGrid->addWidget(Button_DxfRead, 3, 0, 1, 2);

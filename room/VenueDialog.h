@@ -59,7 +59,7 @@ public:
     QTableWidget *Table_Areas, *Table_Obstacles;
     QDoubleSpinBox *Edit_Bottom, *Edit_Top, *Edit_Tilt, *Edit_HalfAngle;
     QDoubleSpinBox *Edit_SeatPitch, *Edit_RowPitch, *Edit_Direction, *Edit_Facing;
-    QCheckBox *Check_Facing, *Check_RotationFacing;
+    QCheckBox *Check_Facing, *Check_RotationFacing, *Check_Verdicts;
     QComboBox *Combo_DxfKind, *Combo_DxfName;
     QPushButton *Button_Csv, *Button_Rows, *Button_Dxf, *Button_DxfRead;
     QTableView *View_Seats;

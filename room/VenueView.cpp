@@ -1,5 +1,6 @@
 #include "room/VenueView.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -138,7 +139,8 @@ void VenueView::Paint(QImage &image, const PlotFrame &frame)
         return;
     const auto &venue = FModel.State().Venue;
     if (venue) {
-        const bool byVerdict = VerdictColours && VerdictColours() && !venue->Seats.empty();
+        const bool asked = VerdictColours ? VerdictColours() : FDialog && FDialog->Check_Verdicts->isChecked();
+        const bool byVerdict = asked && !venue->Seats.empty();
         const std::optional<std::vector<SeatVerdict>> *verdicts = byVerdict ? &Verdicts() : nullptr;
         QPainter painter(&image);
         PaintVenue(painter, VenueCanvas::OfFrame(frame), *venue, verdicts && *verdicts ? &**verdicts : nullptr,
@@ -157,6 +159,7 @@ void VenueView::Button_VenueClick()
 {
     if (!FDialog) {
         FDialog = new VenueDialog(FModel, *Tools, FPrompts, FWindow);
+        connect(FDialog->Check_Verdicts, &QCheckBox::toggled, this, [this] { FRepaint(); });
         FDialog->Verdicts = [this]() -> const std::optional<std::vector<SeatVerdict>> & { return Verdicts(); };
         FDialog->Drawing = [this]() -> std::pair<DxfVenueContent, DxfToRoom> {
             const std::shared_ptr<const FloorPlan> plan = Plan ? Plan() : nullptr;

@@ -40,7 +40,8 @@ public:
     QLabel *Label_Seats;
     VenueTools *Tools;
 
-    // Whether the seats show their verdicts (reception is on); unset: plain dots.
+    // Whether the seats show their verdicts (reception is on); unset: as
+    // the dialog's "Seats by verdict" says.
     std::function<bool()> VerdictColours;
     // The floor plan shown under the plot, for snapping and the DXF import.
     std::function<std::shared_ptr<const FloorPlan>()> Plan;

@@ -7,6 +7,7 @@
 
 #include "tests/support/RoomWindowFixture.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -391,9 +393,31 @@ TEST_F(VenueWindow, SeatsFigureTipsAndSeatList)
     EXPECT_TRUE(QToolTip::text().contains(v[failing].Reached() ? QStringLiteral("not received on every carrier")
                                                                : QStringLiteral("no radiator reaches it")));
 
-    // The list: weakest first, a click selects the seat on the plot.
+    // The dots: plain, then by verdict once asked for.
     form->Venues->Button_VenueClick();
     VenueDialog *dialog = form->Venues->Dialog();
+    const auto dotShares = [&] {
+        const QImage plot = PlotImage();
+        std::array<double, 3> hits{}; // plain, received, failed as they should
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const QPoint at = Pixel(room.Venue->Seats[i].X, room.Venue->Seats[i].Y) - QPoint(1, 1);
+            const QColor c = plot.pixelColor(at);
+            hits[0] += c == SeatPlainColour();
+            hits[v[i].Received ? 1 : 2] += c == (v[i].Received ? SeatReceivedColour() : SeatFailedColour());
+        }
+        return std::array<double, 3>{hits[0] / double(v.size()), hits[1] / double(received),
+                                     hits[2] / double(v.size() - received)};
+    };
+    const auto plain = dotShares();
+    EXPECT_GT(plain[0], 0.8);
+    EXPECT_LT(plain[1], 0.2);
+    dialog->Check_Verdicts->setChecked(true);
+    const auto coloured = dotShares();
+    EXPECT_LT(coloured[0], 0.2);
+    EXPECT_GT(coloured[1], 0.8);
+    EXPECT_GT(coloured[2], 0.8);
+
+    // The list: weakest first, a click selects the seat on the plot.
     SeatListModel *list = dialog->SeatModel;
     ASSERT_EQ(list->rowCount(), int(v.size()));
     for (int row = 1; row < list->rowCount(); ++row)
