@@ -53,8 +53,11 @@ std::vector<QPointF> PlanLineEnds(const FloorPlan &plan, const RoomState &room)
         const QPainterPath &path = strokes.Path;
         for (int i = 0; i < path.elementCount() && ends.size() < MaxLineEnds; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
-            // Curve control points are no ends a corner could want.
-            if (e.type == QPainterPath::MoveToElement || e.type == QPainterPath::LineToElement)
+            // Ends of straight lines only: a circle's or an arc's start
+            // point and curve control points are nothing a corner wants.
+            const bool lineFollows =
+                i + 1 < path.elementCount() && path.elementAt(i + 1).type == QPainterPath::LineToElement;
+            if (e.type == QPainterPath::LineToElement || (e.type == QPainterPath::MoveToElement && lineFollows))
                 ends.push_back(PlanToRoom(placement, QPointF(e.x, e.y)));
         }
     }

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "floorplan/DxfReader.h"
+#include "floorplan/FloorPlan.h"
 #include "footprint/CoverageOverlay.h"
 #include "footprint/PlotFrame.h"
 #include "reception/ReceptionRoom.h"
@@ -654,4 +656,24 @@ TEST(VenueShadows, OnePillarsShadowIsItsWedge)
     ASSERT_TRUE(RelativeIrradiance(r, 12, 10.3) >= 1 && RelativeIrradiance(r, 12, 12) >= 1);
     EXPECT_EQ(image.pixel(inShadow), UncoveredTint);
     EXPECT_EQ(image.pixel(beside), 0xFFFFFFFFu);
+}
+
+// Corners snap to a plan's straight line ends, not to a circle's start point.
+TEST(VenueSnap, PlanLineEndsAreTheEndsOfStraightLines)
+{
+    const QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                           "0\nLINE\n8\n0\n10\n1\n20\n2\n30\n0\n11\n4\n21\n2.5\n31\n0\n"
+                           "0\nCIRCLE\n8\n0\n10\n10\n20\n10\n30\n0\n40\n1\n0\nENDSEC\n0\nEOF\n";
+    DxfReadResult read = ReadDxf(dxf, DxfLimits{});
+    ASSERT_TRUE(read.Drawing) << read.Error.toStdString();
+    const std::unique_ptr<FloorPlan> plan = FloorPlan::FromDxf(std::move(read.Drawing));
+    RoomState room = Hall();
+    room.Plan = FloorPlanSettings{};
+    std::vector<QPointF> ends = PlanLineEnds(*plan, room);
+    ASSERT_EQ(ends.size(), 2u);
+    std::sort(ends.begin(), ends.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    EXPECT_NEAR(ends[0].x(), 1, 1e-9); // metres: the drawing states its unit
+    EXPECT_NEAR(ends[0].y(), 2, 1e-9);
+    EXPECT_NEAR(ends[1].x(), 4, 1e-9);
+    EXPECT_NEAR(ends[1].y(), 2.5, 1e-9);
 }
