@@ -31,7 +31,8 @@ class VenueView : public QObject
 {
     Q_OBJECT
 public:
-    // panel holds the plot; the button and the figure lie over its corner.
+    // The button and the figure lie over the plot's corner, children of the
+    // panel: a grab of the plot (the tests', the window's own) is the plot alone.
     VenueView(QWidget *window, QWidget *panel, QWidget *plot, RoomModel &model, Prompts &prompts,
               std::function<void()> repaint);
     ~VenueView() override;
