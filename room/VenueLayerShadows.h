@@ -20,6 +20,7 @@ public:
     bool Empty() const { return !FRoom.Sight; }
     // (x, y) lies in a footprint and no radiator whose footprint holds it sees it.
     bool Shadowed(double x, double y) const;
+    const ReceptionRoom &Room() const { return FRoom; }
 
 private:
     ReceptionRoom FRoom;
