@@ -21,6 +21,7 @@
 #include "platform/Prompts.h"
 #include "room/RoomModel.h"
 #include "room/SeatList.h"
+#include "room/UndoShortcuts.h"
 #include "room/VenueTools.h"
 
 namespace {
@@ -223,7 +224,15 @@ VenueDialog::VenueDialog(RoomModel &model, VenueTools &tools, Prompts &prompts, 
     });
 
     connect(&FModel, &RoomModel::Changed, this, &VenueDialog::RoomChanged);
+    // Ctrl+Z and Ctrl+Y undo the venue's edits from here too.
+    AddUndoShortcuts(this, FModel.UndoStack());
     Refresh();
+}
+
+void VenueDialog::hideEvent(QHideEvent *event)
+{
+    FTools.SetTool(VenueTool::None);
+    QDialog::hideEvent(event);
 }
 
 void VenueDialog::Refresh()

@@ -66,6 +66,10 @@ public:
     SeatListModel *SeatModel;
     QLabel *Label_Problems;
 
+protected:
+    // Closed, the dialog leaves the plot to the radiators again.
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void RoomChanged(const RoomChange &change);
     void AreaEdited(int row, int column);

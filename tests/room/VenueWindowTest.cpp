@@ -7,6 +7,8 @@
 
 #include "tests/support/RoomWindowFixture.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -676,4 +678,25 @@ TEST(VenueSnap, PlanLineEndsAreTheEndsOfStraightLines)
     EXPECT_NEAR(ends[0].y(), 2, 1e-9);
     EXPECT_NEAR(ends[1].x(), 4, 1e-9);
     EXPECT_NEAR(ends[1].y(), 2.5, 1e-9);
+}
+
+// The dialog's tool buttons choose the plot's tool; Ctrl+Z there undoes the
+// venue's edit; closing it gives the plot back to the radiators.
+TEST_F(VenueWindow, DialogToolsUndoAndClose)
+{
+    form->Model().ReplaceAll(Hall());
+    form->Venues->Button_VenueClick();
+    VenueDialog *dialog = form->Venues->Dialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->Tools->button(int(VenueTool::Seats))->click();
+    EXPECT_EQ(Tools().Tool(), VenueTool::Seats);
+    Click(3, 3);
+    ASSERT_TRUE(room.Venue && TheVenue().Seats.size() == 1);
+    dialog->activateWindow();
+    QTest::keyClick(dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(room.Venue.has_value()) << "undone from the dialog";
+    EXPECT_TRUE(dialog->Tools->button(int(VenueTool::Seats))->isChecked());
+    dialog->close();
+    EXPECT_EQ(Tools().Tool(), VenueTool::None);
+    EXPECT_TRUE(dialog->Tools->button(int(VenueTool::None))->isChecked());
 }
