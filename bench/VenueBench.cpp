@@ -122,7 +122,8 @@ void BM_SeatVerdictsAfterDrag(benchmark::State &state)
 }
 BENCHMARK(BM_SeatVerdictsAfterDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole map; Arg 1 with the obstacles, 0 without.
+// The whole map; first argument 1 with the obstacles, 0 without; the second
+// the threads (0: as many as the processors the program may use).
 void BM_ReceptionMapWithObstacles(benchmark::State &state)
 {
     const TRadiatorList radiators = Radiators();
@@ -131,11 +132,41 @@ void BM_ReceptionMapWithObstacles(benchmark::State &state)
     const PlotFrame plot = ComputePlotFrame(1888, 1000, Length, Width, RoomLayout);
     ReceptionMap map;
     for (auto _ : state) {
-        map.Fill(field, RasterOfPlot(plot, 1888, 1000));
+        map.Fill(field, RasterOfPlot(plot, 1888, 1000), unsigned(state.range(1)));
         benchmark::DoNotOptimize(map.Classes().data());
     }
 }
-BENCHMARK(BM_ReceptionMapWithObstacles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReceptionMapWithObstacles)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One radiator's drag step on that map; Arg 1 with the obstacles, 0 without.
+void BM_ReceptionMapDragWithObstacles(benchmark::State &state)
+{
+    TRadiatorList radiators = Radiators();
+    const Venue venue = HallVenue();
+    const Venue *shadows = state.range(0) ? &venue : nullptr;
+    const PlotFrame plot = ComputePlotFrame(1888, 1000, Length, Width, RoomLayout);
+    auto field = std::make_unique<ReceptionField>(Model(radiators, shadows));
+    ReceptionMap map;
+    map.Fill(*field, RasterOfPlot(plot, 1888, 1000));
+    const std::size_t moved = 25;
+    double step = 0.1;
+    for (auto _ : state) {
+        const ReceptionRadiator before = field->Room().Radiators[moved];
+        TRadiatorInfo &r = *radiators[moved];
+        r.PosX += step;
+        if (r.PosX > Length - 1 || r.PosX < 1)
+            step = -step;
+        field = std::make_unique<ReceptionField>(Model(radiators, shadows));
+        benchmark::DoNotOptimize(map.Update(*field, moved, before, field->Room().Radiators[moved]));
+    }
+}
+BENCHMARK(BM_ReceptionMapDragWithObstacles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A project of 20,000 seats (and the hall's obstacles) read from its bytes.
 void BM_OpenVenueProject(benchmark::State &state)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -191,6 +192,14 @@ bool ObstacleSight::Sees(const ReceptionRadiator &radiator, double x, double y) 
 
 namespace {
 
+// A direction's place on the way round, 0..4, growing with its angle as
+// atan2 does but without it: where the ray meets the diamond |x| + |y| = 1.
+inline double DiamondAngle(double x, double y)
+{
+    const double p = y / (std::abs(x) + std::abs(y));
+    return x < 0 ? 2 - p : (y < 0 ? 4 + p : p);
+}
+
 class PreparedSight : public ReceptionSight::Prepared
 {
 public:
@@ -199,32 +208,76 @@ public:
         const ObstacleSight::PreparedObstacle *Convex; // its faces; null: not convex
         double Ux = 0, Uy = 0, Cos2 = -1;              // the wedge of directions from the radiator; Cos2 < 0: none
         double Start2 = 0, End2 = INFINITY; // squared distances from the radiator between which it can shadow
+        double Sine = 1;                    // of the wedge's half angle
+        // The box of its shadow on the plane: the prism's plan box seen from
+        // the radiator, scaled h / (h - z) about it for every z the prism spans.
+        double XLo = -INFINITY, XHi = INFINITY, YLo = -INFINITY, YHi = INFINITY;
     };
 
-    PreparedSight(const ReceptionRadiator &r, std::vector<Bound> bounds) : FR(r), FBounds(std::move(bounds)) {}
+    PreparedSight(const ReceptionRadiator &r, std::vector<Bound> bounds) : FR(r), FBounds(std::move(bounds))
+    {
+        // Each sector of directions lists the bounds whose wedge meets it, so
+        // that a point asks only those of its own direction.
+        std::vector<std::vector<std::uint32_t>> lists(Sectors);
+        for (std::uint32_t i = 0; i < FBounds.size(); ++i) {
+            const Bound &b = FBounds[i];
+            if (b.Cos2 < 0 || b.Sine > 0.7) {
+                for (auto &list : lists)
+                    list.push_back(i);
+                continue;
+            }
+            // The wedge's two rims, then one sector more on each side for rounding.
+            const double c = std::sqrt(1 - b.Sine * b.Sine), sn = b.Sine;
+            const double lo = DiamondAngle(b.Ux * c + b.Uy * sn, b.Uy * c - b.Ux * sn);
+            const double hi = DiamondAngle(b.Ux * c - b.Uy * sn, b.Uy * c + b.Ux * sn);
+            const int first = int(std::floor(lo / 4 * Sectors)) - 1;
+            int last = int(std::floor(hi / 4 * Sectors)) + 1;
+            if (last < first)
+                last += Sectors; // across the way round's start
+            for (int k = first; k <= last; ++k)
+                lists[std::size_t((k % Sectors + Sectors) % Sectors)].push_back(i);
+        }
+        FStart.push_back(0);
+        for (const auto &list : lists) {
+            FListed.insert(FListed.end(), list.begin(), list.end());
+            FStart.push_back(std::uint32_t(FListed.size()));
+        }
+    }
 
     bool Sees(double x, double y) const override
     {
         const double vx = x - FR.X, vy = y - FR.Y, d2 = vx * vx + vy * vy;
-        for (const Bound &b : FBounds) {
-            if (d2 <= b.Start2 || d2 >= b.End2)
-                continue;
+        const auto blocks = [&](const Bound &b) {
+            if (x < b.XLo || x > b.XHi || y < b.YLo || y > b.YHi || d2 <= b.Start2 || d2 >= b.End2)
+                return false;
             if (b.Cos2 >= 0) {
                 const double dot = vx * b.Ux + vy * b.Uy;
                 if (dot <= 0 || dot * dot < d2 * b.Cos2)
-                    continue;
+                    return false;
             }
             const SightPoint a{x, y, 0}, top{FR.X, FR.Y, FR.Height};
-            if (b.Convex ? ConvexBlocked(b.Convex->Faces, b.Convex->Bottom, b.Convex->Top, a, top)
-                         : SegmentBlocked(*b.Prism, a, top))
-                return false;
+            return b.Convex ? ConvexBlocked(b.Convex->Faces, b.Convex->Bottom, b.Convex->Top, a, top)
+                            : SegmentBlocked(*b.Prism, a, top);
+        };
+        if (!(d2 > 0)) {
+            for (const Bound &b : FBounds)
+                if (blocks(b))
+                    return false;
+            return true;
         }
+        const int sector = std::min(Sectors - 1, int(DiamondAngle(vx, vy) / 4 * Sectors));
+        for (std::uint32_t k = FStart[std::size_t(sector)]; k < FStart[std::size_t(sector) + 1]; ++k)
+            if (blocks(FBounds[FListed[k]]))
+                return false;
         return true;
     }
 
 private:
+    static constexpr int Sectors = 256;
     ReceptionRadiator FR;
     std::vector<Bound> FBounds;
+    std::vector<std::uint32_t> FStart;  // per sector, where its list starts in FListed
+    std::vector<std::uint32_t> FListed; // the bounds of every sector, one after another
 };
 
 } // namespace
@@ -252,11 +305,28 @@ std::unique_ptr<const ReceptionSight::Prepared> ObstacleSight::Prepare(const Rec
                 const double end = far * h / (h - p.Top);
                 b.End2 = end * end * (1 + 1e-12);
             }
+            // Scaled by k1 at the prism's bottom (the plane at most) to k2 at its top.
+            const double k1 = h / (h - std::max(0.0, p.Bottom)), k2 = p.Top < h ? h / (h - p.Top) : INFINITY;
+            const auto range = [&](double lo, double hi, double at, double &outLo, double &outHi) {
+                const auto scaled = [&](double k, double v) {
+                    const double off = v - at;
+                    return off == 0 ? at : at + k * off; // k may be infinite
+                };
+                outLo = std::min({scaled(k1, lo), scaled(k2, lo), lo, at});
+                outHi = std::max({scaled(k1, hi), scaled(k2, hi), hi, at});
+                // A hair wider, so that rounding never cuts a shadow's rim.
+                const double slack = 1e-9 * std::max(1.0, std::abs(outLo) + std::abs(outHi));
+                outLo -= slack;
+                outHi += slack;
+            };
+            range(p.Box.XLo, p.Box.XHi, r.X, b.XLo, b.XHi);
+            range(p.Box.YLo, p.Box.YHi, r.Y, b.YLo, b.YHi);
             if (dist > rho) {
                 b.Ux = (cx - r.X) / dist;
                 b.Uy = (cy - r.Y) / dist;
                 const double sine = rho / dist;
                 b.Cos2 = std::max(0.0, 1 - sine * sine) * (1 - 1e-12);
+                b.Sine = sine;
             }
         }
         bounds.push_back(b);

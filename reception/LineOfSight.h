@@ -34,6 +34,7 @@ public:
     // directions it spans and the distances where it can cast one, so that a
     // point outside every bound costs a few multiplications.
     std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &radiator) const override;
+    std::size_t Items() const override { return FPrepared.size(); }
 
     const std::vector<Obstacle> &Obstacles() const { return FObstacles; }
     bool Empty() const { return FObstacles.empty(); }

@@ -136,23 +136,35 @@ MarginClass ReceptionMap::DraggedClass(const ReceptionField &field, std::uint32_
         const std::int32_t next = FSlots.fetch_add(1);
         if (next >= FMostSlots)
             return field.ClassAt(x, y, slack);
-        double *sums = &FSums[std::size_t(next) * 2 * carriers];
-        if (!field.SumsWithout(x, y, dragged, sums, sums + carriers)) {
+        double re[MaxCarriers], im[MaxCarriers];
+        if (!field.SumsWithout(x, y, dragged, re, im)) {
             // Another radiator sits here: received whatever the dragged one does.
-            slack = INFINITY;
             return field.ClassAt(x, y, slack);
         }
+        float *sums = &FSums[std::size_t(next) * 2 * carriers];
+        std::copy(re, re + carriers, sums);
+        std::copy(im, im + carriers, sums + carriers);
         FSlot[at] = slot = next;
     }
+    // The others' sums are kept as floats: each is off by at most half a
+    // float's unit, which the decision must leave room for.
     double re[MaxCarriers], im[MaxCarriers];
-    const double *sums = &FSums[std::size_t(slot) * 2 * carriers];
-    std::copy(sums, sums + carriers, re);
-    std::copy(sums + carriers, sums + 2 * carriers, im);
+    double error = 0;
+    const float *sums = &FSums[std::size_t(slot) * 2 * carriers];
+    for (std::size_t k = 0; k < carriers; ++k) {
+        re[k] = sums[k];
+        im[k] = sums[carriers + k];
+        error = std::max(error, (std::abs(re[k]) + std::abs(im[k])) * 0x1p-23);
+    }
     if (!field.AddLight(dragged, x, y, re, im)) {
         slack = INFINITY;
         return carriers ? MarginClass::High : MarginClass::NotReceived;
     }
-    return field.ClassOfSums(re, im, slack);
+    const MarginClass c = field.ClassOfSums(re, im, slack);
+    if (!(slack > error))
+        return field.ClassAt(x, y, slack);
+    slack -= error;
+    return c;
 }
 
 void ReceptionMap::SummariseBlocks()
@@ -189,12 +201,12 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
         const std::size_t carriers = field.Carriers();
         FDragged = index;
         FSlot.assign(FClasses.size(), -1);
-        // At most some 48 MB of sums, taken from the system only as pixels
+        // At most some 64 MB of sums, taken from the system only as pixels
         // use them; pixels beyond are classed afresh.
-        const std::size_t slots = std::min<std::size_t>(FClasses.size(), 3000000 / std::max<std::size_t>(1, carriers));
+        const std::size_t slots = std::min<std::size_t>(FClasses.size(), 8000000 / std::max<std::size_t>(1, carriers));
         if (slots * 2 * carriers > FSumsSize) {
             FSumsSize = slots * 2 * carriers;
-            FSums.reset(new double[FSumsSize]);
+            FSums.reset(new float[FSumsSize]);
         }
         FMostSlots = std::int32_t(slots);
         FSlots = 0;
@@ -213,6 +225,10 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
     const double turn =
         2 * std::numbers::pi * highest / 1000 * (std::abs(after.OffsetNs - before.OffsetNs) + moved / LightMetresPerNs);
     const double phase = std::isfinite(turn) ? std::min(2.0, turn) : 2.0;
+    // The radiator's old and new view past the obstacles, made ready once for every pixel.
+    const ReceptionRoom &room = field.Room();
+    const auto viewBefore = room.Sight && before.Sends ? room.Sight->Prepare(before) : nullptr;
+    const auto viewAfter = room.Sight && after.Sends ? room.Sight->Prepare(after) : nullptr;
     struct Changed {
         int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
         std::size_t Classed = 0;
@@ -250,12 +266,11 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
                         const double x = PixelX(f, i);
                         // How far the radiator's phasor can have moved on any
                         // carrier: |s1 e^ia - s0 e^ib| <= |s1 - s0| + min(s0, s1) min(2, |a - b|).
-                        const ReceptionRoom &room = field.Room();
                         double s0 = RelativeIrradiance(before, x, y), s1 = RelativeIrradiance(after, x, y);
                         // A shadow takes a radiator's whole light away.
-                        if (s0 > 0 && std::isfinite(s0) && !ReceptionReaches(room, before, x, y))
+                        if (viewBefore && s0 > 0 && std::isfinite(s0) && !viewBefore->Sees(x, y))
                             s0 = 0;
-                        if (s1 > 0 && std::isfinite(s1) && !ReceptionReaches(room, after, x, y))
+                        if (viewAfter && s1 > 0 && std::isfinite(s1) && !viewAfter->Sees(x, y))
                             s1 = 0;
                         double change = std::abs(s1 - s0) + std::min(s0, s1) * phase;
                         if (!std::isfinite(change))

@@ -90,7 +90,7 @@ private:
     static constexpr std::size_t NoRadiator = SIZE_MAX;
     std::size_t FDragged = NoRadiator;
     std::vector<std::int32_t> FSlot;
-    std::unique_ptr<double[]> FSums;
+    std::unique_ptr<float[]> FSums;
     std::size_t FSumsSize = 0;
     std::size_t FLastIndex = NoRadiator; // of the last Update
     std::atomic<std::int32_t> FSlots{0};

@@ -92,7 +92,19 @@ public:
         virtual bool Sees(double x, double y) const = 0;
     };
     virtual std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &radiator) const = 0;
+    // How many things stand in the way: a prepared view's size grows with it.
+    virtual std::size_t Items() const = 0;
 };
+
+// Radiators times the sight's items beyond which no views are prepared (each
+// holds a bound per item): such a room asks the sight itself, slower but in
+// little memory.
+inline constexpr std::size_t MostPreparedSightItems = 1'000'000;
+
+inline bool PrepareSightViews(const ReceptionSight *sight, std::size_t radiators)
+{
+    return sight && double(radiators) * double(sight->Items()) <= double(MostPreparedSightItems);
+}
 
 // The floor is 0..Length along X and 0..Width along Y.
 struct ReceptionRoom {

@@ -163,8 +163,9 @@ void SeatVerdicts::Judge(std::size_t seat)
 void SeatVerdicts::Compute(unsigned threads)
 {
     FViews.clear();
-    for (const ReceptionRadiator &r : FRoom.Radiators)
-        FViews.push_back(Prepare(r));
+    if (PrepareSightViews(FRoom.Sight.get(), FRoom.Radiators.size()))
+        for (const ReceptionRadiator &r : FRoom.Radiators)
+            FViews.push_back(Prepare(r));
     ForSeats(FSeats.size(), threads, [&](std::size_t seat) {
         std::fill_n(&FRe[seat * FN], FN, 0.0);
         std::fill_n(&FIm[seat * FN], FN, 0.0);
@@ -173,7 +174,7 @@ void SeatVerdicts::Compute(unsigned threads)
         FFirstS[seat] = FSecondS[seat] = 0;
         for (std::size_t n = 0; n < FRoom.Radiators.size(); ++n) {
             const ReceptionRadiator &r = FRoom.Radiators[n];
-            const Light light = LightAt(seat, r, FViews[n].get());
+            const Light light = LightAt(seat, r, n < FViews.size() ? FViews[n].get() : nullptr);
             const double s = light.AtSeat ? INFINITY : light.S;
             if (!(s > 0))
                 continue;
@@ -203,12 +204,15 @@ std::size_t SeatVerdicts::Update(std::size_t n, const ReceptionRadiator &after, 
     // The seats are judged against the new record; the old one is taken
     // out by its own light, computed as it was added.
     FRoom.Radiators[n] = after;
-    FViews.resize(FRoom.Radiators.size());
-    const View oldView = std::move(FViews[n]);
-    FViews[n] = Prepare(after);
+    View oldView;
+    if (n < FViews.size()) {
+        oldView = std::move(FViews[n]);
+        FViews[n] = Prepare(after);
+    }
     std::vector<std::uint8_t> touched(FSeats.size(), 0);
     ForSeats(FSeats.size(), threads, [&](std::size_t seat) {
-        const Light old = LightAt(seat, before, oldView.get()), now = LightAt(seat, after, FViews[n].get());
+        const Light old = LightAt(seat, before, oldView.get()),
+                    now = LightAt(seat, after, n < FViews.size() ? FViews[n].get() : nullptr);
         if (!(old.S > 0) && !old.AtSeat && !(now.S > 0) && !now.AtSeat)
             return;
         touched[seat] = 1;

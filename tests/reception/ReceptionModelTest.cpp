@@ -218,7 +218,7 @@ TEST(ReceptionFigures, OneRadiatorReceivesExactlyItsFootprint)
     }
 }
 
-// The measurements of two radiators on one wall: in phase they
+// The measured case of two radiators on one wall: in phase they
 // reach beyond the union of their outlines; a mismatch of half a period of
 // one carrier opens holes inside the union on that carrier, while a carrier
 // that the mismatch turns by a whole period stays as in phase.

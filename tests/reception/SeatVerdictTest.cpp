@@ -411,6 +411,47 @@ TEST(Shadows, FallOnTheFieldTheMapAndTheShares)
     EXPECT_LT(withShadows.AllPercent, without.AllPercent - 0.5);
 }
 
+// A sight too large to prepare views of: the field and the seats ask it
+// directly and give the same figures.
+class UnpreparedSight : public ReceptionSight
+{
+public:
+    explicit UnpreparedSight(std::shared_ptr<const ObstacleSight> sight) : FSight(std::move(sight)) {}
+    bool Sees(const ReceptionRadiator &r, double x, double y) const override { return FSight->Sees(r, x, y); }
+    std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &r) const override
+    {
+        ADD_FAILURE() << "a view was prepared";
+        return FSight->Prepare(r);
+    }
+    std::size_t Items() const override { return MostPreparedSightItems; }
+
+private:
+    std::shared_ptr<const ObstacleSight> FSight;
+};
+
+TEST(Shadows, WithoutPreparedViewsTheSame)
+{
+    const CaseRoom room = Hall();
+    const Venue venue = HallVenue(200, 8);
+    ReceptionRoom prepared = room.Model(), asked = room.Model();
+    prepared.Sight = MakeObstacleSight(venue);
+    asked.Sight = std::make_shared<UnpreparedSight>(MakeObstacleSight(venue));
+    ASSERT_FALSE(PrepareSightViews(asked.Sight.get(), asked.Radiators.size()));
+    const ReceptionField a(prepared), b(asked);
+    for (double x = 0.3; x < 30; x += 0.7)
+        for (double y = 0.3; y < 20; y += 0.7)
+            ASSERT_EQ(a.At(x, y).Levels, b.At(x, y).Levels) << x << ", " << y;
+    SeatVerdicts va(prepared, venue), vb(asked, venue);
+    va.Compute();
+    vb.Compute();
+    ReceptionRadiator moved = prepared.Radiators[1];
+    moved.X += 3;
+    va.Update(1, moved);
+    vb.Update(1, moved);
+    for (std::size_t i = 0; i < venue.Seats.size(); ++i)
+        ASSERT_EQ(va.Verdicts()[i].Levels, vb.Verdicts()[i].Levels) << i;
+}
+
 // A radiator dragged past the pillars step by step: the map kept up to date
 // after each edit is the map filled afresh, shadows and all.
 TEST(Shadows, MapAfterEachDragStepAsFilledAfresh)
