@@ -2,6 +2,7 @@
 #include "room/ReceptionSection.h"
 #include "room/ReportFields.h"
 #include "room/VenueSection.h"
+#include "room/VenueSectionKeys.h"
 
 #include "platform/FileAccess.h"
 
@@ -46,6 +47,10 @@ double RadiansToDegrees(double radians)
 struct AddedSection {
     const char *name;
     bool (*write)(TIniFile &ini, const RoomState &room, const QString &projectFileName);
+    // Keys of the room's that its writer leaves out where the file lacks
+    // them, and so must not be taken for another project's (none: only
+    // what the writer writes into an empty file belongs to the room).
+    bool (*belongs)(const QString &key, const RoomState &room) = nullptr;
 };
 
 const AddedSection AddedSections[] = {
@@ -53,11 +58,11 @@ const AddedSection AddedSections[] = {
                    const QString &) { return !room.Cabling || WriteCablingPlan(ini, *room.Cabling); }},
     {"Report", [](TIniFile &ini, const RoomState &room,
                   const QString &) { return !room.Report || WriteReportFields(ini, *room.Report); }},
-    {"Reception", [](TIniFile &ini, const RoomState &room, const QString &) {
-         return !room.Reception || WriteReceptionSettings(ini, *room.Reception);
-     }},
-    {"Venue", [](TIniFile &ini, const RoomState &room,
-                 const QString &) { return !room.Venue || WriteVenue(ini, *room.Venue); }},
+    {"Reception", [](TIniFile &ini, const RoomState &room,
+                     const QString &) { return !room.Reception || WriteReceptionSettings(ini, *room.Reception); }},
+    {"Venue",
+     [](TIniFile &ini, const RoomState &room, const QString &) { return !room.Venue || WriteVenue(ini, *room.Venue); },
+     [](const QString &key, const RoomState &room) { return room.Venue && IsVenueKey(key, *room.Venue); }},
     // A plan naming no file writes no section of it.
     {"FloorPlan",
      [](TIniFile &ini, const RoomState &room, const QString &projectFileName) {
@@ -80,7 +85,8 @@ bool WriteAddedSection(TIniFile &ini, const AddedSection &section, const RoomSta
     }
     const QStringList keep = own.ReadSection(name);
     for (const QString &key : ini.ReadSection(name)) {
-        if (!keep.contains(key.trimmed(), Qt::CaseInsensitive))
+        if (!keep.contains(key.trimmed(), Qt::CaseInsensitive) &&
+            !(section.belongs && section.belongs(key.trimmed(), room)))
             ini.DeleteKey(name, key);
     }
     // Written again rather than copied: values keep exactly what the writer gave them, quotes too.

@@ -30,11 +30,13 @@
 #include "reception/ReceptionRoom.h"
 #include "reception/SeatVerdict.h"
 #include "room/PlanReport.h"
+#include "room/ProjectFile.h"
 #include "room/ReceptionInput.h"
 #include "room/SeatList.h"
 #include "room/VenueDialog.h"
 #include "room/VenueLayer.h"
 #include "room/VenueLayerShadows.h"
+#include "room/VenueSectionKeys.h"
 #include "room/VenueTools.h"
 #include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
@@ -699,4 +701,56 @@ TEST_F(VenueWindow, DialogToolsUndoAndClose)
     dialog->close();
     EXPECT_EQ(Tools().Tool(), VenueTool::None);
     EXPECT_TRUE(dialog->Tools->button(int(VenueTool::None))->isChecked());
+}
+
+// Saved over another project, the venue section holds the room's venue
+// only; keys of the room's own that its writer leaves out stay as typed.
+TEST(VenueSave, OverAnotherProjectKeepsNoneOfItsVenue)
+{
+    const QByteArray other = "[Room]\r\nRoomLength=30\r\nRoomWidth=20\r\nRadiatorCnt=0\r\n[Venue]\r\nSeatCnt=3\r\n"
+                             "Seat1X=1\r\nSeat1Y=1\r\nSeat1Label=1\r\nSeat2X=2\r\nSeat2Y=2\r\nSeat3X=3\r\nSeat3Y=3\r\n"
+                             "Seat3Facing=90\r\nAreaCnt=1\r\nArea1Name=Theirs\r\nArea1Cnt=3\r\nArea1X1=0\r\n"
+                             "Area1Y1=0\r\nArea1X2=1\r\nArea1Y2=0\r\nArea1X3=1\r\nArea1Y3=1\r\nReceiverTilt=30\r\n";
+    const struct {
+        const char *name;
+        std::optional<Venue> venue;
+        std::vector<const char *> gone, kept;
+    } cases[] = {
+        {"one seat",
+         Venue{{}, {}, {}, {{1, 1, "1", {}}}},
+         {"Seat2X", "Seat3Facing", "Area1Name", "Area1X3"},
+         {"Seat1Label=1", "ReceiverTilt=45", "SeatCnt=1", "AreaCnt=0"}},
+        {"no venue", std::nullopt, {"[Venue]", "SeatCnt", "ReceiverTilt"}, {"RoomLength=30"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomState room;
+        room.RoomLength = 30;
+        room.RoomWidth = 20;
+        room.Venue = c.venue;
+        TIniFile ini = TIniFile::FromBytes(other);
+        ASSERT_TRUE(WriteProject(ini, room, QString()));
+        const QByteArray bytes = ini.ToBytes();
+        for (const char *key : c.gone)
+            EXPECT_FALSE(bytes.contains(key)) << key;
+        for (const char *key : c.kept)
+            EXPECT_TRUE(bytes.contains(key)) << key;
+        RoomState back;
+        ASSERT_EQ(ReadProject(TIniFile::FromBytes(bytes), back), ProjectReadResult::Ok);
+        EXPECT_EQ(back.Venue, room.Venue);
+    }
+    // Keys the venue may hold, by its counts.
+    Venue venue{{{0, 0}, {1, 0}, {1, 1}},
+                {{"A", {{0, 0}, {1, 0}, {1, 1}}}},
+                {{{{0, 0}, {1, 0}, {1, 1}}, 0, 2}},
+                {{0, 0, "1", {}}}};
+    const struct {
+        const char *key;
+        bool belongs;
+    } keys[] = {{"OutlineX3", true},    {"OutlineY4", false},        {"area1name", true},      {"Area1Bottom", false},
+                {"Area2Cnt", false},    {"Obstacle1Top", true},      {"Obstacle1Name", false}, {"Obstacle1X3", true},
+                {"Obstacle1X4", false}, {"Seat1Facing", true},       {"Seat2X", false},        {"Seat01X", false},
+                {"ReceiverTilt", true}, {"ReceiverHalfAngle", true}, {"Seat1Colour", false},   {"Seat0X", false}};
+    for (const auto &k : keys)
+        EXPECT_EQ(IsVenueKey(QString::fromLatin1(k.key), venue), k.belongs) << k.key;
 }
