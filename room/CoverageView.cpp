@@ -1,5 +1,4 @@
 #include "room/CoverageView.h"
-#include "room/VenueLayerShadows.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -158,9 +157,6 @@ void CoverageView::Paint(QImage &image, const PlotFrame &frame, bool seeThrough)
         return;
     DrawCoverageOverlay(image, frame, FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth,
                         seeThrough);
-    // Floor an obstacle hides from every radiator whose footprint holds it is uncovered too.
-    if (FRoom.Venue && !FRoom.Venue->Obstacles.empty())
-        DrawShadowTint(image, frame, ShadowFloor(FRoom), FRoom.RoomLength, FRoom.RoomWidth, seeThrough);
 
     if (FFigureStale) {
         FFigureText = QString::fromStdString(

@@ -931,7 +931,10 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
             shadow = ShadowPath(ShadowFloor(room), room.RoomLength, room.RoomWidth, 0.05);
         style.FloorMarks = [hatch = style.FloorMarks, venue = *room.Venue, verdicts = seatVerdicts, shadow,
                             tintStyle = style](QPainter &p, const VectorPlotView &v) {
-            // The obstacles' shadows are uncovered floor, tinted and hatched as such.
+            if (hatch)
+                hatch(p, v);
+            // The obstacles' shadows are uncovered floor, tinted and hatched as
+            // such, over the delay hatch as in the window.
             if (!shadow.isEmpty() && tintStyle.Uncovered)
                 FillUncovered(
                     p, QTransform(v.UnitsPerMetre, 0, 0, -v.UnitsPerMetre, v.Origin.x(), v.Origin.y()).map(shadow),
@@ -939,8 +942,6 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
             // A screen pixel is three quarters of a point.
             PaintVenue(p, VenueCanvas{v.Origin, v.UnitsPerMetre, 0.75 * DevicePerPoint}, venue,
                        verdicts ? &*verdicts : nullptr, ReportFont(LegendSize, false));
-            if (hatch)
-                hatch(p, v);
         };
     }
 

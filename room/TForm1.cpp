@@ -34,6 +34,7 @@
 #include "room/TForm2.h"
 #include "room/TransmitterDrag.h"
 #include "room/UndoShortcuts.h"
+#include "room/VenueLayerShadows.h"
 #include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
@@ -277,6 +278,10 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
     PlanLayer->Paint(image, frame, background);
     Coverage->Paint(image, frame, PlanLayer->Shown());
     Delays->PaintHatch(image, frame);
+    // Floor an obstacle hides from every radiator whose footprint holds it is
+    // uncovered: the tint and the hatch both show it so.
+    if ((Coverage->Shown() || Delays->Shown()) && FRoom.Venue && !FRoom.Venue->Obstacles.empty())
+        DrawShadowTint(image, frame, ShadowFloor(FRoom), FRoom.RoomLength, FRoom.RoomWidth, PlanLayer->Shown());
     Venues->Paint(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines, region);

@@ -29,6 +29,7 @@
 #include "footprint/PlotFrame.h"
 #include "reception/ReceptionRoom.h"
 #include "reception/SeatVerdict.h"
+#include "room/DelaysView.h"
 #include "room/PlanReport.h"
 #include "room/ProjectFile.h"
 #include "room/ReceptionInput.h"
@@ -753,4 +754,22 @@ TEST(VenueSave, OverAnotherProjectKeepsNoneOfItsVenue)
                 {"ReceiverTilt", true}, {"ReceiverHalfAngle", true}, {"Seat1Colour", false},   {"Seat0X", false}};
     for (const auto &k : keys)
         EXPECT_EQ(IsVenueKey(QString::fromLatin1(k.key), venue), k.belongs) << k.key;
+}
+
+// On the window, the shadow shows as uncovered floor under the tint and
+// under the delay hatch alike; with both off the floor stays plain.
+TEST_F(VenueWindow, ShadowsShowWithTheTintAndTheHatch)
+{
+    form->Model().ReplaceAll(PillarRoom(true));
+    const struct {
+        bool coverage, delays;
+        bool tinted;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto &c : cases) {
+        form->Coverage->CheckBox_Coverage->setChecked(c.coverage);
+        form->Delays->CheckBox_Delays->setChecked(c.delays);
+        const QImage plot = PlotImage();
+        EXPECT_EQ(plot.pixel(Pixel(12.5, 10.3)) == UncoveredTint, c.tinted) << c.coverage << c.delays;
+        EXPECT_NE(plot.pixel(Pixel(12.5, 12.3)), UncoveredTint) << "beside the shadow, lit";
+    }
 }
