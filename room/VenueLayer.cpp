@@ -217,6 +217,18 @@ void SeatVerdictCache::Compute(const RoomState &room)
     FVerdicts = FModel->Verdicts();
 }
 
+void SeatVerdictCache::RadiatorChanged(const RoomState &room, int index)
+{
+    if (!FValid || !FModel || index < 0)
+        return Invalidate();
+    ReceptionRoom reception = MakeRoomReception(room);
+    if (std::size_t(index) >= reception.Radiators.size() ||
+        reception.Radiators.size() != FModel->Room().Radiators.size() || ReceptionTooCrowded(reception))
+        return Invalidate();
+    FModel->Update(std::size_t(index), reception.Radiators[std::size_t(index)]);
+    FVerdicts = FModel->Verdicts();
+}
+
 const std::optional<std::vector<SeatVerdict>> &SeatVerdictCache::Verdicts(const RoomState &room)
 {
     if (!FValid)

@@ -61,6 +61,9 @@ class SeatVerdictCache
 {
 public:
     void Invalidate() { FValid = false; }
+    // Radiator index of the room changed alone (a drag step): only the seats
+    // its old or new light reaches are judged again.
+    void RadiatorChanged(const RoomState &room, int index);
     const std::optional<std::vector<SeatVerdict>> &Verdicts(const RoomState &room);
     // "Seats: 392 of 394 receive every carrier (99.49 %), weakest 12-7 at
     // −1.8 dB"; a sentence where the footprints crowd too much; empty

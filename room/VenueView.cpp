@@ -152,10 +152,14 @@ void VenueView::Paint(QImage &image, const PlotFrame &frame)
     Tools->PaintDraft(image, frame);
 }
 
-void VenueView::RoomChanged(const RoomChange &)
+void VenueView::RoomChanged(const RoomChange &change)
 {
-    // Radiators, cables, the room's size and the venue all move verdicts.
-    FCache.Invalidate();
+    // Radiators, cables, the room's size and the venue all move verdicts;
+    // one radiator's edit only the seats it lights.
+    if (change.kind == RoomChange::Radiator)
+        FCache.RadiatorChanged(FModel.State(), change.Index);
+    else
+        FCache.Invalidate();
 }
 
 void VenueView::Button_VenueClick()

@@ -773,3 +773,41 @@ TEST_F(VenueWindow, ShadowsShowWithTheTintAndTheHatch)
         EXPECT_NE(plot.pixel(Pixel(12.5, 12.3)), UncoveredTint) << "beside the shadow, lit";
     }
 }
+
+// A drag step judges only the seats the radiator lights again: after each
+// edit the window's verdicts are those worked out afresh.
+TEST_F(VenueWindow, VerdictsAfterARadiatorsEditAreThoseFromScratch)
+{
+    RoomState hall = Hall();
+    hall.Venue = HallSeats();
+    hall.Venue->Obstacles.push_back({{{10, 6}, {10.6, 6}, {10.6, 6.6}, {10, 6.6}}, 0, 9});
+    form->Model().ReplaceAll(std::move(hall));
+    ASSERT_TRUE(form->Venues->Verdicts().has_value());
+    const struct {
+        int index;
+        double x, y, alphaDeg, betaDeg;
+    } edits[] = {{0, 8, 3, 90, 45}, {0, 12, 3, 60, 45}, {1, 22, 0.1, 120, 30}, {0, 8, 0.1, 90, 45}, {1, 5, 5, 0, 60}};
+    for (const auto &e : edits) {
+        TRadiatorInfo next = form->Model().At(e.index);
+        next.PosX = e.x;
+        next.PosY = e.y;
+        next.Alpha = e.alphaDeg * M_PI / 180;
+        next.Beta = e.betaDeg * M_PI / 180;
+        form->Model().EditRadiator(e.index, next, 7); // one drag
+        const auto &kept = form->Venues->Verdicts();
+        const auto fresh = ComputeSeatVerdicts(room);
+        ASSERT_TRUE(kept && fresh);
+        ASSERT_EQ(kept->size(), fresh->size());
+        for (std::size_t i = 0; i < fresh->size(); ++i) {
+            SCOPED_TRACE(i);
+            const SeatVerdict &a = (*kept)[i], &b = (*fresh)[i];
+            EXPECT_EQ(a.Reached(), b.Reached());
+            if (!b.Reached())
+                continue;
+            EXPECT_NEAR(a.Margin, b.Margin, 1e-6);
+            if (std::fabs(b.Margin) > 1e-6)
+                EXPECT_EQ(a.Received, b.Received);
+            EXPECT_EQ(a.StrongestRadiator, b.StrongestRadiator);
+        }
+    }
+}
