@@ -8,11 +8,13 @@
 #include "tests/support/RoomWindowFixture.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -810,4 +812,39 @@ TEST_F(VenueWindow, VerdictsAfterARadiatorsEditAreThoseFromScratch)
             EXPECT_EQ(a.StrongestRadiator, b.StrongestRadiator);
         }
     }
+}
+
+// The report of a room without a venue, and of one whose venue holds
+// nothing to draw or judge, page for page and pixel for pixel alike.
+TEST(VenueReport, WithoutAVenueThePagesAreAsBefore)
+{
+    const auto pages = [](const RoomState &room) {
+        PlanReportInfo info;
+        info.Date = QDate(2026, 1, 2);
+        QString error;
+        QByteArray pdf = RenderPlanReport(room, info, &error);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        std::vector<QImage> images;
+        for (int p = 0; p < document.pageCount(); ++p)
+            images.push_back(document.render(p, QSize(842, 595)));
+        return images;
+    };
+    const RoomState plain = Hall();
+    const std::vector<QImage> before = pages(plain);
+    ASSERT_EQ(before.size(), std::size_t(PlanReportPages(plain.RadiatorList.size())));
+    RoomState empty = Hall();
+    empty.Venue = Venue{};
+    empty.Venue->ReceiverTiltDeg = 30;
+    const std::vector<QImage> after = pages(empty);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t p = 0; p < before.size(); ++p)
+        EXPECT_TRUE(after[p] == before[p]) << "page " << p + 1;
+    // And a venue that draws shows on the plot's page.
+    RoomState drawn = Hall();
+    drawn.Venue = Venue{};
+    drawn.Venue->Obstacles.push_back({{{10, 6}, {12, 6}, {12, 8}, {10, 8}}, 0, 9});
+    EXPECT_FALSE(pages(drawn).front() == before.front());
 }
