@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTableView>
@@ -847,4 +848,41 @@ TEST(VenueReport, WithoutAVenueThePagesAreAsBefore)
     drawn.Venue = Venue{};
     drawn.Venue->Obstacles.push_back({{{10, 6}, {12, 6}, {12, 8}, {10, 8}}, 0, 9});
     EXPECT_FALSE(pages(drawn).front() == before.front());
+}
+
+// A polygon that crosses itself is drawn as typed and flagged by its dashed
+// crimson edge; a sound one is not; neither stops the painter.
+TEST(VenuePaint, FlawedPolygonsAreFlagged)
+{
+    const auto crimson = [](const Venue &venue) {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintVenue(painter, VenueCanvas{QPointF(20, 380), 30, 1}, venue, nullptr, QFont());
+        painter.end();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 150 && c.green() < 80 && c.blue() > 40 && c.blue() < 140;
+            }
+        return n;
+    };
+    const struct {
+        const char *name;
+        VenuePolygon corners;
+        bool flagged;
+    } cases[] = {
+        {"square", {{1, 1}, {5, 1}, {5, 5}, {1, 5}}, false},
+        {"bow tie", {{1, 1}, {5, 5}, {5, 1}, {1, 5}}, true},
+        {"on one line", {{1, 1}, {3, 3}, {5, 5}}, true},
+        {"not a number", {{1, 1}, {NAN, 2}, {5, 5}, {1, 5}}, true},
+    };
+    for (const auto &c : cases) {
+        Venue asArea, asObstacle;
+        asArea.Areas.push_back({"A", c.corners});
+        asObstacle.Obstacles.push_back({c.corners, 0, 3});
+        EXPECT_EQ(crimson(asArea) > 0, c.flagged) << c.name;
+        EXPECT_EQ(crimson(asObstacle) > 0, c.flagged) << c.name;
+    }
 }
