@@ -25,6 +25,8 @@
 #include "room/ReceptionLayer.h"
 #include "room/ReceptionReport.h"
 #include "room/TransmitterSymbol.h"
+#include "room/VenueLayer.h"
+#include "room/VenueLayerShadows.h"
 
 namespace {
 
@@ -703,6 +705,139 @@ double Legend(Sheet &sheet, const QRectF &box, const LegendInput &in, bool draw)
     return std::max(heightA, heightB);
 }
 
+// The seats' pages: the per-area table, then every seat that does not
+// receive every carrier. Laid out once to count the pages and once to draw.
+struct SeatSection {
+    std::vector<std::vector<QString>> Areas;
+    std::vector<std::vector<QString>> Failing;
+    QString Note; // instead of the tables where no verdict could be had
+};
+
+SeatSection MakeSeatSection(const RoomState &room, const std::optional<std::vector<SeatVerdict>> &verdicts)
+{
+    SeatSection section;
+    if (!verdicts) {
+        section.Note = QStringLiteral("The footprints overlap too much for seat verdicts.");
+        return section;
+    }
+    const auto margin = [](double m) { return MarginText(m); };
+    for (const AreaSeatFigures &f : AreaSeatTable(*room.Venue, *verdicts))
+        section.Areas.push_back({f.Area, QString::number(f.Seats), QString::number(f.Received),
+                                 f.Seats ? QString::number(f.ReceivedPercent(), 'f', 2) : QStringLiteral("-"),
+                                 // A seat nothing reaches is the area's minimum.
+                                 f.Reached == f.Seats && f.Reached ? margin(f.MinMargin) : QStringLiteral("none"),
+                                 f.Reached ? margin(f.MeanMargin) : QStringLiteral("none")});
+    for (int seat : SeatsByMargin(*verdicts)) {
+        const SeatVerdict &v = (*verdicts)[std::size_t(seat)];
+        if (v.Received)
+            continue;
+        const VenueSeat &s = room.Venue->Seats[std::size_t(seat)];
+        section.Failing.push_back({QString::fromStdString(s.Label), Fixed(s.X, 2), Fixed(s.Y, 2),
+                                   v.Reached() ? margin(v.Margin) : QStringLiteral("none"),
+                                   v.Reached() ? QString::number(v.WeakestCarrier) : QString(),
+                                   v.Reached() ? QString::number(v.StrongestRadiator) : QString()});
+    }
+    return section;
+}
+
+const std::vector<Column> AreaColumns = {{QStringLiteral("Area"), false},
+                                         {QStringLiteral("Seats"), true},
+                                         {QStringLiteral("Received"), true},
+                                         {QStringLiteral("Received\n%"), true},
+                                         {QStringLiteral("Minimum\nmargin (dB)"), true},
+                                         {QStringLiteral("Mean\nmargin (dB)"), true}};
+const std::vector<Column> FailingColumns = {{QStringLiteral("Seat"), false},
+                                            {QStringLiteral("X\n(m)"), true},
+                                            {QStringLiteral("Y\n(m)"), true},
+                                            {QStringLiteral("Margin\n(dB)"), true},
+                                            {QStringLiteral("Weakest\ncarrier"), true},
+                                            {QStringLiteral("Strongest\nradiator"), true}};
+
+void PlainRow(Sheet &sheet, double top, double left, const std::vector<Column> &columns,
+              const std::vector<double> &widths, double pitch, const std::vector<QString> &cells, bool shaded)
+{
+    const QFont body = ReportFont(BodySize, false);
+    double total = 0;
+    for (double w : widths)
+        total += w;
+    if (shaded)
+        sheet.Painter().fillRect(Sheet::D(QRectF(left, top, total, pitch)), QColor(0xF0, 0xF0, 0xF0));
+    double x = left;
+    for (std::size_t c = 0; c < cells.size() && c < widths.size(); ++c) {
+        sheet.Text(QRectF(x + CellPad, top, widths[c] - 2 * CellPad, pitch), cells[c], body,
+                   columns[c].Right ? Qt::AlignRight : Qt::AlignLeft);
+        x += widths[c];
+    }
+}
+
+// Pages the section takes; with draw, each is drawn after a new page.
+int SeatPages(Sheet *sheet, const PlanReportGeometry &g, const SeatSection &section,
+              const std::function<double()> &heading)
+{
+    const double bottom = g.Page.height() - g.Margin;
+    const double left = g.Margin;
+    const double width = g.Page.width() - 2 * g.Margin;
+    std::vector<double> widths = {width * 0.34, width * 0.1, width * 0.1, width * 0.1, width * 0.13, width * 0.13};
+    const QFont title = ReportFont(ValueSize, true);
+    const double titleHeight = 16;
+    int pages = 1;
+    double y = g.Margin + g.HeadingHeight;
+    if (sheet) {
+        sheet->NewPage();
+        y = heading();
+    }
+    if (!section.Note.isEmpty()) {
+        if (sheet)
+            sheet->Text(QRectF(left, y, width, titleHeight), section.Note, ReportFont(BodySize, false));
+        return pages;
+    }
+    const auto table = [&](const QString &name, const std::vector<Column> &columns,
+                           const std::vector<std::vector<QString>> &rows) {
+        std::size_t next = 0;
+        bool first = true;
+        do {
+            if (y + titleHeight + g.TableHeadHeight + g.RowPitch > bottom) {
+                ++pages;
+                y = g.Margin + g.HeadingHeight;
+                if (sheet) {
+                    sheet->NewPage();
+                    y = heading();
+                }
+            }
+            if (sheet) {
+                sheet->Text(QRectF(left, y, width, titleHeight), first ? name : name + QStringLiteral(" (continued)"),
+                            title);
+                TableHead(*sheet, y + titleHeight, left, columns, widths);
+                sheet->Line(QPointF(left, y + titleHeight + g.TableHeadHeight - 2),
+                            QPointF(left + width * 0.9, y + titleHeight + g.TableHeadHeight - 2), 0.6);
+            }
+            y += titleHeight + g.TableHeadHeight;
+            first = false;
+            for (int k = 0; next < rows.size() && y + g.RowPitch <= bottom; ++k, ++next) {
+                if (sheet)
+                    PlainRow(*sheet, y, left, columns, widths, g.RowPitch, rows[next], k % 2 == 1);
+                y += g.RowPitch;
+            }
+        } while (next < rows.size());
+        y += g.RowPitch;
+    };
+    if (sheet)
+        sheet->Text(QRectF(left, y, width, titleHeight),
+                    QStringLiteral("On the plan, a green dot is a seat that receives every carrier, a black dot one "
+                                   "that does not. Mean margins are over the seats some radiator reaches."),
+                    ReportFont(BodySize, false));
+    y += titleHeight;
+    table(QStringLiteral("Seats by area"), AreaColumns, section.Areas);
+    if (section.Failing.empty()) {
+        if (sheet)
+            sheet->Text(QRectF(left, y, width, titleHeight), QStringLiteral("Every seat receives every carrier."),
+                        ReportFont(BodySize, false));
+    } else {
+        table(QStringLiteral("Seats that do not receive every carrier"), FailingColumns, section.Failing);
+    }
+    return pages;
+}
+
 // The reception page: the plot with the margin map under its outlines and
 // markers, and below it the map's legend, the figures and their settings.
 void ReceptionPage(Sheet &sheet, const PlanReportGeometry &g, const RoomState &room, const PlanReportInfo &info,
@@ -913,7 +1048,7 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     // A room without radiators has nothing to order.
     const std::vector<BillLine> bill =
         rows.empty() ? std::vector<BillLine>{} : BillLines(ComputeBillOfMaterials(room, info.SparePercent));
-    const int pages = PlanReportPages(rows.size(), info.Page, reception, bill.size());
+    int pages = PlanReportPages(rows.size(), info.Page, reception, bill.size());
     const QString paper = QPageSize(info.Page).name();
     const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
 
@@ -941,6 +1076,33 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
     }
     style.Underlay = info.Underlay;
     style.SeeThroughTint = bool(info.Underlay);
+    // The venue under the hatch, its seats coloured by verdict.
+    std::optional<std::vector<SeatVerdict>> seatVerdicts;
+    std::optional<SeatSection> seats;
+    if (room.Venue) {
+        if (!room.Venue->Seats.empty()) {
+            seatVerdicts = ComputeSeatVerdicts(room);
+            seats = MakeSeatSection(room, seatVerdicts);
+            pages += SeatPages(nullptr, g, *seats, {});
+        }
+        QPainterPath shadow;
+        if (!room.Venue->Obstacles.empty())
+            shadow = ShadowPath(ShadowFloor(room), room.RoomLength, room.RoomWidth, 0.05);
+        style.FloorMarks = [hatch = style.FloorMarks, venue = *room.Venue, verdicts = seatVerdicts, shadow,
+                            tintStyle = style](QPainter &p, const VectorPlotView &v) {
+            if (hatch)
+                hatch(p, v);
+            // The obstacles' shadows are uncovered floor, tinted and hatched as
+            // such, over the delay hatch as in the window.
+            if (!shadow.isEmpty() && tintStyle.Uncovered)
+                FillUncovered(
+                    p, QTransform(v.UnitsPerMetre, 0, 0, -v.UnitsPerMetre, v.Origin.x(), v.Origin.y()).map(shadow),
+                    tintStyle);
+            // A screen pixel is three quarters of a point.
+            PaintVenue(p, VenueCanvas{v.Origin, v.UnitsPerMetre, 0.75 * DevicePerPoint}, venue,
+                       verdicts ? &*verdicts : nullptr, ReportFont(LegendSize, false));
+        };
+    }
 
     const QRectF titleBlock(content.right() - TitleBlockWidth, 0, TitleBlockWidth, TitleBlockHeight());
     const QRectF legendBox(content.left(), 0, titleBlock.left() - 16 - content.left(), 0);
@@ -1012,6 +1174,10 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
         }
         BillSection(sheet, y, content.left(), g.RowPitch, bill);
     }
+    if (seats)
+        SeatPages(&sheet, g, *seats, [&] {
+            return ScheduleHeading(sheet, g, QStringLiteral("Seats \u2014 "), ProjectName(info), typed, right, pages);
+        });
     painter.end();
     return buffer.data();
 }

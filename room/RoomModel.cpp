@@ -6,7 +6,7 @@ namespace {
 
 // QUndoStack merges a command only into one of the same id: one id per kind
 // of value, so that a run of typing never merges into a step of another kind.
-enum class MergeId : int { Radiator = 1, Room, Cabling, TitleBlock, FloorPlan, Reception };
+enum class MergeId : int { Radiator = 1, Room, Cabling, TitleBlock, FloorPlan, Reception, Venue };
 
 } // namespace
 
@@ -286,6 +286,19 @@ void RoomModel::SetReception(const ReceptionSettings &settings, int mergeKey, bo
             model.Notify({RoomChange::Reception, -1, 0, typed});
         },
         mergeKey, typed));
+}
+
+void RoomModel::SetVenue(const std::optional<::Venue> &venue, const QString &text, int mergeKey)
+{
+    if (venue == FRoom.Venue)
+        return;
+    FUndo.push(new ValueCommand<std::optional<::Venue>>(
+        *this, text, MergeId::Venue, -1, FRoom.Venue, venue,
+        [](RoomModel &model, int, const std::optional<::Venue> &value, bool) {
+            model.FRoom.Venue = value;
+            model.Notify({RoomChange::Venue, -1, 0, false});
+        },
+        mergeKey));
 }
 
 void RoomModel::ReplaceAll(RoomState room)

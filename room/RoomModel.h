@@ -18,13 +18,14 @@
 // What one operation changed.
 struct RoomChange {
     enum Kind {
-        Radiator, // the record at Index
-        List,     // a radiator inserted or removed at Index (Delta +1 or -1)
-        Room,     // size, height or channels
-        Reset,    // all of it (Open)
-        Cabling,  // the cabling plan: transmitter, cables, settings
-        Plan,     // the floor plan's settings
-        Reception // the carriers' frequencies and the ambient factor
+        Radiator,  // the record at Index
+        List,      // a radiator inserted or removed at Index (Delta +1 or -1)
+        Room,      // size, height or channels
+        Reset,     // all of it (Open)
+        Cabling,   // the cabling plan: transmitter, cables, settings
+        Plan,      // the floor plan's settings
+        Reception, // the carriers' frequencies and the ambient factor
+        Venue      // the outline, areas, obstacles, seats and receivers
     } kind = List;
     int Index = -1;
     int Delta = 0;
@@ -50,6 +51,8 @@ public:
 
     const RoomState &State() const { return FRoom; }
     QUndoStack &UndoStack() { return FUndo; }
+    // Changes with every step, undo and redo: what a cache keyed on the room compares.
+    std::uint64_t Revision() const { return FRevision; }
     bool IsSaved() const { return FRoom.ParamsSaved; }
     int Count() const { return int(FRoom.RadiatorList.size()); }
     const TRadiatorInfo &At(int index) const { return *FRoom.RadiatorList[std::size_t(index)]; }
@@ -76,6 +79,9 @@ public:
     // The carriers and the ambient factor; a room without the section gets
     // one, and undo takes it away again. Merges as an edit does.
     void SetReception(const ReceptionSettings &settings, int mergeKey = 0, bool typed = false);
+    // The venue (none = no section): one undo step named by text, or a run
+    // of steps carrying the same non-zero mergeKey (one drag of a corner).
+    void SetVenue(const std::optional<::Venue> &venue, const QString &text, int mergeKey = 0);
     // Open: the room becomes the one given, saved, and the history is cleared.
     void ReplaceAll(RoomState room);
 

@@ -38,6 +38,8 @@
 #include "room/TForm2.h"
 #include "room/TransmitterDrag.h"
 #include "room/UndoShortcuts.h"
+#include "room/VenueLayerShadows.h"
+#include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 
@@ -148,6 +150,12 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     // After the gestures: its filter sees a press on the transmitter first.
     TransmitterGesture = new TransmitterDrag(*FModel, PaintBox1, this);
     CreateReceptionView();
+    // After both: a venue tool takes the plot's clicks first. Before the
+    // window's own notification, so that the repaint finds new verdicts.
+    Venues = new VenueView(this, Panel1, PaintBox1, *FModel, FPrompts, [this] { PaintBox1->repaint(); });
+    Venues->Plan = [this] { return PlanLayer->Shown() ? PlanLayer->Plan() : nullptr; };
+    // Seats take their verdicts' colours once reception is shown.
+    Venues->VerdictColours = [this] { return Reception->Shown(); };
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
     // The figure learns of a change before the repaint that shows it.
     connect(FModel, &RoomModel::Changed, Coverage, &CoverageView::RoomChanged);
@@ -183,6 +191,7 @@ QList<QWidget *> TForm1::AddedTabOrder() const
             Coverage->CheckBox_Coverage,
             Reception->CheckBox_Reception,
             Coverage->Button_Report,
+            Venues->Button_Venue,
             PaintBox1};
 }
 
@@ -282,7 +291,7 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
     // With nothing under the plot, the plot fills in the background itself
     // where it is not drawn over anyway.
     PaintRegion region{area, background};
-    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown() || Reception->Shown()) {
+    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown() || Reception->Shown() || Venues->Shown()) {
         QPainter(&image).fillRect(area, QColor::fromRgb(background));
         region.Plain.reset();
     }
@@ -290,6 +299,11 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
     Coverage->Paint(image, frame, PlanLayer->Shown());
     Reception->Paint(image, frame, PlanLayer->Shown());
     Delays->PaintHatch(image, frame);
+    // Floor an obstacle hides from every radiator whose footprint holds it is
+    // uncovered: the tint and the hatch both show it so.
+    if ((Coverage->Shown() || Delays->Shown()) && FRoom.Venue && !FRoom.Venue->Obstacles.empty())
+        DrawShadowTint(image, frame, ShadowFloor(FRoom), FRoom.RoomLength, FRoom.RoomWidth, PlanLayer->Shown());
+    Venues->Paint(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines, region);
     Delays->PaintTransmitter(image, frame);
@@ -317,7 +331,7 @@ void TForm1::RepaintChanged(const RoomChange &change)
     // marker and ring are painted again. The layers under the plot follow
     // every radiator.
     if (change.kind == RoomChange::Radiator && isVisible() && !PlanLayer->Shown() && !Coverage->Shown() &&
-        !Delays->Shown() && !Reception->Shown()) {
+        !Delays->Shown() && !Reception->Shown() && !Venues->Shown()) {
         const QSize box = PaintBox1->size();
         const PlotFrame frame =
             ComputePlotFrame(box.width(), box.height(), FRoom.RoomLength, FRoom.RoomWidth, RoomLayout);

@@ -33,6 +33,7 @@ class DelaysView;
 class TransmitterDrag;
 class PlanUnderlay;
 class ReceptionView;
+class VenueView;
 
 class TForm1 : public QWidget
 {
@@ -63,6 +64,7 @@ public:
     TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
     PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
     ReceptionView *Reception;            // the margin map, its legend and figure, the reception settings
+    VenueView *Venues = nullptr;         // outline, areas, obstacles and seats: layers, tools, figure
 
     void FormCreate();
     void FormDestroy();

@@ -405,6 +405,7 @@ void TForm2::RoomChanged(const RoomChange &change)
         break;
     case RoomChange::Plan:
     case RoomChange::Reception:
+    case RoomChange::Venue:
         break; // the rows show nothing of it
     }
 }

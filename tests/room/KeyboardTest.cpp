@@ -30,6 +30,8 @@
 #include "room/PlotGestures.h"
 #include "room/ReceptionView.h"
 #include "room/TForm1.h"
+#include "room/VenueDialog.h"
+#include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 #include "tests/support/RoomWindowFixture.h"
@@ -114,7 +116,7 @@ TEST_F(Keyboard, TabKeepsTheDesignsOrderThenReachesEveryAddedControlAndThePlot)
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(form->Gestures->Selected(), 3);
     Press(Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(Focused(all), form->Coverage->Button_Report);
+    EXPECT_EQ(Focused(all), expected[expected.size() - 2]) << "the control before the plot";
     EXPECT_EQ(form->Gestures->Selected(), -1);
 }
 
@@ -152,6 +154,8 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         {form->Reception->CheckBox_Reception, Qt::Key_E,
          [&] { return form->Reception->CheckBox_Reception->isChecked() != receptionBefore; }},
         {form->Coverage->Button_Report, Qt::Key_R, [&] { return titleBlockAsked; }},
+        {form->Venues->Button_Venue, Qt::Key_N,
+         [&] { return form->Venues->Dialog() && form->Venues->Dialog()->isVisible(); }},
     };
     QString letters;
     for (QPushButton *design : {form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print,

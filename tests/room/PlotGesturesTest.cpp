@@ -23,6 +23,7 @@
 #include "room/ProjectFile.h"
 #include "room/SelectionRing.h"
 #include "room/TForm1.h"
+#include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
 #include "tests/support/TestFiles.h"
 
@@ -297,6 +298,8 @@ TEST_F(PlotGesturesTest, ADragRepaintsAroundTheRadiatorAndTheWindowShowsTheWhole
 {
     PaintAreas painted(Plot());
     const QRect box = Plot()->rect();
+    // The venue's button over the plot's corner is no part of the plot's paint.
+    form->Venues->Button_Venue->hide();
     // Across other radiators' outlines, selected, and with the tint on and
     // off: what stays on the screen is what a whole paint draws.
     QTest::mousePress(Plot(), Qt::LeftButton, {}, Marker(1));
