@@ -1,4 +1,5 @@
 #include "room/ProjectFile.h"
+#include "room/ReceptionSection.h"
 #include "room/ReportFields.h"
 
 #include "platform/FileAccess.h"
@@ -51,6 +52,8 @@ const AddedSection AddedSections[] = {
                    const QString &) { return !room.Cabling || WriteCablingPlan(ini, *room.Cabling); }},
     {"Report", [](TIniFile &ini, const RoomState &room,
                   const QString &) { return !room.Report || WriteReportFields(ini, *room.Report); }},
+    {"Reception", [](TIniFile &ini, const RoomState &room,
+                     const QString &) { return !room.Reception || WriteReceptionSettings(ini, *room.Reception); }},
     // A plan naming no file writes no section of it.
     {"FloorPlan",
      [](TIniFile &ini, const RoomState &room, const QString &projectFileName) {
@@ -161,6 +164,7 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
     if (read.Channels < 1 || read.Channels > 32)
         read.Channels = 4;
     read.Cabling = ReadCablingPlan(ini, count);
+    read.Reception = ReadReceptionSettings(ini);
     if (ini.SectionExists(QStringLiteral("Report")))
         read.Report = ReadReportFields(ini);
     // The plan's keys are read even when the plan cannot be: a save writes them back.

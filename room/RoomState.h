@@ -4,6 +4,7 @@
 
 #include "floorplan/FloorPlanSettings.h"
 #include "footprint/TRadiatorInfo.h"
+#include "reception/ReceptionRoom.h"
 #include "room/CablingPlan.h"
 #include "room/ReportFields.h"
 
@@ -24,6 +25,9 @@ struct RoomState {
     std::optional<ReportFields> Report;
     // The floor plan under the room; none for a project without a "FloorPlan" section.
     std::optional<FloorPlanSettings> Plan;
+    // Carrier frequencies and ambient factor; none for a project without a
+    // "Reception" section (every value its default).
+    std::optional<ReceptionSettings> Reception;
 };
 
 // A radiator as the program makes it (start-up, Add): model 1, 6 m high, at

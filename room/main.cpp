@@ -12,6 +12,7 @@
 #include "platform/SyntheticBold.h"
 #include "room/CommandModes.h"
 #include "room/DelaysMode.h"
+#include "room/ReceptionMode.h"
 #include "room/RoomState.h"
 #include "room/TForm1.h"
 
@@ -43,10 +44,21 @@ int main(int argc, char *argv[])
     commandLine.AddOption(report);
     commandLine.AddOption(delays);
     commandLine.AddOption(bestDelays);
+    const QCommandLineOption reception(QStringLiteral("reception"),
+                                       QStringLiteral("Print how much of the room in FILE receives each carrier and "
+                                                      "all of them, then end without opening a window."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption bestReception(QStringLiteral("best-reception"),
+                                           QStringLiteral("Print the delay-switch settings that make the most of the "
+                                                          "room in FILE receive every carrier, and what it receives."),
+                                           QStringLiteral("FILE"));
+    commandLine.AddOption(reception);
+    commandLine.AddOption(bestReception);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
-    const QStringList modes{QStringLiteral("coverage"), QStringLiteral("report"), QStringLiteral("delays"),
-                            QStringLiteral("best-delays")};
+    const QStringList modes{QStringLiteral("coverage"),  QStringLiteral("report"),
+                            QStringLiteral("delays"),    QStringLiteral("best-delays"),
+                            QStringLiteral("reception"), QStringLiteral("best-reception")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
     if (modesSet > 0) {
@@ -60,6 +72,16 @@ int main(int argc, char *argv[])
                 return CommandLine::UsageError;
             }
             return RunDelaysMode(commandLine.Value(mode), mode == QStringLiteral("best-delays"), out, err);
+        }
+        for (const QString &mode : {QStringLiteral("reception"), QStringLiteral("best-reception")}) {
+            if (!commandLine.IsSet(mode))
+                continue;
+            if (modesSet > 1 || !rest.isEmpty()) {
+                err << "roomspan: --" << mode << " takes one project file and nothing else\n";
+                return CommandLine::UsageError;
+            }
+            return mode == QStringLiteral("reception") ? RunReceptionMode(commandLine.Value(mode), out, err)
+                                                       : RunBestReceptionMode(commandLine.Value(mode), out, err);
         }
         if (commandLine.IsSet(QStringLiteral("coverage"))) {
             if (commandLine.IsSet(QStringLiteral("report")) || !rest.isEmpty()) {

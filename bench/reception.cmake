@@ -1,0 +1,3 @@
+if(TARGET reception)
+  suite_add_bench(reception SOURCES ReceptionBench.cpp QtBenchMain.cpp LIBS reception Qt6::Widgets)
+endif()
