@@ -120,7 +120,10 @@ private:
         std::vector<double> all;
         for (std::size_t m = 0; m < FMovable.size(); ++m)
             for (std::size_t p = 0; p < FPoints; ++p) {
-                s[m][p] = RelativeIrradiance(FRoom.Radiators[FMovable[m]], FX[p], FY[p]);
+                const ReceptionRadiator &r = FRoom.Radiators[FMovable[m]];
+                s[m][p] = RelativeIrradiance(r, FX[p], FY[p]);
+                if (s[m][p] > 0 && std::isfinite(s[m][p]) && !ReceptionReaches(FRoom, r, FX[p], FY[p]))
+                    s[m][p] = 0;
                 if (s[m][p] > 0)
                     all.push_back(s[m][p]);
             }

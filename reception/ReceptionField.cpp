@@ -195,6 +195,8 @@ void ReceptionField::Add(std::uint32_t n, double x, double y, double *re, double
         atRadiator = true;
         return;
     }
+    if (!ReceptionReaches(FRoom, r, x, y))
+        return;
     const double d = std::sqrt(d2);
     const double *offset = &FOffsetTurns[std::size_t(n) * FN];
     if (FSpaced) {
@@ -282,7 +284,7 @@ PointReception ReceptionField::At(double x, double y, std::size_t strongest) con
                                          [&](double level) { return level >= FRoom.Ambient; });
     for (const std::uint32_t n : FSending) {
         const double s = RelativeIrradiance(FRoom.Radiators[n], x, y);
-        if (s > 0)
+        if (s > 0 && (std::isinf(s) || ReceptionReaches(FRoom, FRoom.Radiators[n], x, y)))
             out.Strongest.push_back({n, s});
     }
     const std::size_t keep = std::min(strongest, out.Strongest.size());

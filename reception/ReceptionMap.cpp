@@ -240,7 +240,13 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
                         const double x = PixelX(f, i);
                         // How far the radiator's phasor can have moved on any
                         // carrier: |s1 e^ia - s0 e^ib| <= |s1 - s0| + min(s0, s1) min(2, |a - b|).
-                        const double s0 = RelativeIrradiance(before, x, y), s1 = RelativeIrradiance(after, x, y);
+                        const ReceptionRoom &room = field.Room();
+                        double s0 = RelativeIrradiance(before, x, y), s1 = RelativeIrradiance(after, x, y);
+                        // A shadow takes a radiator's whole light away.
+                        if (s0 > 0 && std::isfinite(s0) && !ReceptionReaches(room, before, x, y))
+                            s0 = 0;
+                        if (s1 > 0 && std::isfinite(s1) && !ReceptionReaches(room, after, x, y))
+                            s1 = 0;
                         double change = std::abs(s1 - s0) + std::min(s0, s1) * phase;
                         if (!std::isfinite(change))
                             change = INFINITY;

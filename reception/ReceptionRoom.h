@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -69,14 +70,33 @@ struct ReceptionRadiator {
 // length): such a radiator has Sends false.
 ReceptionRadiator MakeReceptionRadiator(const TRadiatorInfo &radiator, int channels, double offsetNs);
 
+// What stands between the radiators and the receiver plane (the venue's
+// obstacles). Every reception figure asks it before it adds a radiator's
+// light at a point, so shadows fall alike on the map, the shares, the best
+// settings and the seats.
+class ReceptionSight
+{
+public:
+    virtual ~ReceptionSight() = default;
+    // Whether the straight line from the radiator to (x, y) on the plane is clear.
+    virtual bool Sees(const ReceptionRadiator &radiator, double x, double y) const = 0;
+};
+
 // The floor is 0..Length along X and 0..Width along Y.
 struct ReceptionRoom {
     double Length = 0;
     double Width = 0;
-    std::vector<ReceptionRadiator> Radiators; // in the room's order
-    std::vector<double> CarriersMHz;          // f_1..f_N
-    double Ambient = DefaultAmbient;          // A
+    std::vector<ReceptionRadiator> Radiators;    // in the room's order
+    std::vector<double> CarriersMHz;             // f_1..f_N
+    double Ambient = DefaultAmbient;             // A
+    std::shared_ptr<const ReceptionSight> Sight; // none: nothing blocks any light
 };
+
+// Whether the radiator's light reaches (x, y) past everything in the room's way.
+inline bool ReceptionReaches(const ReceptionRoom &room, const ReceptionRadiator &radiator, double x, double y)
+{
+    return !room.Sight || room.Sight->Sees(radiator, x, y);
+}
 
 // The room as the model takes it. offsetsNs holds one offset per radiator
 // (cabling/DelayRoom.h SignalOffsets); empty: every offset 0, as for a room

@@ -1,6 +1,7 @@
 #include "room/ProjectFile.h"
 #include "room/ReceptionSection.h"
 #include "room/ReportFields.h"
+#include "room/VenueSection.h"
 
 #include "platform/FileAccess.h"
 
@@ -54,6 +55,8 @@ const AddedSection AddedSections[] = {
                   const QString &) { return !room.Report || WriteReportFields(ini, *room.Report); }},
     {"Reception", [](TIniFile &ini, const RoomState &room,
                      const QString &) { return !room.Reception || WriteReceptionSettings(ini, *room.Reception); }},
+    {"Venue", [](TIniFile &ini, const RoomState &room,
+                 const QString &) { return !room.Venue || WriteVenue(ini, *room.Venue); }},
     // A plan naming no file writes no section of it.
     {"FloorPlan",
      [](TIniFile &ini, const RoomState &room, const QString &projectFileName) {
@@ -127,6 +130,11 @@ bool IsProject(const TIniFile &ini)
 
 ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
 {
+    return ReadProject(ini, room, nullptr);
+}
+
+ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room, QString *error)
+{
     if (ini.Status() == TIniFile::LoadStatus::Failed)
         return ProjectReadResult::CannotRead;
 
@@ -165,6 +173,13 @@ ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room)
         read.Channels = 4;
     read.Cabling = ReadCablingPlan(ini, count);
     read.Reception = ReadReceptionSettings(ini);
+    VenueRead venue = ReadVenue(ini, separator);
+    if (!venue.Error.isEmpty()) {
+        if (error)
+            *error = venue.Error;
+        return ProjectReadResult::CannotRead;
+    }
+    read.Venue = std::move(venue.Read);
     if (ini.SectionExists(QStringLiteral("Report")))
         read.Report = ReadReportFields(ini);
     // The plan's keys are read even when the plan cannot be: a save writes them back.
@@ -188,7 +203,7 @@ ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString 
             *error = ini.LoadError();
         return ProjectReadResult::CannotRead;
     }
-    return ReadProject(ini, room);
+    return ReadProject(ini, room, error);
 }
 
 bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFileName)

@@ -30,6 +30,9 @@ bool IsProject(const TIniFile &ini);
 ProjectReadResult ReadProjectFile(const QString &path, RoomState &room, QString *error = nullptr);
 ProjectReadResult ReadProjectBytes(const QByteArray &bytes, RoomState &room);
 ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room);
+// The same; a section refused for its size (the venue's) gives CannotRead
+// with the sentence in *error.
+ProjectReadResult ReadProject(const TIniFile &ini, RoomState &room, QString *error);
 
 // Updates an existing file in place (its other keys, sections, comments and
 // line ends stay) or creates it; the file on disk is either the old one or

@@ -1,6 +1,7 @@
 #include "room/ReceptionInput.h"
 
 #include "cabling/BestSettings.h"
+#include "reception/LineOfSight.h"
 #include "room/CablingInput.h"
 
 ReceptionSettings RoomReceptionSettings(const RoomState &room)
@@ -34,8 +35,12 @@ ReceptionRoom MakeRoomReception(const RoomState &room, const CablingPlan *plan, 
         const std::vector<double> metres = CableMetres(RadiatorCables(room, *plan));
         offsets = ReceptionOffsets(plan->DelayPerMeter, metres, settings);
     }
-    return MakeReceptionRoom(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth, offsets,
-                             RoomReceptionSettings(room));
+    ReceptionRoom out = MakeReceptionRoom(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth, offsets,
+                                          RoomReceptionSettings(room));
+    // The venue's obstacles cast their shadows on every figure made from here.
+    if (room.Venue)
+        out.Sight = MakeObstacleSight(*room.Venue);
+    return out;
 }
 
 ReceptionRoom MakeRoomReception(const RoomState &room, const RuleSettings &settings)

@@ -5,9 +5,11 @@
 #include "cabling/BestSettings.h"
 #include "reception/ReceptionCrowding.h"
 #include "reception/ReceptionShares.h"
+#include "reception/VenueShares.h"
 #include "room/CablingInput.h"
 #include "room/ProjectFile.h"
 #include "room/ReceptionInput.h"
+#include "room/SeatsMode.h"
 
 namespace {
 
@@ -60,12 +62,22 @@ QString Fixed(double value)
     return QString::fromStdString(PercentText(value));
 }
 
-void PrintShares(const ReceptionRoom &room, const ReceptionShares &shares, QTextStream &out)
+void PrintShares(const ReceptionRoom &room, ReceptionShares shares, QTextStream &out, const RoomState &state,
+                 const ReceptionField &field)
 {
+    // Once the venue has an outline, its floor is the room's.
+    if (state.Venue && state.Venue->Outline.size() >= 3) {
+        const PolygonShares floor = ComputeFloorShares(field, *state.Venue);
+        shares.CarrierPercent = floor.CarrierPercent;
+        shares.AllPercent = floor.AllPercent;
+        shares.FloorArea = floor.Area;
+    }
     for (std::size_t k = 0; k < shares.CarrierPercent.size(); ++k)
         out << "Carrier " << (k + 1) << " (" << Fixed(room.CarriersMHz[k])
             << " MHz): " << Fixed(shares.CarrierPercent[k]) << " % of the room\n";
     out << "All carriers: " << Fixed(shares.AllPercent) << " % of the room\n";
+    if (state.Venue)
+        PrintAreaShares(field, *state.Venue, out);
 }
 
 int Finish(QTextStream &out, QTextStream &err)
@@ -90,7 +102,7 @@ int RunReceptionMode(const QString &projectFile, QTextStream &out, QTextStream &
     if (Crowded(reception, projectFile, err))
         return 1;
     const ReceptionField field(std::move(reception));
-    PrintShares(field.Room(), ComputeReceptionShares(field), out);
+    PrintShares(field.Room(), ComputeReceptionShares(field), out, room, field);
     return Finish(out, err);
 }
 
@@ -116,6 +128,6 @@ int RunBestReceptionMode(const QString &projectFile, QTextStream &out, QTextStre
             << (cables[n].Estimated ? " (estimated)" : "") << ", switch " << QString::number(*setting) << '\n';
     }
     const ReceptionField field(MakeRoomReception(room, best.Settings));
-    PrintShares(field.Room(), ComputeReceptionShares(field), out);
+    PrintShares(field.Room(), ComputeReceptionShares(field), out, room, field);
     return Finish(out, err);
 }

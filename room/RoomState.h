@@ -5,6 +5,7 @@
 #include "floorplan/FloorPlanSettings.h"
 #include "footprint/TRadiatorInfo.h"
 #include "reception/ReceptionRoom.h"
+#include "reception/Venue.h"
 #include "room/CablingPlan.h"
 #include "room/ReportFields.h"
 
@@ -28,6 +29,9 @@ struct RoomState {
     // Carrier frequencies and ambient factor; none for a project without a
     // "Reception" section (every value its default).
     std::optional<ReceptionSettings> Reception;
+    // Outline, audience areas, seats and obstacles; none for a project
+    // without a "Venue" section (the rectangle, no seats, nothing in the way).
+    std::optional<::Venue> Venue;
 };
 
 // A radiator as the program makes it (start-up, Add): model 1, 6 m high, at

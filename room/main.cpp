@@ -14,6 +14,7 @@
 #include "room/DelaysMode.h"
 #include "room/ReceptionMode.h"
 #include "room/RoomState.h"
+#include "room/SeatsMode.h"
 #include "room/TForm1.h"
 
 int main(int argc, char *argv[])
@@ -54,11 +55,18 @@ int main(int argc, char *argv[])
                                            QStringLiteral("FILE"));
     commandLine.AddOption(reception);
     commandLine.AddOption(bestReception);
+    const QCommandLineOption seats(QStringLiteral("seats"),
+                                   QStringLiteral("Print the verdict of every seat of the room in FILE: its margin, "
+                                                  "weakest carrier and strongest radiator, then how many receive "
+                                                  "every carrier."),
+                                   QStringLiteral("FILE"));
+    commandLine.AddOption(seats);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
     const QStringList modes{QStringLiteral("coverage"),  QStringLiteral("report"),
                             QStringLiteral("delays"),    QStringLiteral("best-delays"),
-                            QStringLiteral("reception"), QStringLiteral("best-reception")};
+                            QStringLiteral("reception"), QStringLiteral("best-reception"),
+                            QStringLiteral("seats")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
     if (modesSet > 0) {
@@ -82,6 +90,13 @@ int main(int argc, char *argv[])
             }
             return mode == QStringLiteral("reception") ? RunReceptionMode(commandLine.Value(mode), out, err)
                                                        : RunBestReceptionMode(commandLine.Value(mode), out, err);
+        }
+        if (commandLine.IsSet(QStringLiteral("seats"))) {
+            if (modesSet > 1 || !rest.isEmpty()) {
+                err << "roomspan: --seats takes one project file and nothing else\n";
+                return CommandLine::UsageError;
+            }
+            return RunSeatsMode(commandLine.Value(QStringLiteral("seats")), out, err);
         }
         if (commandLine.IsSet(QStringLiteral("coverage"))) {
             if (commandLine.IsSet(QStringLiteral("report")) || !rest.isEmpty()) {
