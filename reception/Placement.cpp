@@ -24,7 +24,7 @@ constexpr double Degree = std::numbers::pi / 180;
 
 // Light below this share of the threshold is left out of the search's lists
 // (the final check sums it all).
-constexpr double KeepShare = 0.01;
+constexpr double KeepShare = 0.002;
 // The search's lists hold at most this many entries in all; beyond, each
 // candidate keeps its strongest targets.
 constexpr std::size_t EntryBudget = 24'000'000;
@@ -40,7 +40,8 @@ unsigned ThreadCount(unsigned threads)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-template <class F> void ParallelFor(std::size_t n, unsigned threads, const F &f)
+template <class F>
+void ParallelFor(std::size_t n, unsigned threads, const F &f)
 {
     threads = unsigned(std::min<std::size_t>(ThreadCount(threads), std::max<std::size_t>(1, n / 8)));
     if (threads <= 1) {
@@ -105,7 +106,8 @@ std::vector<double> MountHeights(const PlacementInput &in)
 }
 
 // Mount positions every spacing along a segment, half a spacing in from its ends.
-template <class F> void AlongSegment(VenuePoint a, VenuePoint b, double spacing, const F &f)
+template <class F>
+void AlongSegment(VenuePoint a, VenuePoint b, double spacing, const F &f)
 {
     const double length = std::hypot(b.X - a.X, b.Y - a.Y);
     if (!(length > 0) || !std::isfinite(length) || !(spacing > 0))
@@ -120,7 +122,7 @@ template <class F> void AlongSegment(VenuePoint a, VenuePoint b, double spacing,
 struct Entry {
     std::uint32_t Target;
     float S;
-    float Turns; // f_1 t / 1000, less whole turns
+    float Turns; // f_1 t / 1000, whole turns kept: carrier k turns f_k / f_1 times as far
 };
 
 // Every candidate's light at the targets it reaches, and what the search
@@ -135,11 +137,54 @@ struct Problem {
     std::vector<std::vector<Entry>> Lights;   // per candidate
     std::vector<double> InPhase;              // per target: Σ over candidates of min(s, T)
     std::vector<double> Dropped;              // per target: Σ of min(s, T) left out of the lists
+    std::vector<double> DroppedMax;           // per target: the largest min(s, T) left out
     double Threshold = 1;
     std::size_t N = 0;
     std::vector<double> Freq;
     bool Spaced = true;
     double SpacingRatio = 0; // (f_k - f_1) / (k - 1) over f_1
+    std::shared_ptr<const ObstacleSight> Sight;
+    std::vector<ReceiverCone> Cones; // per target
+
+    // Candidate c's light at target t; false where it gives none.
+    bool LightAt(std::size_t c, std::size_t t, Entry &e) const
+    {
+        const ReceptionRadiator &r = Radiators[c];
+        const double x = Targets[t].X, y = Targets[t].Y;
+        double s = RelativeIrradiance(r, x, y);
+        if (!(s > 0) || !ConeSees(Cones[t], r, x, y) || (Sight && !Sight->Sees(r, x, y)))
+            return false;
+        s = std::min(s, 1e6 * Threshold); // at the radiator itself: served outright
+        e = {std::uint32_t(t), float(s), float((N ? Freq[0] : 0) * ArrivalNs(r, x, y) / 1000)};
+        return true;
+    }
+
+    // Every candidate's light at these targets joins the lists, faint or
+    // not: the search's sums there become the full ones.
+    void Complete(const std::vector<std::size_t> &targets)
+    {
+        std::vector<char> mark(Targets.size(), 0);
+        for (std::size_t t : targets)
+            mark[t] = 1;
+        for (std::size_t c = 0; c < Candidates.size(); ++c) {
+            std::vector<Entry> &list = Lights[c];
+            for (const Entry &e : list)
+                if (mark[e.Target])
+                    mark[e.Target] = 2;
+            bool added = false;
+            for (std::size_t t : targets) {
+                Entry e;
+                if (mark[t] == 1 && LightAt(c, t, e)) {
+                    list.push_back(e);
+                    added = true;
+                }
+            }
+            for (std::size_t t : targets)
+                mark[t] = 1;
+            if (added)
+                std::sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) { return a.Target < b.Target; });
+        }
+    }
 };
 
 Problem MakeProblem(const PlacementInput &in, std::vector<PlacementTarget> targets,
@@ -151,7 +196,8 @@ Problem MakeProblem(const PlacementInput &in, std::vector<PlacementTarget> targe
     for (std::size_t i = 0; i < in.Kept.size(); ++i) {
         const TRadiatorInfo &r = in.Kept[i];
         const auto typed = i < in.KeptCables.size() ? in.KeptCables[i] : std::nullopt;
-        p.Candidates.push_back({r, CableFor(typed, r.PosX, r.PosY, r.RHeight, in.TransmitterX, in.TransmitterY).Metres});
+        p.Candidates.push_back(
+            {r, CableFor(typed, r.PosX, r.PosY, r.RHeight, in.TransmitterX, in.TransmitterY).Metres});
     }
     p.KeptCount = p.Candidates.size();
     p.Candidates.insert(p.Candidates.end(), candidates.begin(), candidates.end());
@@ -184,56 +230,57 @@ Problem MakeProblem(const PlacementInput &in, std::vector<PlacementTarget> targe
         p.Radiators[c] = MakeReceptionRadiator(p.Candidates[c].Radiator, in.Channels, offset);
     }
 
-    const auto sight = MakeObstacleSight(in.Venue);
-    std::vector<ReceiverCone> cones;
-    cones.reserve(nt);
+    p.Sight = MakeObstacleSight(in.Venue);
+    p.Cones.reserve(nt);
     for (const auto &t : p.Targets)
-        cones.push_back(MakeReceiverCone(t.FacingDeg, in.Venue.ReceiverTiltDeg, in.Venue.ReceiverHalfAngleDeg));
+        p.Cones.push_back(MakeReceiverCone(t.FacingDeg, in.Venue.ReceiverTiltDeg, in.Venue.ReceiverHalfAngleDeg));
     const std::size_t perCandidate = nc ? std::max<std::size_t>(64, EntryBudget / nc) : 0;
     p.Lights.resize(nc);
-    std::vector<std::vector<float>> full(nc); // min(s, T) per target, for the in-phase sums
-    const double f1 = p.N ? p.Freq[0] : 0;
     const double T = p.Threshold;
-    ParallelFor(nc, in.Threads, [&](std::size_t c) {
-        if (!live())
-            return;
-        const ReceptionRadiator &r = p.Radiators[c];
-        std::vector<Entry> &list = p.Lights[c];
-        std::vector<float> &capped = full[c];
-        capped.assign(nt, 0.f);
-        for (std::size_t t = 0; t < nt; ++t) {
-            const double x = p.Targets[t].X, y = p.Targets[t].Y;
-            double s = RelativeIrradiance(r, x, y);
-            if (!(s > 0) || !ConeSees(cones[t], r, x, y) || (sight && !sight->Sees(r, x, y)))
-                continue;
-            s = std::min(s, 1e6 * T); // at the radiator itself: served outright
-            capped[t] = float(std::min(s, T));
-            if (s >= KeepShare * T) {
-                double turns = f1 * ArrivalNs(r, x, y) / 1000;
-                turns -= std::floor(turns);
-                list.push_back({std::uint32_t(t), float(s), float(turns)});
-            }
-        }
-        if (list.size() > perCandidate) {
-            std::nth_element(list.begin(), list.begin() + std::ptrdiff_t(perCandidate), list.end(),
-                             [](const Entry &a, const Entry &b) { return a.S > b.S; });
-            list.resize(perCandidate);
-            std::sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) { return a.Target < b.Target; });
-        }
-        list.shrink_to_fit();
-        // What stays in capped is the light the lists leave out.
-        for (const Entry &e : list)
-            capped[e.Target] = 0;
-    });
     p.InPhase.assign(nt, 0);
     p.Dropped.assign(nt, 0);
-    for (std::size_t c = 0; c < nc; ++c) {
-        for (std::size_t t = 0; t < nt; ++t)
-            p.Dropped[t] += double(full[c][t]);
-        for (const Entry &e : p.Lights[c])
-            p.InPhase[e.Target] += std::min(double(e.S), T);
-        std::vector<float>().swap(full[c]);
+    p.DroppedMax.assign(nt, 0);
+    // In blocks of candidates, so that the light left out of the lists
+    // (min(s, T) per target) is held for a block only: 20,000 seats and as
+    // many candidates would need gigabytes at once.
+    constexpr std::size_t Block = 256;
+    std::vector<std::vector<float>> full(Block);
+    for (std::size_t first = 0; first < nc && live(); first += Block) {
+        const std::size_t count = std::min(Block, nc - first);
+        ParallelFor(count, in.Threads, [&](std::size_t i) {
+            const std::size_t c = first + i;
+            std::vector<Entry> &list = p.Lights[c];
+            std::vector<float> &capped = full[i];
+            capped.assign(nt, 0.f);
+            for (std::size_t t = 0; t < nt; ++t) {
+                Entry e;
+                if (!p.LightAt(c, t, e))
+                    continue;
+                capped[t] = std::min(e.S, float(T));
+                if (e.S >= KeepShare * T)
+                    list.push_back(e);
+            }
+            if (list.size() > perCandidate) {
+                std::nth_element(list.begin(), list.begin() + std::ptrdiff_t(perCandidate), list.end(),
+                                 [](const Entry &a, const Entry &b) { return a.S > b.S; });
+                list.resize(perCandidate);
+                std::sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) { return a.Target < b.Target; });
+            }
+            list.shrink_to_fit();
+            // What stays in capped is the light the lists leave out.
+            for (const Entry &e : list)
+                capped[e.Target] = 0;
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t t = 0; t < nt; ++t) {
+                p.Dropped[t] += double(full[i][t]);
+                p.DroppedMax[t] = std::max(p.DroppedMax[t], double(full[i][t]));
+            }
+            for (const Entry &e : p.Lights[first + i])
+                p.InPhase[e.Target] += std::min(double(e.S), T);
+        }
     }
+    std::vector<std::vector<float>>().swap(full);
     for (std::size_t t = 0; t < nt; ++t)
         p.InPhase[t] += p.Dropped[t];
     return p;
@@ -275,8 +322,7 @@ public:
     }
 
     // min over carriers of min(P_k / need, 1).
-    double Progress(std::size_t t, const double *addRe = nullptr, const double *addIm = nullptr,
-                    double sign = 1) const
+    double Progress(std::size_t t, const double *addRe = nullptr, const double *addIm = nullptr, double sign = 1) const
     {
         double worst = 1;
         const double need2 = Need[t] * Need[t];
@@ -319,19 +365,22 @@ public:
     }
 
     // Whether adding c makes every target of `failing` (marked in `mark` with `stamp`) pass.
-    bool Serves(std::size_t c, std::size_t failing, const std::vector<std::uint32_t> &mark, std::uint32_t stamp) const
+    // Whether adding c makes every target of `failing` (marked in `mark`
+    // with `stamp`) pass and leaves every other served target passing.
+    bool Serves(std::size_t c, std::size_t failing, const std::vector<std::uint32_t> &mark, std::uint32_t stamp,
+                const std::vector<char> &served) const
     {
-        std::size_t served = 0;
+        std::size_t mended = 0;
         double re[MaxCarriers], im[MaxCarriers];
         for (const Entry &e : P.Lights[c]) {
-            if (mark[e.Target] != stamp)
+            if (!served[e.Target])
                 continue;
             Phasors(e, re, im);
             if (Progress(e.Target, re, im) < 1)
                 return false;
-            ++served;
+            mended += mark[e.Target] == stamp;
         }
-        return served == failing;
+        return mended == failing;
     }
 
     const Problem &P;
@@ -356,6 +405,9 @@ struct Search {
     }
 
     std::mutex Lock; // settings are searched on many threads
+    std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
+    // The local moves stop improving once the search's time is up; the best layout stays.
+    bool Late() const { return std::chrono::steady_clock::now() > Deadline; }
 
     bool Live(double done)
     {
@@ -418,8 +470,9 @@ struct Search {
         const std::size_t start = std::max<std::size_t>(1, left);
         const auto gain = [&](std::size_t c) {
             double g = 0, re[MaxCarriers], im[MaxCarriers];
+            // What it breaks elsewhere counts against it: phases can cancel.
             for (const Entry &e : P.Lights[c]) {
-                if (!failing[e.Target])
+                if (!Served[e.Target])
                     continue;
                 S.Phasors(e, re, im);
                 g += S.Progress(e.Target, re, im) - progress[e.Target];
@@ -460,12 +513,13 @@ struct Search {
             S.Toggle(pick, true);
             for (const Entry &e : P.Lights[pick]) {
                 const std::size_t t = e.Target;
-                if (failing[t]) {
-                    progress[t] = S.Progress(t);
-                    if (progress[t] >= 1) {
-                        failing[t] = 0;
-                        --left;
-                    }
+                if (!Served[t])
+                    continue;
+                progress[t] = S.Progress(t);
+                const bool fails = progress[t] < 1;
+                if (fails != bool(failing[t])) {
+                    failing[t] = fails;
+                    fails ? ++left : --left;
                 }
             }
         }
@@ -509,13 +563,34 @@ struct Search {
         std::vector<char> ok(P.Candidates.size(), 0);
         ParallelFor(P.Candidates.size(), P.In->Threads, [&](std::size_t c) {
             if (c >= P.KeptCount && !S.Chosen[c] && P.Candidates[c].Cable < limit)
-                ok[c] = S.Serves(c, failing.size(), mark, 1);
+                ok[c] = S.Serves(c, failing.size(), mark, 1, Served);
         });
         std::size_t best = SIZE_MAX;
         for (std::size_t c = 0; c < ok.size(); ++c)
             if (ok[c] && (best == SIZE_MAX || P.Candidates[c].Cable < P.Candidates[best].Cable))
                 best = c;
         return best;
+    }
+
+    // Whether two candidates both light some target with a quarter of what it needs.
+    bool Meet(std::size_t a, std::size_t b) const
+    {
+        const auto &la = P.Lights[a], &lb = P.Lights[b];
+        std::size_t i = 0, j = 0;
+        while (i < la.size() && j < lb.size()) {
+            if (la[i].Target < lb[j].Target)
+                ++i;
+            else if (lb[j].Target < la[i].Target)
+                ++j;
+            else {
+                const double need = S.Need[la[i].Target] / 4;
+                if (la[i].S >= need && lb[j].S >= need)
+                    return true;
+                ++i;
+                ++j;
+            }
+        }
+        return false;
     }
 
     // Two radiators for one: the count shrinks.
@@ -529,6 +604,11 @@ struct Search {
             std::size_t done = 0;
             for (std::size_t i = 0; i < l.size() && !improved; ++i)
                 for (std::size_t j = i + 1; j < l.size() && !improved; ++j, ++done) {
+                    // One radiator can take the place of two only where their light meets.
+                    if (!Meet(l[i], l[j]))
+                        continue;
+                    if (Late())
+                        return true;
                     if (!Live(doneFrom + (doneTo - doneFrom) * double(done) / double(std::max<std::size_t>(1, pairs))))
                         return false;
                     S.Toggle(l[i], false);
@@ -562,6 +642,8 @@ struct Search {
             for (std::size_t i = 0; i < l.size(); ++i) {
                 if (!Live(doneFrom + (doneTo - doneFrom) * (pass + double(i) / double(l.size())) / 3))
                     return false;
+                if (Late())
+                    break;
                 S.Toggle(l[i], false);
                 const std::size_t c = Replacement(P.Candidates[l[i]].Cable - 1e-9);
                 if (c == SIZE_MAX - 1) {
@@ -622,8 +704,21 @@ struct BoundSolve {
     std::vector<std::size_t> Chosen; // the solver's best selection, candidate indices; may be empty
 };
 
-BoundSolve SolveBound(const Problem &p, const std::vector<char> &served, double seconds)
+// The covering problem as CBC takes it, made before it is solved so that
+// the search may extend its lists while CBC works.
+struct BoundMatrix {
+    std::optional<BoundSolve> Ready; // answered without a solver
+    int Cols = 0, Rows = 0;
+    std::size_t KeptCount = 0;
+    std::vector<CoinBigIndex> Start;
+    std::vector<int> Index;
+    std::vector<double> Value, ColLo, ColHi, Obj, RowLo, RowHi;
+};
+
+BoundMatrix MakeBoundMatrix(const Problem &p, const std::vector<char> &served)
 {
+    BoundMatrix m;
+    m.KeptCount = p.KeptCount;
     BoundSolve solve;
     PlacementBound &out = solve.Bound;
     const double T = p.Threshold;
@@ -638,36 +733,44 @@ BoundSolve SolveBound(const Problem &p, const std::vector<char> &served, double 
         }
     if (rows == 0) {
         out.Proven = true;
-        return solve;
+        m.Ready = solve;
+        return m;
     }
     for (std::size_t c = 0; c < p.KeptCount; ++c)
         for (const Entry &e : p.Lights[c])
             demand[e.Target] -= std::min(double(e.S), T) / T;
-    // Coefficients left out lower the demand by at most what they could give.
+    // A coefficient left out (faint light, or a matrix too large) is at
+    // most eps_t at its target, so the light left out there is at most
+    // eps_t K for K chosen radiators: each row gets eps_t K, with K <= Σ x.
     std::size_t nonzeros = 0;
     for (std::size_t c = p.KeptCount; c < nc; ++c)
         nonzeros += p.Lights[c].size();
-    double share = BoundShare;
+    double share = 0;
     while (nonzeros > BoundNonzeros && share < 0.5) {
-        share *= 2;
+        share = share == 0 ? BoundShare : 2 * share;
         nonzeros = 0;
         for (std::size_t c = p.KeptCount; c < nc; ++c)
             for (const Entry &e : p.Lights[c])
                 nonzeros += e.S >= share * T;
     }
-    std::vector<double> rest = p.Dropped; // per target, /T below
+    std::vector<double> eps(p.Targets.size());
+    for (std::size_t t = 0; t < eps.size(); ++t)
+        eps[t] = p.DroppedMax[t] / T;
+    const int cols = int(nc - p.KeptCount);
     std::vector<int> rowOf(p.Targets.size(), -1);
-    int nextRow = 0;
+    int nextRow = 1; // row 0: K <= Σ x
     std::vector<CoinBigIndex> start{0};
     std::vector<int> index;
     std::vector<double> value;
     for (std::size_t c = p.KeptCount; c < nc; ++c) {
+        index.push_back(0);
+        value.push_back(1);
         for (const Entry &e : p.Lights[c]) {
             const double a = std::min(double(e.S), T) / T;
             if (!served[e.Target])
                 continue;
             if (double(e.S) < share * T) {
-                rest[e.Target] += a * T;
+                eps[e.Target] = std::max(eps[e.Target], a);
                 continue;
             }
             if (rowOf[e.Target] < 0)
@@ -677,34 +780,77 @@ BoundSolve SolveBound(const Problem &p, const std::vector<char> &served, double 
         }
         start.push_back(CoinBigIndex(index.size()));
     }
-    std::vector<double> rowLo(std::size_t(nextRow), 0), rowHi(std::size_t(nextRow), std::numeric_limits<double>::infinity());
+    std::vector<double> rowLo(std::size_t(nextRow), 0),
+        rowHi(std::size_t(nextRow), std::numeric_limits<double>::infinity());
     bool needsAny = false;
     for (std::size_t t = 0; t < demand.size(); ++t) {
         if (!served[t])
             continue;
-        const double need = demand[t] - rest[t] / T - 1e-7;
+        // The kept radiators' faint light, at most eps_t each.
+        const double need = demand[t] - eps[t] * double(p.KeptCount) - 1e-7;
         if (need <= 0)
             continue;
-        if (rowOf[t] < 0) {
-            // Served by light every coefficient leaves out: nothing to bound.
-            continue;
-        }
+        if (rowOf[t] < 0)
+            rowOf[t] = nextRow++, rowLo.push_back(0), rowHi.push_back(std::numeric_limits<double>::infinity());
         rowLo[std::size_t(rowOf[t])] = need;
         needsAny = true;
     }
+    // The K column: -1 in row 0, eps_t in each target's row.
+    for (std::size_t t = 0; t < demand.size(); ++t)
+        if (rowOf[t] >= 0 && eps[t] > 0) {
+            index.push_back(rowOf[t]);
+            value.push_back(eps[t]);
+        }
+    index.push_back(0);
+    value.push_back(-1);
+    start.push_back(CoinBigIndex(index.size()));
     // Without kept radiators nothing serves a target: one radiator at least.
     const bool demandLeft = std::any_of(demand.begin(), demand.end(), [](double d) { return d > 1e-9; });
     if (!needsAny) {
         out.Bound = demandLeft ? 1 : 0;
-        return solve;
+        m.Ready = solve;
+        return m;
     }
-    const int cols = int(nc - p.KeptCount);
-    std::vector<double> colLo(std::size_t(cols), 0), colHi(std::size_t(cols), 1), obj(std::size_t(cols), 1);
+    std::vector<double> colLo(std::size_t(cols) + 1, 0), colHi(std::size_t(cols) + 1, 1), obj(std::size_t(cols) + 1, 1);
+    colHi[std::size_t(cols)] = double(cols);
+    obj[std::size_t(cols)] = 0;
+    m.Cols = cols + 1;
+    m.Rows = nextRow;
+    m.Start = std::move(start);
+    m.Index = std::move(index);
+    m.Value = std::move(value);
+    m.ColLo = std::move(colLo);
+    m.ColHi = std::move(colHi);
+    m.Obj = std::move(obj);
+    m.RowLo = std::move(rowLo);
+    m.RowHi = std::move(rowHi);
+    return m;
+}
+
+BoundSolve SolveBoundMatrix(const BoundMatrix &m, double seconds);
+
+BoundSolve SolveBound(const Problem &p, const std::vector<char> &served, double seconds)
+{
+    return SolveBoundMatrix(MakeBoundMatrix(p, served), seconds);
+}
+
+BoundSolve SolveBoundMatrix(const BoundMatrix &m, double seconds)
+{
+    if (m.Ready)
+        return *m.Ready;
+    BoundSolve solve;
+    PlacementBound &out = solve.Bound;
+    const int cols = m.Cols - 1;
     Cbc_Model *model = Cbc_newModel();
     Cbc_setLogLevel(model, 0);
-    Cbc_loadProblem(model, cols, nextRow, start.data(), index.data(), value.data(), colLo.data(), colHi.data(),
-                    obj.data(), rowLo.data(), rowHi.data());
-    for (int c = 0; c < cols; ++c)
+    Cbc_setParameter(model, "log", "0");
+    Cbc_setParameter(model, "slog", "0");
+    // Presolve prints to standard output whatever the log level, and finds no better bound here.
+    Cbc_setParameter(model, "presolve", "off");
+    Cbc_loadProblem(model, m.Cols, m.Rows, m.Start.data(), m.Index.data(), m.Value.data(), m.ColLo.data(),
+                    m.ColHi.data(), m.Obj.data(), m.RowLo.data(), m.RowHi.data());
+    // K too: it stands for a count, and a continuous one only makes CBC report a slack.
+    for (int c = 0; c <= cols; ++c)
         Cbc_setInteger(model, c);
     // Wall-clock time: the search runs beside it on every processor.
     Cbc_setParameter(model, "timeMode", "elapsed");
@@ -718,11 +864,11 @@ BoundSolve SolveBound(const Problem &p, const std::vector<char> &served, double 
         bound = 1;
         out.Proven = false;
     }
-    if (Cbc_getNumCols(model) == cols && Cbc_bestSolution(model)) {
+    if (Cbc_getNumCols(model) == cols + 1 && Cbc_bestSolution(model)) {
         const double *x = Cbc_bestSolution(model);
         for (int c = 0; c < cols; ++c)
             if (x[c] > 0.5)
-                solve.Chosen.push_back(p.KeptCount + std::size_t(c));
+                solve.Chosen.push_back(m.KeptCount + std::size_t(c));
     }
     Cbc_deleteModel(model);
     out.Bound = std::isfinite(bound) ? std::max(1, int(std::ceil(bound - 1e-6))) : 1;
@@ -891,12 +1037,14 @@ PlacementResult SuggestPlacement(const PlacementInput &in, const PlacementCallba
 {
     PlacementResult result;
     std::atomic<bool> stop{false};
-    const auto live = [&] {
-        return !stop.load();
-    };
-    const Problem p = MakeProblem(in, PlacementTargets(in), PlacementCandidates(in), live);
+    const auto live = [&] { return !stop.load(); };
+    Problem p = MakeProblem(in, PlacementTargets(in), PlacementCandidates(in), live);
     result.Targets = p.Targets;
     Search search(p, callback, stop);
+    if (in.SearchSeconds > 0)
+        search.Deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(in.SearchSeconds));
     search.Served.assign(p.Targets.size(), 0);
     for (std::size_t t = 0; t < p.Targets.size(); ++t)
         search.Served[t] = p.InPhase[t] >= p.Threshold * (1 - 1e-6);
@@ -904,14 +1052,24 @@ PlacementResult SuggestPlacement(const PlacementInput &in, const PlacementCallba
         search.S.Toggle(c, true);
 
     const std::vector<char> boundServed = search.Served;
-    auto bound = std::async(std::launch::async, [&] { return SolveBound(p, boundServed, in.BoundSeconds); });
+    // No time for the bound: none is solved, and the result claims none.
+    BoundMatrix matrix;
+    if (in.BoundSeconds > 0)
+        matrix = MakeBoundMatrix(p, boundServed);
+    else
+        matrix.Ready = BoundSolve{};
+    auto bound = std::async(in.BoundSeconds > 0 ? std::launch::async : std::launch::deferred,
+                            [&] { return SolveBoundMatrix(matrix, in.BoundSeconds); });
     std::optional<BoundSolve> boundFound;
+    const auto started = std::chrono::steady_clock::now();
+    // wait: up to SeedSeconds from the start, for the solver's selection to start from.
     const auto takeBound = [&](bool wait) {
         while (!boundFound) {
             if (bound.wait_for(std::chrono::milliseconds(wait ? 20 : 0)) == std::future_status::ready) {
                 boundFound = bound.get();
                 search.Bound = boundFound->Bound.Bound;
-            } else if (!wait || !search.Live(search.Done)) {
+            } else if (!wait || !search.Live(search.Done) ||
+                       std::chrono::steady_clock::now() - started > std::chrono::duration<double>(in.SeedSeconds)) {
                 return;
             }
         }
@@ -936,7 +1094,10 @@ PlacementResult SuggestPlacement(const PlacementInput &in, const PlacementCallba
     bool complete = false;
     for (int round = 0; round < 5 && !stop; ++round) {
         takeBound(false);
-        if (!improve(0.1, 0.5))
+        // A repair round keeps what the first one found and only mends it.
+        if (round == 0
+                ? !improve(0.1, 0.5)
+                : !(search.Greedy(0.1, 0.3) && (search.DropRedundant(), search.Remember(), search.Swaps(0.3, 0.5))))
             break;
         // The covering problem's own selection, repaired where phases fall short, may need fewer.
         if (round == 0) {
@@ -961,7 +1122,8 @@ PlacementResult SuggestPlacement(const PlacementInput &in, const PlacementCallba
         result.Cables = cables;
         result.Settings = own;
         result.BestSettings = false;
-        std::vector<std::size_t> failing = FinalCheck(in, p.Targets, search.Served, PlacementReceptionRoom(in, radiators, cables, own));
+        std::vector<std::size_t> failing =
+            FinalCheck(in, p.Targets, search.Served, PlacementReceptionRoom(in, radiators, cables, own));
         if (!stop) {
             BestReceptionInput best;
             best.Room = PlacementReceptionRoom(in, radiators, cables, own);
@@ -973,12 +1135,10 @@ PlacementResult SuggestPlacement(const PlacementInput &in, const PlacementCallba
             best.Cables = all;
             best.Starts = {own};
             const auto found = BestReceptionSettings(
-                best,
-                [&](double done) { return search.Live(0.85 + 0.15 * done); },
-                in.Threads);
+                best, [&](double done) { return search.Live(0.85 + 0.15 * done); }, in.Threads);
             if (!found.Cancelled) {
-                const auto bestFailing =
-                    FinalCheck(in, p.Targets, search.Served, PlacementReceptionRoom(in, radiators, cables, found.Settings));
+                const auto bestFailing = FinalCheck(in, p.Targets, search.Served,
+                                                    PlacementReceptionRoom(in, radiators, cables, found.Settings));
                 if (bestFailing.empty()) {
                     result.Settings = found.Settings;
                     result.BestSettings = true;
@@ -991,9 +1151,9 @@ PlacementResult SuggestPlacement(const PlacementInput &in, const PlacementCallba
             complete = true;
             break;
         }
-        // The lists leave faint light out: ask more of the targets that fell short and repair.
-        for (std::size_t t : failing)
-            search.S.Need[t] *= 1.25;
+        // The lists leave faint light out: where it told, every light counts, and the layout is mended.
+        p.Complete(failing);
+        search.S.Refresh();
         search.Best.clear();
     }
     result.Complete = complete && !stop;
@@ -1015,7 +1175,7 @@ PlacementResult SuggestPlacement(const PlacementInput &in, const PlacementCallba
             result.Unreachable.push_back(t);
     result.Bound = boundFound ? boundFound->Bound : bound.get().Bound;
     // Targets the greedy found no help for leave the bound's set: bound again over what is served.
-    if (search.Served != boundServed && !stop)
+    if (search.Served != boundServed && !stop && in.BoundSeconds > 0)
         result.Bound = SolveBound(p, search.Served, in.BoundSeconds).Bound;
     for (double c : result.Cables)
         result.TotalCable += c;

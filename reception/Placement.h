@@ -66,8 +66,10 @@ struct PlacementInput {
     // Radiators the layout adds to (they stay, with their typed cables or estimates).
     std::vector<TRadiatorInfo> Kept;
     std::vector<std::optional<double>> KeptCables;
-    double BoundSeconds = 5; // the covering bound's time limit
-    unsigned Threads = 0;    // 0: as many as the program may use
+    double BoundSeconds = 5;  // the covering bound's time limit; 0: no bound (Bound 0)
+    double SearchSeconds = 6; // the local moves stop improving after this long (0: never)
+    double SeedSeconds = 0.5; // how long the search waits for the bound's own selection to start from
+    unsigned Threads = 0;     // 0: as many as the program may use
 };
 
 struct PlacementTarget {
@@ -109,7 +111,7 @@ PlacementBound ComputePlacementBound(const PlacementInput &input, const std::vec
                                      const std::vector<PlacementCandidate> &candidates);
 
 struct PlacementProgress {
-    double Done = 0;          // 0..1
+    double Done = 0;           // 0..1
     std::size_t BestCount = 0; // radiators of the best layout serving every target so far; 0: none yet
     std::optional<int> Bound;
 };
@@ -118,12 +120,12 @@ using PlacementCallback = std::function<bool(const PlacementProgress &)>;
 
 struct PlacementResult {
     std::vector<PlacementTarget> Targets;
-    std::vector<std::size_t> Unreachable;  // indices into Targets: no candidate layout serves them
-    std::vector<TRadiatorInfo> Radiators;  // the new radiators
-    std::vector<double> Cables;            // their estimated cables, metres
-    RuleSettings Settings;                 // kept radiators first, then the new ones
-    bool BestSettings = false;             // Settings are those "Best for reception" found
-    bool Complete = false;                 // every target but the unreachable ones passes
+    std::vector<std::size_t> Unreachable; // indices into Targets: no candidate layout serves them
+    std::vector<TRadiatorInfo> Radiators; // the new radiators
+    std::vector<double> Cables;           // their estimated cables, metres
+    RuleSettings Settings;                // kept radiators first, then the new ones
+    bool BestSettings = false;            // Settings are those "Best for reception" found
+    bool Complete = false;                // every target but the unreachable ones passes
     bool Cancelled = false;
     PlacementBound Bound;
     double TotalCable = 0;   // of the new radiators

@@ -299,23 +299,16 @@ TEST(PlacementCandidates, WallsHeightsAndExcludedStretches)
         EXPECT_GT(cand.Radiator.PosY, 0);
 }
 
-// Stopping at any call keeps a layout made of candidates and says so.
-TEST(PlacementCancel, StopsAtAnyCall)
+// Stopping at any stage keeps a layout made of candidates and says so.
+TEST(PlacementCancel, StopsAtAnyStage)
 {
     PlacementInput in = SmallRoom(16, 10, 8);
     in.MountSpacing = 2;
     in.TargetSpacing = 1;
-    int calls = 0;
-    SuggestPlacement(in, [&](const PlacementProgress &) {
-        ++calls;
-        return true;
-    });
-    ASSERT_GT(calls, 2);
     const auto candidates = PlacementCandidates(in);
-    for (const int stopAt : {1, 2, calls / 2, calls - 1}) {
+    for (const double stopAt : {0.0, 0.2, 0.5, 0.8}) {
         SCOPED_TRACE(stopAt);
-        int seen = 0;
-        const PlacementResult r = SuggestPlacement(in, [&](const PlacementProgress &) { return ++seen < stopAt; });
+        const PlacementResult r = SuggestPlacement(in, [&](const PlacementProgress &p) { return p.Done < stopAt; });
         EXPECT_TRUE(r.Cancelled);
         EXPECT_FALSE(r.Complete);
         EXPECT_EQ(r.Settings.size(), r.Radiators.size());
