@@ -76,8 +76,7 @@ bool CheckSuggestTarget(const QString &outFile, const QString &projectFile, QStr
 
 std::vector<PlacementSegment> SuggestWalls(const RoomState &room)
 {
-    const VenuePolygon floor =
-        VenueFloor(room.Venue.value_or(Venue{}), room.RoomLength, room.RoomWidth);
+    const VenuePolygon floor = VenueFloor(room.Venue.value_or(Venue{}), room.RoomLength, room.RoomWidth);
     std::vector<PlacementSegment> walls;
     for (std::size_t i = 0; i < floor.size(); ++i)
         walls.push_back({floor[i], floor[(i + 1) % floor.size()]});
@@ -214,8 +213,8 @@ bool ParseMountHeights(const QString &text, double &minHeight, double &maxHeight
     return true;
 }
 
-int RunSuggestMode(const QString &projectFile, const QString &outFile, const SuggestOptions &options,
-                   QTextStream &out, QTextStream &err)
+int RunSuggestMode(const QString &projectFile, const QString &outFile, const SuggestOptions &options, QTextStream &out,
+                   QTextStream &err)
 {
     RoomState room;
     if (!ReadRoom(projectFile, room, err))

@@ -50,8 +50,8 @@ QString PlacementSentence(const PlacementResult &result, bool seats);
 // then the seats' line of --seats (or the all-carriers line of --reception
 // without seats), then "Unreachable targets: <u>"; 0. OUT is never FILE nor a
 // file that is not a project. A problem: one sentence on err and 1.
-int RunSuggestMode(const QString &projectFile, const QString &outFile, const SuggestOptions &options,
-                   QTextStream &out, QTextStream &err);
+int RunSuggestMode(const QString &projectFile, const QString &outFile, const SuggestOptions &options, QTextStream &out,
+                   QTextStream &err);
 
 // --margin and --mount-heights as typed ("3", "2.5,6"); false when a value is not a number.
 bool ParseSuggestMargin(const QString &text, double &margin);

@@ -85,7 +85,8 @@ int main(int argc, char *argv[])
                             QStringLiteral("seats"),     QStringLiteral("suggest")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
-    if ((commandLine.IsSet(QStringLiteral("margin")) || commandLine.IsSet(QStringLiteral("mount-heights"))) && !commandLine.IsSet(QStringLiteral("suggest"))) {
+    if ((commandLine.IsSet(QStringLiteral("margin")) || commandLine.IsSet(QStringLiteral("mount-heights"))) &&
+        !commandLine.IsSet(QStringLiteral("suggest"))) {
         QTextStream err(stderr);
         err << "roomspan: --margin and --mount-heights go with --suggest\n";
         return CommandLine::UsageError;
@@ -99,7 +100,8 @@ int main(int argc, char *argv[])
                 return CommandLine::UsageError;
             }
             SuggestOptions options;
-            if (commandLine.IsSet(QStringLiteral("margin")) && !ParseSuggestMargin(commandLine.Value(QStringLiteral("margin")), options.MarginDb)) {
+            if (commandLine.IsSet(QStringLiteral("margin")) &&
+                !ParseSuggestMargin(commandLine.Value(QStringLiteral("margin")), options.MarginDb)) {
                 err << "roomspan: --margin takes a number of dB\n";
                 return CommandLine::UsageError;
             }
