@@ -47,11 +47,11 @@ public:
     void Stop();
     void Apply();
 
+    // Cancel: the search stops and the room stays as it was.
+    void reject() override;
+
 signals:
     void Finished();
-
-protected:
-    void reject() override;
 
 private:
     void Done(const PlacementResult &result);

@@ -167,13 +167,12 @@ TEST_P(PlacementExhaustive, SuggestedCountIsTheOptimum)
     ExpectServesAll(in, r);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, PlacementExhaustive,
-    ::testing::Values(ExhaustiveCase{"OneCarrierSquare", 12, 12, 4, 3, {35}, {0}, 3},
-                      ExhaustiveCase{"EightCarriersHall", 16, 10, 32, 3, {30}, {0}, 3.5},
-                      ExhaustiveCase{"TwoTiltsHighMargin", 14, 9, 8, 6, {20, 45}, {0}, 5},
-                      ExhaustiveCase{"AimsAskew", 18, 8, 16, 3, {30}, {-30, 30}, 6}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rooms, PlacementExhaustive,
+                         ::testing::Values(ExhaustiveCase{"OneCarrierSquare", 12, 12, 4, 3, {35}, {0}, 3},
+                                           ExhaustiveCase{"EightCarriersHall", 16, 10, 32, 3, {30}, {0}, 3.5},
+                                           ExhaustiveCase{"TwoTiltsHighMargin", 14, 9, 8, 6, {20, 45}, {0}, 5},
+                                           ExhaustiveCase{"AimsAskew", 18, 8, 16, 3, {30}, {-30, 30}, 6}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A corridor lit by radiators pointing straight down from a line over its
 // middle, 1 m apart; receivers look straight up and see a radiator only
