@@ -249,7 +249,10 @@ Problem MakeProblem(const PlacementInput &in, std::vector<PlacementTarget> targe
         const std::size_t count = std::min(Block, nc - first);
         ParallelFor(count, in.Threads, [&](std::size_t i) {
             const std::size_t c = first + i;
-            std::vector<Entry> &list = p.Lights[c];
+            // Gathered in a buffer each thread keeps, then copied at its size:
+            // growing thousands of lists leaves the heap full of holes.
+            thread_local std::vector<Entry> gathered;
+            gathered.clear();
             std::vector<float> &capped = full[i];
             capped.assign(nt, 0.f);
             for (std::size_t t = 0; t < nt; ++t) {
@@ -258,15 +261,17 @@ Problem MakeProblem(const PlacementInput &in, std::vector<PlacementTarget> targe
                     continue;
                 capped[t] = std::min(e.S, float(T));
                 if (e.S >= KeepShare * T)
-                    list.push_back(e);
+                    gathered.push_back(e);
             }
-            if (list.size() > perCandidate) {
-                std::nth_element(list.begin(), list.begin() + std::ptrdiff_t(perCandidate), list.end(),
+            if (gathered.size() > perCandidate) {
+                std::nth_element(gathered.begin(), gathered.begin() + std::ptrdiff_t(perCandidate), gathered.end(),
                                  [](const Entry &a, const Entry &b) { return a.S > b.S; });
-                list.resize(perCandidate);
-                std::sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) { return a.Target < b.Target; });
+                gathered.resize(perCandidate);
+                std::sort(gathered.begin(), gathered.end(),
+                          [](const Entry &a, const Entry &b) { return a.Target < b.Target; });
             }
-            list.shrink_to_fit();
+            std::vector<Entry> &list = p.Lights[c];
+            list.assign(gathered.begin(), gathered.end());
             // What stays in capped is the light the lists leave out.
             for (const Entry &e : list)
                 capped[e.Target] = 0;

@@ -67,7 +67,7 @@ struct PlacementInput {
     std::vector<TRadiatorInfo> Kept;
     std::vector<std::optional<double>> KeptCables;
     double BoundSeconds = 5;  // the covering bound's time limit; 0: no bound (Bound 0)
-    double SearchSeconds = 6; // the local moves stop improving after this long (0: never)
+    double SearchSeconds = 5; // the local moves stop improving after this long (0: never)
     double SeedSeconds = 0.5; // how long the search waits for the bound's own selection to start from
     unsigned Threads = 0;     // 0: as many as the program may use
 };

@@ -55,8 +55,8 @@ const AddedSection AddedSections[] = {
                   const QString &) { return !room.Report || WriteReportFields(ini, *room.Report); }},
     {"Reception", [](TIniFile &ini, const RoomState &room,
                      const QString &) { return !room.Reception || WriteReceptionSettings(ini, *room.Reception); }},
-    {"Venue", [](TIniFile &ini, const RoomState &room,
-                 const QString &) { return !room.Venue || WriteVenue(ini, *room.Venue); }},
+    {"Venue",
+     [](TIniFile &ini, const RoomState &room, const QString &) { return !room.Venue || WriteVenue(ini, *room.Venue); }},
     // A plan naming no file writes no section of it.
     {"FloorPlan",
      [](TIniFile &ini, const RoomState &room, const QString &projectFileName) {
