@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(a.RType == b.RType && SameReal(a.RHeight, b.RHeight) && SameReal(a.PosX, b.PosX) &&
               SameReal(a.PosY, b.PosY));
     }
+    // So do the reception settings: a key is written only where it reads otherwise.
+    Check(back.Reception == room.Reception);
     // The floor plan's keys come back as read.
     Check(bool(back.Plan) == bool(room.Plan));
     if (room.Plan) {

@@ -93,7 +93,7 @@ private:
     std::vector<double> FStepTurns;      // spacing offset_n / 1000, less whole turns
     std::vector<std::uint32_t> FSending; // radiators that send
     double FThreshold[3] = {1, 1, 1};    // A, A 10^0.3, A 10^0.6
-    double FCellX0 = 0, FCellY0 = 0, FCellSize = 1;
+    double FCellSize = 1;
     int FCellsX = 0, FCellsY = 0;
     // Built on first use, so that a field made for one edit costs only the
     // cells its points ask for.

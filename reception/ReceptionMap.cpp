@@ -17,14 +17,24 @@ unsigned Parts(unsigned threads, int rows)
     return std::clamp(wanted, 1u, unsigned(std::max(1, rows)));
 }
 
+// The raster's corner in pixels. A plot's frame puts metre 0 on a pixel's
+// centre, half a pixel from the corner; taken back to that half pixel, a
+// centre on the floor's edge (row 104 of a 12 m room at 13 px a metre from
+// row 260) comes out at the edge exactly, not a rounding beyond it.
+double CornerPixels(double corner, double scale)
+{
+    const double pixels = corner * scale, half = std::nearbyint(pixels * 2) / 2;
+    return std::abs(pixels - half) <= 1e-9 * std::max(1.0, std::abs(pixels)) ? half : pixels;
+}
+
 double PixelX(const RasterFrame &f, int i)
 {
-    return f.X0 + (i + 0.5) / f.Scale;
+    return (CornerPixels(f.X0, f.Scale) + (i + 0.5)) / f.Scale;
 }
 
 double PixelY(const RasterFrame &f, int j)
 {
-    return f.Y0 - (j + 0.5) / f.Scale;
+    return (CornerPixels(f.Y0, f.Scale) - (j + 0.5)) / f.Scale;
 }
 
 bool OnFloor(const ReceptionRoom &room, double x, double y)
@@ -126,23 +136,35 @@ MarginClass ReceptionMap::DraggedClass(const ReceptionField &field, std::uint32_
         const std::int32_t next = FSlots.fetch_add(1);
         if (next >= FMostSlots)
             return field.ClassAt(x, y, slack);
-        double *sums = &FSums[std::size_t(next) * 2 * carriers];
-        if (!field.SumsWithout(x, y, dragged, sums, sums + carriers)) {
+        double re[MaxCarriers], im[MaxCarriers];
+        if (!field.SumsWithout(x, y, dragged, re, im)) {
             // Another radiator sits here: received whatever the dragged one does.
-            slack = INFINITY;
             return field.ClassAt(x, y, slack);
         }
+        float *sums = &FSums[std::size_t(next) * 2 * carriers];
+        std::copy(re, re + carriers, sums);
+        std::copy(im, im + carriers, sums + carriers);
         FSlot[at] = slot = next;
     }
+    // The others' sums are kept as floats: each is off by at most half a
+    // float's unit, which the decision must leave room for.
     double re[MaxCarriers], im[MaxCarriers];
-    const double *sums = &FSums[std::size_t(slot) * 2 * carriers];
-    std::copy(sums, sums + carriers, re);
-    std::copy(sums + carriers, sums + 2 * carriers, im);
+    double error = 0;
+    const float *sums = &FSums[std::size_t(slot) * 2 * carriers];
+    for (std::size_t k = 0; k < carriers; ++k) {
+        re[k] = sums[k];
+        im[k] = sums[carriers + k];
+        error = std::max(error, (std::abs(re[k]) + std::abs(im[k])) * 0x1p-23);
+    }
     if (!field.AddLight(dragged, x, y, re, im)) {
         slack = INFINITY;
         return carriers ? MarginClass::High : MarginClass::NotReceived;
     }
-    return field.ClassOfSums(re, im, slack);
+    const MarginClass c = field.ClassOfSums(re, im, slack);
+    if (!(slack > error))
+        return field.ClassAt(x, y, slack);
+    slack -= error;
+    return c;
 }
 
 void ReceptionMap::SummariseBlocks()
@@ -179,12 +201,12 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
         const std::size_t carriers = field.Carriers();
         FDragged = index;
         FSlot.assign(FClasses.size(), -1);
-        // At most some 48 MB of sums, taken from the system only as pixels
+        // At most some 64 MB of sums, taken from the system only as pixels
         // use them; pixels beyond are classed afresh.
-        const std::size_t slots = std::min<std::size_t>(FClasses.size(), 3000000 / std::max<std::size_t>(1, carriers));
+        const std::size_t slots = std::min<std::size_t>(FClasses.size(), 8000000 / std::max<std::size_t>(1, carriers));
         if (slots * 2 * carriers > FSumsSize) {
             FSumsSize = slots * 2 * carriers;
-            FSums.reset(new double[FSumsSize]);
+            FSums.reset(new float[FSumsSize]);
         }
         FMostSlots = std::int32_t(slots);
         FSlots = 0;

@@ -16,7 +16,9 @@
 #include "reception/ReceptionField.h"
 
 // Pixel (i, j) has its centre at metres (X0 + (i + 0.5) / Scale,
-// Y0 - (j + 0.5) / Scale): i to the right, j downwards, as on a plot.
+// Y0 - (j + 0.5) / Scale): i to the right, j downwards, as on a plot. It is
+// worked out in pixels, (X0 Scale + i + 0.5) / Scale, so that a pixel whose
+// centre a plot puts on the floor's edge lies on it.
 struct RasterFrame {
     int Width = 0, Height = 0; // pixels
     double X0 = 0, Y0 = 0;     // metres at the raster's top left corner
@@ -88,7 +90,7 @@ private:
     static constexpr std::size_t NoRadiator = SIZE_MAX;
     std::size_t FDragged = NoRadiator;
     std::vector<std::int32_t> FSlot;
-    std::unique_ptr<double[]> FSums;
+    std::unique_ptr<float[]> FSums;
     std::size_t FSumsSize = 0;
     std::size_t FLastIndex = NoRadiator; // of the last Update
     std::atomic<std::int32_t> FSlots{0};

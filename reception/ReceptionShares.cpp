@@ -161,7 +161,7 @@ ReceptionShares ComputeReceptionShares(const ReceptionField &field, unsigned thr
 std::string PercentText(double percent)
 {
     // to_chars writes '.' whatever the locale.
-    char text[64];
+    char text[330]; // the largest double has 309 digits before the point
     const auto end = std::to_chars(text, text + sizeof text, percent, std::chars_format::fixed, 2);
     return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("nan");
 }

@@ -38,6 +38,36 @@ TEST(ReceptionMap, RasterPixelsAreThePlotsPixels)
         EXPECT_EQ(int(std::floor((frame.Y0 - y) * frame.Scale)), MapY(plot, y)) << y;
 }
 
+// A pixel whose centre a plot puts exactly on the floor's edge is floor.
+TEST(ReceptionMap, PixelsOnTheFloorsEdgeAreFloor)
+{
+    const struct {
+        PlotFrame plot;
+        double length, width;
+        int edgeColumn, edgeRow; // the pixels on the far edges
+    } cases[] = {
+        {{40, 260, 13}, 12, 12, 40 + 156, 260 - 156},
+        {{40, 400, 12}, 40, 30, 40 + 480, 400 - 360},
+        {{7, 997, 7}, 3.1, 5.3, -1, -1}, // no pixel centre on the far edges
+    };
+    for (const auto &c : cases) {
+        const CaseRoom room{"Edge", c.length, c.width, 8, {{c.length / 2, c.width / 2, 6, 0, 90}}};
+        const ReceptionField field(room.Model());
+        ReceptionMap map;
+        map.Fill(field, RasterOfPlot(c.plot, 600, 1000));
+        const int left = c.plot.OriginX, bottom = c.plot.OriginY;
+        EXPECT_NE(map.ClassAt(left, bottom), MarginClass::OffFloor) << c.length;
+        EXPECT_EQ(map.ClassAt(left - 1, bottom), MarginClass::OffFloor) << c.length;
+        EXPECT_EQ(map.ClassAt(left, bottom + 1), MarginClass::OffFloor) << c.length;
+        if (c.edgeColumn >= 0) {
+            EXPECT_NE(map.ClassAt(c.edgeColumn, bottom - 1), MarginClass::OffFloor) << c.length;
+            EXPECT_EQ(map.ClassAt(c.edgeColumn + 1, bottom - 1), MarginClass::OffFloor) << c.length;
+            EXPECT_NE(map.ClassAt(left + 1, c.edgeRow), MarginClass::OffFloor) << c.length;
+            EXPECT_EQ(map.ClassAt(left + 1, c.edgeRow - 1), MarginClass::OffFloor) << c.length;
+        }
+    }
+}
+
 TEST(ReceptionMap, FillClassesEveryPixelAsItsCentre)
 {
     const ReceptionField field(MapRoom().Model());
@@ -47,7 +77,7 @@ TEST(ReceptionMap, FillClassesEveryPixelAsItsCentre)
     int seen[5] = {};
     for (int j = 0; j < f.Height; ++j)
         for (int i = 0; i < f.Width; ++i) {
-            const double x = f.X0 + (i + 0.5) / f.Scale, y = f.Y0 - (j + 0.5) / f.Scale;
+            const double x = (i - 40) / 12.0, y = (360 - j) / 12.0;
             const bool floor = x >= 0 && x <= 40 && y >= 0 && y <= 30;
             const MarginClass expected = floor ? field.ClassAt(x, y) : MarginClass::OffFloor;
             ASSERT_EQ(map.ClassAt(i, j), expected) << i << ", " << j;

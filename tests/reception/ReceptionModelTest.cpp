@@ -218,7 +218,7 @@ TEST(ReceptionFigures, OneRadiatorReceivesExactlyItsFootprint)
     }
 }
 
-// The measurements of two radiators on one wall: in phase they
+// The measured case of two radiators on one wall: in phase they
 // reach beyond the union of their outlines; a mismatch of half a period of
 // one carrier opens holes inside the union on that carrier, while a carrier
 // that the mismatch turns by a whole period stays as in phase.
@@ -280,6 +280,23 @@ TEST(ReceptionFigures, ReceivedText)
         s.AllPercent = c.all;
         EXPECT_EQ(ReceivedText(s), c.text);
     }
+}
+
+TEST(ReceptionFigures, PercentTextOfAnyNumber)
+{
+    const struct {
+        double value;
+        std::string text;
+    } cases[] = {
+        {0, "0.00"}, {99.995, "100.00"}, {12.344, "12.34"}, {-0.5, "-0.50"}, {NAN, "nan"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PercentText(c.value), c.text) << c.value;
+    // The largest numbers a file can hold: every digit, not a word for failure.
+    const std::string huge = PercentText(1e308);
+    EXPECT_EQ(huge.size(), 312u);
+    EXPECT_EQ(huge.substr(0, 17), "10000000000000000");
+    EXPECT_EQ(huge.substr(309), ".00");
 }
 
 TEST(ReceptionFigures, RoomsWithoutFloorOrRadiators)

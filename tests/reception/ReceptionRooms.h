@@ -72,7 +72,7 @@ struct CaseRoom {
     }
 };
 
-// The two radiators on one wall, 6 m high and tilted 30 degrees,
+// Two radiators on one wall, 6 m high and tilted 30 degrees,
 // `apart` metres from each other, 8 channels on carriers f1 and f2.
 inline CaseRoom OneWall(double apart, double f1, double f2, double mismatchNs = 0)
 {
