@@ -387,6 +387,24 @@ private:
 std::vector<FloorPoint> ReceptionSamplePoints(const ReceptionRoom &room, double count)
 {
     std::vector<FloorPoint> points;
+    if (room.Floor.size() >= 3) {
+        // About `count` of the centres of a grid over the outline's box lie inside it.
+        const VenueBox box = PolygonBox(room.Floor);
+        const double area = PolygonArea(room.Floor), boxArea = (box.XHi - box.XLo) * (box.YHi - box.YLo);
+        if (!(area > 0) || !(boxArea > 0) || !std::isfinite(boxArea))
+            return points;
+        const double side = std::sqrt(area / std::clamp(count, 1.0, 1e7));
+        const long nx = std::clamp(long(std::ceil((box.XHi - box.XLo) / side)), 1L, 10000L);
+        const long ny = std::clamp(long(std::ceil((box.YHi - box.YLo) / side)), 1L, 10000L);
+        for (long j = 0; j < ny; ++j)
+            for (long i = 0; i < nx; ++i) {
+                const double x = box.XLo + (double(i) + 0.5) * (box.XHi - box.XLo) / double(nx);
+                const double y = box.YLo + (double(j) + 0.5) * (box.YHi - box.YLo) / double(ny);
+                if (PolygonContains(room.Floor, x, y))
+                    points.push_back({x, y});
+            }
+        return points;
+    }
     if (!(room.Length > 0) || !(room.Width > 0) || !std::isfinite(room.Length * room.Width))
         return points;
     const double side = std::sqrt(room.Length * room.Width / std::clamp(count, 1.0, 1e7));

@@ -28,20 +28,32 @@ public:
 
     // Through any obstacle's inside.
     bool Blocked(const SightPoint &a, const SightPoint &b) const;
-    // Radiator n of a room (Height above (X, Y)) seen from (x, y) on the plane.
+    // The radiator (Height above (X, Y)) seen from (x, y) on the plane.
     bool Sees(const ReceptionRadiator &radiator, double x, double y) const override;
+    // For one radiator: each obstacle's shadow bounded once by the wedge of
+    // directions it spans and the distances where it can cast one, so that a
+    // point outside every bound costs a few multiplications.
+    std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &radiator) const override;
+    std::size_t Items() const override { return FPrepared.size(); }
 
     const std::vector<Obstacle> &Obstacles() const { return FObstacles; }
     bool Empty() const { return FObstacles.empty(); }
 
-private:
-    struct Prepared {
+    // A face of a convex prism: a corner and the unit normal into it.
+    struct Face {
+        double X, Y, Nx, Ny;
+    };
+    struct PreparedObstacle {
         VenueBox Box;
         double Bottom, Top;
         std::size_t Index;
+        int Winding;             // of a convex polygon, +1 or -1; 0: not convex
+        std::vector<Face> Faces; // of a convex one
     };
+
+private:
     std::vector<Obstacle> FObstacles;
-    std::vector<Prepared> FPrepared; // obstacles that can block anything, lowest bottom first
+    std::vector<PreparedObstacle> FPrepared; // obstacles that can block anything, lowest bottom first
 };
 
 // The sight of a venue's obstacles for a reception room; none when it has none.

@@ -117,6 +117,11 @@ ReceptionField::ReceptionField(ReceptionRoom room) : FRoom(std::move(room))
             FOffsetTurns[n * FN + k] = turns - std::floor(turns);
         }
     }
+    if (PrepareSightViews(FRoom.Sight.get(), FSending.size())) {
+        FSights.resize(FRoom.Radiators.size());
+        for (const std::uint32_t n : FSending)
+            FSights[n] = FRoom.Sight->Prepare(FRoom.Radiators[n]);
+    }
     PlanCells();
 }
 
@@ -195,7 +200,7 @@ void ReceptionField::Add(std::uint32_t n, double x, double y, double *re, double
         atRadiator = true;
         return;
     }
-    if (!ReceptionReaches(FRoom, r, x, y))
+    if (FRoom.Sight && !(FSights.empty() ? FRoom.Sight->Sees(r, x, y) : FSights[n]->Sees(x, y)))
         return;
     const double d = std::sqrt(d2);
     const double *offset = &FOffsetTurns[std::size_t(n) * FN];
@@ -284,7 +289,8 @@ PointReception ReceptionField::At(double x, double y, std::size_t strongest) con
                                          [&](double level) { return level >= FRoom.Ambient; });
     for (const std::uint32_t n : FSending) {
         const double s = RelativeIrradiance(FRoom.Radiators[n], x, y);
-        if (s > 0 && (std::isinf(s) || ReceptionReaches(FRoom, FRoom.Radiators[n], x, y)))
+        if (s > 0 && (std::isinf(s) ||
+                      (FSights.empty() ? ReceptionReaches(FRoom, FRoom.Radiators[n], x, y) : FSights[n]->Sees(x, y))))
             out.Strongest.push_back({n, s});
     }
     const std::size_t keep = std::min(strongest, out.Strongest.size());

@@ -92,7 +92,10 @@ private:
     double FSpacingPerMetre = 0;         // spacing / (1000 c)
     std::vector<double> FStepTurns;      // spacing offset_n / 1000, less whole turns
     std::vector<std::uint32_t> FSending; // radiators that send
-    double FThreshold[3] = {1, 1, 1};    // A, A 10^0.3, A 10^0.6
+    // Per radiator its view past the room's obstacles; empty without any, or
+    // where the room has too many radiators and obstacles to keep them.
+    std::vector<std::unique_ptr<const ReceptionSight::Prepared>> FSights;
+    double FThreshold[3] = {1, 1, 1}; // A, A 10^0.3, A 10^0.6
     double FCellSize = 1;
     int FCellsX = 0, FCellsY = 0;
     // Built on first use, so that a field made for one edit costs only the

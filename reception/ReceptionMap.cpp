@@ -225,6 +225,10 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
     const double turn =
         2 * std::numbers::pi * highest / 1000 * (std::abs(after.OffsetNs - before.OffsetNs) + moved / LightMetresPerNs);
     const double phase = std::isfinite(turn) ? std::min(2.0, turn) : 2.0;
+    // The radiator's old and new view past the obstacles, made ready once for every pixel.
+    const ReceptionRoom &room = field.Room();
+    const auto viewBefore = room.Sight && before.Sends ? room.Sight->Prepare(before) : nullptr;
+    const auto viewAfter = room.Sight && after.Sends ? room.Sight->Prepare(after) : nullptr;
     struct Changed {
         int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
         std::size_t Classed = 0;
@@ -262,12 +266,11 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
                         const double x = PixelX(f, i);
                         // How far the radiator's phasor can have moved on any
                         // carrier: |s1 e^ia - s0 e^ib| <= |s1 - s0| + min(s0, s1) min(2, |a - b|).
-                        const ReceptionRoom &room = field.Room();
                         double s0 = RelativeIrradiance(before, x, y), s1 = RelativeIrradiance(after, x, y);
                         // A shadow takes a radiator's whole light away.
-                        if (s0 > 0 && std::isfinite(s0) && !ReceptionReaches(room, before, x, y))
+                        if (viewBefore && s0 > 0 && std::isfinite(s0) && !viewBefore->Sees(x, y))
                             s0 = 0;
-                        if (s1 > 0 && std::isfinite(s1) && !ReceptionReaches(room, after, x, y))
+                        if (viewAfter && s1 > 0 && std::isfinite(s1) && !viewAfter->Sees(x, y))
                             s1 = 0;
                         double change = std::abs(s1 - s0) + std::min(s0, s1) * phase;
                         if (!std::isfinite(change))

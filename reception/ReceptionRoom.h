@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "footprint/TRadiatorInfo.h"
+#include "reception/Venue.h"
 
 // Eight channel groups at most: 32 channels.
 inline constexpr int MaxCarriers = 8;
@@ -80,7 +81,30 @@ public:
     virtual ~ReceptionSight() = default;
     // Whether the straight line from the radiator to (x, y) on the plane is clear.
     virtual bool Sees(const ReceptionRadiator &radiator, double x, double y) const = 0;
+
+    // One radiator's view made ready for many points (what can stand in its
+    // way, sorted out once); the same answers as Sees. It lives no longer
+    // than the sight that made it.
+    class Prepared
+    {
+    public:
+        virtual ~Prepared() = default;
+        virtual bool Sees(double x, double y) const = 0;
+    };
+    virtual std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &radiator) const = 0;
+    // How many things stand in the way: a prepared view's size grows with it.
+    virtual std::size_t Items() const = 0;
 };
+
+// Radiators times the sight's items beyond which no views are prepared (each
+// holds a bound per item): such a room asks the sight itself, slower but in
+// little memory.
+inline constexpr std::size_t MostPreparedSightItems = 1'000'000;
+
+inline bool PrepareSightViews(const ReceptionSight *sight, std::size_t radiators)
+{
+    return sight && double(radiators) * double(sight->Items()) <= double(MostPreparedSightItems);
+}
 
 // The floor is 0..Length along X and 0..Width along Y.
 struct ReceptionRoom {
@@ -90,6 +114,9 @@ struct ReceptionRoom {
     std::vector<double> CarriersMHz;             // f_1..f_N
     double Ambient = DefaultAmbient;             // A
     std::shared_ptr<const ReceptionSight> Sight; // none: nothing blocks any light
+    // The venue's outline: the floor the shares and the best settings count
+    // once it has three corners; else the rectangle.
+    VenuePolygon Floor;
 };
 
 // Whether the radiator's light reaches (x, y) past everything in the room's way.

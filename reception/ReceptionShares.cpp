@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "footprint/PaintCrew.h"
+#include "reception/VenueShares.h"
 
 namespace {
 
@@ -127,6 +128,13 @@ ReceptionShares ComputeReceptionShares(const ReceptionField &field, unsigned thr
     const ReceptionRoom &room = field.Room();
     ReceptionShares shares;
     shares.CarrierPercent.assign(field.Carriers(), 0.0);
+    if (room.Floor.size() >= 3) {
+        const PolygonShares floor = ComputePolygonShares(field, {room.Floor}, threads);
+        shares.CarrierPercent = floor.CarrierPercent;
+        shares.AllPercent = floor.AllPercent;
+        shares.FloorArea = floor.Area;
+        return shares;
+    }
     if (!(room.Length > 0) || !(room.Width > 0) || !std::isfinite(room.Length * room.Width) || field.Carriers() == 0)
         return shares;
     shares.FloorArea = room.Length * room.Width;

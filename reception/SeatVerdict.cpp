@@ -1,6 +1,7 @@
 #include "reception/SeatVerdict.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -75,7 +76,13 @@ SeatVerdicts::SeatVerdicts(ReceptionRoom room, const Venue &venue)
     FVerdicts.assign(count, SeatVerdict{});
 }
 
-SeatVerdicts::Light SeatVerdicts::LightAt(std::size_t seat, const ReceptionRadiator &r) const
+SeatVerdicts::View SeatVerdicts::Prepare(const ReceptionRadiator &r) const
+{
+    return FRoom.Sight && r.Sends ? FRoom.Sight->Prepare(r) : nullptr;
+}
+
+SeatVerdicts::Light SeatVerdicts::LightAt(std::size_t seat, const ReceptionRadiator &r,
+                                          const ReceptionSight::Prepared *view) const
 {
     const double x = FSeats[seat].X, y = FSeats[seat].Y;
     const double s = RelativeIrradiance(r, x, y);
@@ -83,7 +90,7 @@ SeatVerdicts::Light SeatVerdicts::LightAt(std::size_t seat, const ReceptionRadia
         return {};
     if (std::isinf(s))
         return {0, true};
-    if (!ConeSees(FCones[seat], r, x, y) || !ReceptionReaches(FRoom, r, x, y))
+    if (!ConeSees(FCones[seat], r, x, y) || (view ? !view->Sees(x, y) : !ReceptionReaches(FRoom, r, x, y)))
         return {};
     return {s, false};
 }
@@ -105,7 +112,7 @@ void SeatVerdicts::RankAll(std::size_t seat)
     FFirst[seat] = FSecond[seat] = -1;
     FFirstS[seat] = FSecondS[seat] = 0;
     for (std::size_t n = 0; n < FRoom.Radiators.size(); ++n) {
-        const Light light = LightAt(seat, FRoom.Radiators[n]);
+        const Light light = LightAt(seat, FRoom.Radiators[n], n < FViews.size() ? FViews[n].get() : nullptr);
         const double s = light.AtSeat ? INFINITY : light.S;
         if (!(s > 0))
             continue;
@@ -155,6 +162,10 @@ void SeatVerdicts::Judge(std::size_t seat)
 
 void SeatVerdicts::Compute(unsigned threads)
 {
+    FViews.clear();
+    if (PrepareSightViews(FRoom.Sight.get(), FRoom.Radiators.size()))
+        for (const ReceptionRadiator &r : FRoom.Radiators)
+            FViews.push_back(Prepare(r));
     ForSeats(FSeats.size(), threads, [&](std::size_t seat) {
         std::fill_n(&FRe[seat * FN], FN, 0.0);
         std::fill_n(&FIm[seat * FN], FN, 0.0);
@@ -163,7 +174,7 @@ void SeatVerdicts::Compute(unsigned threads)
         FFirstS[seat] = FSecondS[seat] = 0;
         for (std::size_t n = 0; n < FRoom.Radiators.size(); ++n) {
             const ReceptionRadiator &r = FRoom.Radiators[n];
-            const Light light = LightAt(seat, r);
+            const Light light = LightAt(seat, r, n < FViews.size() ? FViews[n].get() : nullptr);
             const double s = light.AtSeat ? INFINITY : light.S;
             if (!(s > 0))
                 continue;
@@ -193,9 +204,15 @@ std::size_t SeatVerdicts::Update(std::size_t n, const ReceptionRadiator &after, 
     // The seats are judged against the new record; the old one is taken
     // out by its own light, computed as it was added.
     FRoom.Radiators[n] = after;
+    View oldView;
+    if (n < FViews.size()) {
+        oldView = std::move(FViews[n]);
+        FViews[n] = Prepare(after);
+    }
     std::vector<std::uint8_t> touched(FSeats.size(), 0);
     ForSeats(FSeats.size(), threads, [&](std::size_t seat) {
-        const Light old = LightAt(seat, before), now = LightAt(seat, after);
+        const Light old = LightAt(seat, before, oldView.get()),
+                    now = LightAt(seat, after, n < FViews.size() ? FViews[n].get() : nullptr);
         if (!(old.S > 0) && !old.AtSeat && !(now.S > 0) && !now.AtSeat)
             return;
         touched[seat] = 1;
@@ -242,4 +259,64 @@ std::size_t SeatVerdicts::ReceivedCount() const
 {
     return std::size_t(
         std::count_if(FVerdicts.begin(), FVerdicts.end(), [](const SeatVerdict &v) { return v.Received; }));
+}
+
+namespace {
+
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("nan");
+}
+
+} // namespace
+
+std::string SeatsText(const SeatVerdicts &verdicts, const std::vector<VenueSeat> &seats)
+{
+    const std::vector<SeatVerdict> &v = verdicts.Verdicts();
+    if (v.empty() || seats.size() != v.size())
+        return {};
+    std::size_t weakest = 0;
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (v[i].Margin < v[weakest].Margin)
+            weakest = i;
+    const std::size_t received = verdicts.ReceivedCount();
+    std::string text = "Seats: " + std::to_string(received) + " of " + std::to_string(v.size()) +
+                       " receive every carrier (" + Fixed(100.0 * double(received) / double(v.size()), 2) +
+                       " %), weakest " + seats[weakest].Label;
+    if (!v[weakest].Reached())
+        return text + " unreached";
+    std::string margin = Fixed(v[weakest].Margin, 1);
+    if (!margin.empty() && margin[0] == '-')
+        margin.replace(0, 1, "\u2212");
+    return text + " at " + margin + " dB";
+}
+
+std::vector<AreaSeats> SeatsByArea(const SeatVerdicts &verdicts, const Venue &venue)
+{
+    std::vector<AreaSeats> out;
+    const std::vector<SeatVerdict> &v = verdicts.Verdicts();
+    for (const AudienceArea &area : venue.Areas) {
+        AreaSeats row{area.Name};
+        double sum = 0, low = INFINITY;
+        std::size_t reached = 0;
+        for (std::size_t i = 0; i < venue.Seats.size() && i < v.size(); ++i) {
+            if (!PolygonContains(area.Corners, venue.Seats[i].X, venue.Seats[i].Y))
+                continue;
+            ++row.Seats;
+            row.Received += v[i].Received ? 1 : 0;
+            if (!v[i].Reached())
+                continue;
+            ++reached;
+            sum += v[i].Margin;
+            low = std::min(low, v[i].Margin);
+        }
+        if (reached) {
+            row.MinMargin = low;
+            row.MeanMargin = sum / double(reached);
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
 }

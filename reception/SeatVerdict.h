@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "reception/ReceptionRoom.h"
@@ -64,7 +66,10 @@ private:
         double S = 0;        // s_n at the seat, 0 where it sees nothing of the radiator
         bool AtSeat = false; // the radiator stands on the seat itself
     };
-    Light LightAt(std::size_t seat, const ReceptionRadiator &r) const;
+    using View = std::unique_ptr<const ReceptionSight::Prepared>;
+    // view: the radiator's prepared view past the obstacles (null: ask the room's sight).
+    Light LightAt(std::size_t seat, const ReceptionRadiator &r, const ReceptionSight::Prepared *view) const;
+    View Prepare(const ReceptionRadiator &r) const;
     void AddPhasors(std::size_t seat, const ReceptionRadiator &r, double s, double sign);
     void Judge(std::size_t seat);
     void RankAll(std::size_t seat);
@@ -78,4 +83,22 @@ private:
     std::vector<std::int64_t> FFirst, FSecond; // strongest and second radiator, -1 none
     std::vector<double> FFirstS, FSecondS;
     std::vector<SeatVerdict> FVerdicts;
+    std::vector<View> FViews; // per radiator, with the room's sight
 };
+
+// The window's figure: "Seats: 392 of 394 receive every carrier (99.49 %),
+// weakest 12-7 at −1.8 dB" (a minus sign U+2212, '.' whatever the locale;
+// "weakest 12-7 unreached" where no radiator reaches that seat; the first
+// of equally weak seats). Empty for a venue without seats.
+std::string SeatsText(const SeatVerdicts &verdicts, const std::vector<VenueSeat> &seats);
+
+// Per audience area, for the report's table: its seats (those inside it;
+// a seat in two areas counts in both), how many receive every carrier, and
+// the least and the mean margin of those a radiator reaches (NaN where none
+// is).
+struct AreaSeats {
+    std::string Name;
+    std::size_t Seats = 0, Received = 0;
+    double MinMargin = NAN, MeanMargin = NAN;
+};
+std::vector<AreaSeats> SeatsByArea(const SeatVerdicts &verdicts, const Venue &venue);

@@ -1,7 +1,7 @@
 #pragma once
 // The room project file: INI text with a section "Room" (size, channels,
 // radiator count), a section "Radiators" (six keys per radiator, numbered
-// from 1) and, when the room has them, "Cabling", "Report", "Reception" and
+// from 1) and, when the room has them, "Cabling", "Report", "Reception", "Venue" and
 // "FloorPlan". Angles are degrees in the file and radians in memory. Reading
 // never half-changes a room: it fills a new RoomState and moves it in only
 // when the whole file could be taken.

@@ -38,8 +38,11 @@ ReceptionRoom MakeRoomReception(const RoomState &room, const CablingPlan *plan, 
     ReceptionRoom out = MakeReceptionRoom(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth, offsets,
                                           RoomReceptionSettings(room));
     // The venue's obstacles cast their shadows on every figure made from here.
-    if (room.Venue)
+    if (room.Venue) {
         out.Sight = MakeObstacleSight(*room.Venue);
+        if (room.Venue->Outline.size() >= 3)
+            out.Floor = room.Venue->Outline;
+    }
     return out;
 }
 

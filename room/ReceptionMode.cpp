@@ -5,7 +5,6 @@
 #include "cabling/BestSettings.h"
 #include "reception/ReceptionCrowding.h"
 #include "reception/ReceptionShares.h"
-#include "reception/VenueShares.h"
 #include "room/CablingInput.h"
 #include "room/ProjectFile.h"
 #include "room/ReceptionInput.h"
@@ -62,16 +61,9 @@ QString Fixed(double value)
     return QString::fromStdString(PercentText(value));
 }
 
-void PrintShares(const ReceptionRoom &room, ReceptionShares shares, QTextStream &out, const RoomState &state,
+void PrintShares(const ReceptionRoom &room, const ReceptionShares &shares, QTextStream &out, const RoomState &state,
                  const ReceptionField &field)
 {
-    // Once the venue has an outline, its floor is the room's.
-    if (state.Venue && state.Venue->Outline.size() >= 3) {
-        const PolygonShares floor = ComputeFloorShares(field, *state.Venue);
-        shares.CarrierPercent = floor.CarrierPercent;
-        shares.AllPercent = floor.AllPercent;
-        shares.FloorArea = floor.Area;
-    }
     for (std::size_t k = 0; k < shares.CarrierPercent.size(); ++k)
         out << "Carrier " << (k + 1) << " (" << Fixed(room.CarriersMHz[k])
             << " MHz): " << Fixed(shares.CarrierPercent[k]) << " % of the room\n";

@@ -135,6 +135,10 @@ VenueRead ReadVenue(const TIniFile &ini, const QString &regionalSeparator)
 bool WriteVenue(TIniFile &ini, const Venue &venue)
 {
     bool ok = true;
+    // A key the file lacks stays out where its absence reads the same (a
+    // label that is the seat's number, no facing, the cone's defaults): a
+    // hand-written venue saves unchanged, and 20,000 seats need no empty keys.
+    const auto missing = [&](const QString &key) { return !ini.ValueExists(Section, key); };
     // A value that already reads the same stays as typed ("4.0" is not rewritten as "4").
     const auto real = [&](const QString &key, const std::optional<double> &value) {
         if (!ok)
@@ -146,9 +150,12 @@ bool WriteVenue(TIniFile &ini, const Venue &venue)
         }
         ok = ini.WriteString(Section, key, value ? FormatProjectReal(*value) : QString());
     };
+    // A count of none needs no key the file lacks either.
     const auto count = [&](const QString &key, std::size_t n) {
-        if (ok && !(ini.ValueExists(Section, key) &&
-                    ParseIniInteger(ini.ReadString(Section, key, QString())) == std::int32_t(n)))
+        const bool exists = ini.ValueExists(Section, key);
+        if (!ok || (n == 0 && !exists))
+            return;
+        if (!(exists && ParseIniInteger(ini.ReadString(Section, key, QString())) == std::int32_t(n)))
             ok = ini.WriteInteger(Section, key, std::int32_t(n));
     };
     const auto text = [&](const QString &key, const std::string &value) {
@@ -185,10 +192,16 @@ bool WriteVenue(TIniFile &ini, const Venue &venue)
         const VenueSeat &seat = venue.Seats[i - 1];
         real(Key("Seat", i, "X"), seat.X);
         real(Key("Seat", i, "Y"), seat.Y);
-        text(Key("Seat", i, "Label"), seat.Label);
-        real(Key("Seat", i, "Facing"), seat.FacingDeg);
+        const QString label = Key("Seat", i, "Label"), facing = Key("Seat", i, "Facing");
+        if (!(seat.Label == std::to_string(i) && missing(label)))
+            text(label, seat.Label);
+        if (!(!seat.FacingDeg && missing(facing)))
+            real(facing, seat.FacingDeg);
     }
-    real(QStringLiteral("ReceiverTilt"), venue.ReceiverTiltDeg);
-    real(QStringLiteral("ReceiverHalfAngle"), venue.ReceiverHalfAngleDeg);
+    const QString tilt = QStringLiteral("ReceiverTilt"), half = QStringLiteral("ReceiverHalfAngle");
+    if (!(venue.ReceiverTiltDeg == DefaultReceiverTiltDeg && missing(tilt)))
+        real(tilt, venue.ReceiverTiltDeg);
+    if (!(venue.ReceiverHalfAngleDeg == DefaultReceiverHalfAngleDeg && missing(half)))
+        real(half, venue.ReceiverHalfAngleDeg);
     return ok;
 }

@@ -29,7 +29,9 @@ struct VenueRead {
 // in any spelling, "1e9" too). Polygons are kept as typed, flaws and all.
 VenueRead ReadVenue(const TIniFile &ini, const QString &regionalSeparator);
 
-// Writes every key of the venue. A key whose value already reads as the
+// Writes every key of the venue, but leaves out a key the file lacks where
+// its absence reads the same (a count of none, a label that is the seat's
+// number, no facing, the default tilt and half angle). A key whose value already reads as the
 // venue's stays as typed, so a file saved unchanged keeps its bytes. False
 // when the file refuses a value.
 bool WriteVenue(TIniFile &ini, const Venue &venue);

@@ -86,6 +86,13 @@ TEST_P(RandomPrisms, AgreeWithClippingByFaces)
             const bool expected = chord > 0;
             ASSERT_EQ(SegmentBlocked(o, a, b), expected)
                 << kind.name << " prism " << prism << " segment " << s << " chord " << chord;
+            // The set's own way for convex prisms, and a radiator's prepared view, agree.
+            const ObstacleSight sight({o});
+            ASSERT_EQ(sight.Blocked(a, b), expected) << kind.name << " prism " << prism << " segment " << s;
+            ReceptionRadiator r;
+            r.X = b.X, r.Y = b.Y, r.Height = b.Z;
+            ASSERT_EQ(sight.Prepare(r)->Sees(a.X, a.Y), !expected)
+                << kind.name << " prism " << prism << " segment " << s;
             (expected ? blocked : clear) += 1;
         }
     }
@@ -98,6 +105,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RandomPrisms,
                          testing::Values(PrismKind{"pillar", 0.4, 0.4, 0, 12}, PrismKind{"slab", 6, 4, 2.5, 3},
                                          PrismKind{"wall", 6, 0.1, 0, 2.2}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Prisms that are not convex (stars, L-shaped walls): a radiator's prepared
+// view, which bounds each shadow first, answers as the crossing test.
+TEST(LineOfSight, PreparedViewsAgreeOnConcavePrisms)
+{
+    std::mt19937 rng(38);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Obstacle> prisms;
+    for (int k = 0; k < 12; ++k) {
+        VenuePolygon star;
+        const double cx = 2 + 16 * u(rng), cy = 2 + 16 * u(rng);
+        for (int i = 0; i < 10; ++i) {
+            const double a = 2 * std::numbers::pi * i / 10, r = (i % 2 ? 0.4 : 1.2) * (0.5 + u(rng));
+            star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        prisms.push_back({star, k % 3 == 0 ? 2.5 : 0.0, k % 2 ? 12.0 : 3.0});
+    }
+    prisms.push_back({{{5, 5}, {9, 5}, {9, 5.2}, {5.2, 5.2}, {5.2, 9}, {5, 9}}, 0, 2.2}); // an L-shaped wall
+    const ObstacleSight sight(prisms);
+    int blocked = 0;
+    for (int m = 0; m < 40; ++m) {
+        ReceptionRadiator r;
+        r.X = u(rng) * 20, r.Y = u(rng) * 20, r.Height = 1 + 7 * u(rng);
+        const auto view = sight.Prepare(r);
+        for (int s = 0; s < 500; ++s) {
+            const double x = u(rng) * 20, y = u(rng) * 20;
+            bool expected = false;
+            for (const Obstacle &o : prisms)
+                expected = expected || SegmentBlocked(o, {x, y, 0}, {r.X, r.Y, r.Height});
+            ASSERT_EQ(view->Sees(x, y), !expected) << m << " " << s;
+            ASSERT_EQ(sight.Sees(r, x, y), !expected) << m << " " << s;
+            blocked += expected;
+        }
+    }
+    EXPECT_GT(blocked, 1000);
+}
 
 // A box pillar [4, 6] x [4, 6] from 0 to 3 m.
 const Obstacle Box{{{4, 4}, {6, 4}, {6, 6}, {4, 6}}, 0, 3};
@@ -119,6 +162,9 @@ TEST_P(Grazing, OpenInsideDecides)
     EXPECT_EQ(SegmentBlocked(Box, g.b, g.a), g.blocked) << g.name << " reversed";
     const ObstacleSight sight({Box});
     EXPECT_EQ(sight.Blocked(g.a, g.b), g.blocked) << g.name << " through the set";
+    // The same box wound the other way.
+    const ObstacleSight reversed({{{{4, 6}, {6, 6}, {6, 4}, {4, 4}}, 0, 3}});
+    EXPECT_EQ(reversed.Blocked(g.a, g.b), g.blocked) << g.name << " clockwise";
 }
 
 INSTANTIATE_TEST_SUITE_P(

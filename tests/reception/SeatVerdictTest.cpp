@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <numbers>
 #include <random>
 
+#include "reception/BestReception.h"
 #include "reception/LineOfSight.h"
+#include "reception/ReceptionMap.h"
 #include "reception/ReceptionShares.h"
 #include "reception/SeatVerdict.h"
 #include "reception/VenueShares.h"
@@ -145,6 +148,90 @@ TEST(SeatVerdict, EverySeatAsThePlainModelGivesIt)
     EXPECT_LT(received, 290);
     EXPECT_GT(shadowed, 30);
     EXPECT_GT(overlaps, 10);
+}
+
+TEST(SeatVerdict, FigureTextNamesTheCountAndTheWeakestSeat)
+{
+    const CaseRoom room = Hall();
+    struct Case {
+        const char *name;
+        Venue venue;
+    };
+    Venue far = HallVenue(3, 4);
+    far.Seats.push_back({29.9, 19.9, "corner", 45.0}); // looks away from every radiator
+    Venue lit;
+    lit.Seats = {{5, 5, "A", std::nullopt}, {6, 5, "B", std::nullopt}};
+    for (const Case &c : {Case{"hall", HallVenue(300, 5)}, Case{"unreached", far}, Case{"two", lit}}) {
+        ReceptionRoom model = room.Model();
+        model.Sight = MakeObstacleSight(c.venue);
+        SeatVerdicts verdicts(model, c.venue);
+        verdicts.Compute();
+        int received = 0;
+        std::size_t weakest = 0;
+        double low = INFINITY;
+        for (std::size_t i = 0; i < c.venue.Seats.size(); ++i) {
+            const ReferenceSeat ref = Reference(room, c.venue, c.venue.Seats[i]);
+            const double m = std::all_of(ref.s.begin(), ref.s.end(), [](double s) { return s == 0; })
+                                 ? -INFINITY
+                                 : 10 * std::log10(*std::min_element(ref.levels.begin(), ref.levels.end()));
+            received += m >= 0;
+            if (m < low || i == 0)
+                low = m, weakest = i;
+        }
+        char percent[32], margin[32];
+        std::snprintf(percent, sizeof percent, "%.2f", 100.0 * received / double(c.venue.Seats.size()));
+        std::snprintf(margin, sizeof margin, "%.1f", std::abs(low));
+        const std::string tail =
+            std::isinf(low) ? " unreached" : std::string(" at ") + (low < 0 ? "\u2212" : "") + margin + " dB";
+        EXPECT_EQ(SeatsText(verdicts, c.venue.Seats),
+                  "Seats: " + std::to_string(received) + " of " + std::to_string(c.venue.Seats.size()) +
+                      " receive every carrier (" + percent + " %), weakest " + c.venue.Seats[weakest].Label + tail)
+            << c.name;
+    }
+    SeatVerdicts none(room.Model(), Venue{});
+    none.Compute();
+    EXPECT_EQ(SeatsText(none, {}), "");
+}
+
+TEST(SeatVerdict, AreasTableCountsTheSeatsInsideEach)
+{
+    const CaseRoom room = Hall();
+    Venue venue = HallVenue(300, 5);
+    const VenuePolygon left{{0, 0}, {15, 0}, {15, 20}, {0, 20}}, middle{{10, 0}, {20, 0}, {20, 20}, {10, 20}};
+    venue.Areas = {{"Left", left}, {"Middle", middle}, {"Nowhere", {{40, 40}, {41, 40}, {41, 41}}}};
+    ReceptionRoom model = room.Model();
+    model.Sight = MakeObstacleSight(venue);
+    SeatVerdicts verdicts(model, venue);
+    verdicts.Compute();
+    const std::vector<AreaSeats> rows = SeatsByArea(verdicts, venue);
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t a = 0; a < 2; ++a) {
+        const double xLo = a == 0 ? 0 : 10, xHi = a == 0 ? 15 : 20;
+        std::size_t seats = 0, received = 0, reached = 0;
+        double low = INFINITY, sum = 0;
+        for (std::size_t i = 0; i < venue.Seats.size(); ++i) {
+            if (!(venue.Seats[i].X > xLo && venue.Seats[i].X < xHi))
+                continue;
+            ++seats;
+            const ReferenceSeat ref = Reference(room, venue, venue.Seats[i]);
+            const double weakest = *std::min_element(ref.levels.begin(), ref.levels.end());
+            received += weakest >= 1;
+            if (std::any_of(ref.s.begin(), ref.s.end(), [](double s) { return s > 0; })) {
+                ++reached;
+                low = std::min(low, 10 * std::log10(weakest));
+                sum += 10 * std::log10(weakest);
+            }
+        }
+        EXPECT_EQ(rows[a].Name, venue.Areas[a].Name);
+        EXPECT_EQ(rows[a].Seats, seats) << rows[a].Name;
+        EXPECT_EQ(rows[a].Received, received) << rows[a].Name;
+        EXPECT_NEAR(rows[a].MinMargin, low, 1e-9) << rows[a].Name;
+        EXPECT_NEAR(rows[a].MeanMargin, sum / double(reached), 1e-9) << rows[a].Name;
+    }
+    // The areas overlap: seats between x 10 and 15 count in both.
+    EXPECT_GT(rows[0].Seats + rows[1].Seats, venue.Seats.size() / 2);
+    EXPECT_EQ(rows[2].Seats, 0u);
+    EXPECT_TRUE(std::isnan(rows[2].MinMargin) && std::isnan(rows[2].MeanMargin));
 }
 
 // One radiator 5 m from a seat at (10, 10), in a direction given relative
@@ -324,6 +411,82 @@ TEST(Shadows, FallOnTheFieldTheMapAndTheShares)
     EXPECT_LT(withShadows.AllPercent, without.AllPercent - 0.5);
 }
 
+// A sight too large to prepare views of: the field and the seats ask it
+// directly and give the same figures.
+class UnpreparedSight : public ReceptionSight
+{
+public:
+    explicit UnpreparedSight(std::shared_ptr<const ObstacleSight> sight) : FSight(std::move(sight)) {}
+    bool Sees(const ReceptionRadiator &r, double x, double y) const override { return FSight->Sees(r, x, y); }
+    std::unique_ptr<const Prepared> Prepare(const ReceptionRadiator &r) const override
+    {
+        ADD_FAILURE() << "a view was prepared";
+        return FSight->Prepare(r);
+    }
+    std::size_t Items() const override { return MostPreparedSightItems; }
+
+private:
+    std::shared_ptr<const ObstacleSight> FSight;
+};
+
+TEST(Shadows, WithoutPreparedViewsTheSame)
+{
+    const CaseRoom room = Hall();
+    const Venue venue = HallVenue(200, 8);
+    ReceptionRoom prepared = room.Model(), asked = room.Model();
+    prepared.Sight = MakeObstacleSight(venue);
+    asked.Sight = std::make_shared<UnpreparedSight>(MakeObstacleSight(venue));
+    ASSERT_FALSE(PrepareSightViews(asked.Sight.get(), asked.Radiators.size()));
+    const ReceptionField a(prepared), b(asked);
+    for (double x = 0.3; x < 30; x += 0.7)
+        for (double y = 0.3; y < 20; y += 0.7)
+            ASSERT_EQ(a.At(x, y).Levels, b.At(x, y).Levels) << x << ", " << y;
+    SeatVerdicts va(prepared, venue), vb(asked, venue);
+    va.Compute();
+    vb.Compute();
+    ReceptionRadiator moved = prepared.Radiators[1];
+    moved.X += 3;
+    va.Update(1, moved);
+    vb.Update(1, moved);
+    for (std::size_t i = 0; i < venue.Seats.size(); ++i)
+        ASSERT_EQ(va.Verdicts()[i].Levels, vb.Verdicts()[i].Levels) << i;
+}
+
+// A radiator dragged past the pillars step by step: the map kept up to date
+// after each edit is the map filled afresh, shadows and all.
+TEST(Shadows, MapAfterEachDragStepAsFilledAfresh)
+{
+    const CaseRoom room = Hall();
+    const Venue venue = HallVenue(0, 1);
+    const std::shared_ptr<const ReceptionSight> sight = MakeObstacleSight(venue);
+    const RasterFrame frame{300, 200, 0, 20, 10};
+    CaseRoom moved = room;
+    ReceptionRoom model = moved.Model();
+    model.Sight = sight;
+    auto field = std::make_unique<ReceptionField>(model);
+    ReceptionMap kept;
+    kept.Fill(*field, frame, 2);
+    for (int step = 0; step < 12; ++step) {
+        const ReceptionRadiator before = field->Room().Radiators[2];
+        moved.mounts[2].x += 1.5;
+        moved.mounts[2].y += 0.7;
+        model = moved.Model();
+        model.Sight = sight;
+        field = std::make_unique<ReceptionField>(model);
+        // Dragging: by index, as the window does, and every other step without.
+        if (step % 2)
+            kept.Update(*field, 2, before, field->Room().Radiators[2], 2);
+        else
+            kept.Update(*field, before, field->Room().Radiators[2], 2);
+        ReceptionMap fresh;
+        fresh.Fill(*field, frame, 2);
+        std::size_t differ = 0;
+        for (std::size_t p = 0; p < fresh.Classes().size(); ++p)
+            differ += fresh.Classes()[p] != kept.Classes()[p];
+        EXPECT_EQ(differ, 0u) << "step " << step;
+    }
+}
+
 TEST(VenueShares, OutlineAndAreasAgainstAPlainGrid)
 {
     const CaseRoom room = Hall();
@@ -367,6 +530,18 @@ TEST(VenueShares, OutlineAndAreasAgainstAPlainGrid)
         EXPECT_NEAR(shares.Area, area, 0.01 * area) << part.name;
     }
     EXPECT_DOUBLE_EQ(ComputeFloorShares(field, venue).Area, 480);
+    // A room given the outline as its floor: its shares are the outline's, and
+    // the best settings rank by points on it alone.
+    ReceptionRoom outlined = model;
+    outlined.Floor = venue.Outline;
+    const ReceptionField onOutline(outlined);
+    const ReceptionShares floorShares = ComputeReceptionShares(onOutline);
+    EXPECT_EQ(floorShares.AllPercent, ComputeFloorShares(field, venue).AllPercent);
+    EXPECT_DOUBLE_EQ(floorShares.FloorArea, 480);
+    const std::vector<FloorPoint> samples = ReceptionSamplePoints(outlined, 3000);
+    EXPECT_NEAR(double(samples.size()), 3000, 150);
+    for (const FloorPoint &p : samples)
+        ASSERT_TRUE(PolygonContains(venue.Outline, p.X, p.Y)) << p.X << ", " << p.Y;
     EXPECT_DOUBLE_EQ(ComputePolygonShares(field, {stalls, gallery}).Area > 0, true);
     // A polygon that encloses nothing has no figures, and no crash.
     const PolygonShares none = ComputePolygonShares(field, {{{0, 0}, {5, 5}, {10, 10}}});

@@ -202,6 +202,38 @@ TEST_F(SeatsMode, ReceptionAddsALinePerAreaAndTheAudience)
               ComputePolygonShares(field, {v.Areas[1].Corners}).AllPercent);
 }
 
+// Values no planner types, as a hostile file holds them: every mode still
+// answers, with figures or with one sentence, and nothing crashes.
+TEST_F(SeatsMode, HostileValuesAreAnsweredNotCrashedOn)
+{
+    const struct {
+        const char *name;
+        QByteArray venue;
+    } cases[] = {
+        {"seat not a number", "SeatCnt=2\nSeat1X=NAN\nSeat1Y=3\nSeat2X=INF\nSeat2Y=-INF\nSeat2Facing=NAN\n"},
+        {"obstacle not a number", "SeatCnt=1\nSeat1X=5\nSeat1Y=10\nObstacleCnt=2\nObstacle1Cnt=3\nObstacle1X1=NAN\n"
+                                  "Obstacle1Top=INF\nObstacle2Cnt=3\nObstacle2X2=1e308\nObstacle2Y3=-1e308\n"
+                                  "Obstacle2Top=1e308\n"},
+        {"outline not a number", "SeatCnt=1\nSeat1X=5\nSeat1Y=10\nOutlineCnt=3\nOutlineX1=NAN\nOutlineX2=1e308\n"
+                                 "OutlineY3=1e308\n"},
+        {"outline crossing itself", "SeatCnt=1\nSeat1X=5\nSeat1Y=10\nOutlineCnt=4\nOutlineX2=20\nOutlineY2=20\n"
+                                    "OutlineX3=20\nOutlineY4=20\nAreaCnt=1\nArea1Cnt=2\nArea1X2=4\n"},
+        {"cone of any angle", "SeatCnt=1\nSeat1X=5\nSeat1Y=10\nSeat1Facing=1e300\nReceiverTilt=-1e9\n"
+                              "ReceiverHalfAngle=720\n"},
+    };
+    for (const auto &c : cases) {
+        const QString file = Write(Hall + "[Venue]\n" + c.venue);
+        for (const bool reception : {false, true}) {
+            const int status = Run(file, reception);
+            EXPECT_TRUE(status == 0 || (status == 1 && errText.count('\n') == 1))
+                << c.name << ": " << status << " " << errText.toStdString();
+            if (status == 0 && !reception) {
+                EXPECT_TRUE(outText.contains(QStringLiteral("Seats received on all carriers: "))) << c.name;
+            }
+        }
+    }
+}
+
 TEST_F(SeatsMode, OutlineIsTheRoomsFloor)
 {
     // An outline of the rectangle's left half: its figure is that of a room

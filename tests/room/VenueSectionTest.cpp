@@ -50,7 +50,10 @@ TEST(VenueSection, RoundTripKeepsEveryValue)
         ASSERT_TRUE(WriteProject(ini, room, QString()));
         const QByteArray bytes = ini.ToBytes();
         EXPECT_TRUE(bytes.contains("[Venue]")) << separator;
-        EXPECT_TRUE(bytes.contains("Seat1Facing=\r\n")) << "no facing is an empty value";
+        // No facing and a label that is the seat's number need no key.
+        EXPECT_FALSE(bytes.contains("Seat1Facing")) << separator;
+        EXPECT_FALSE(bytes.contains("Seat3Label")) << separator;
+        EXPECT_TRUE(bytes.contains("Seat3Facing=-33")) << separator;
         const RoomState back = ReadBack(bytes);
         ASSERT_TRUE(back.Venue.has_value()) << separator;
         EXPECT_EQ(*back.Venue, FullVenue()) << separator;
@@ -83,6 +86,31 @@ TEST(VenueSection, ValuesAsTypedStay)
     TIniFile ini = TIniFile::FromBytes(text);
     ASSERT_TRUE(WriteProject(ini, room, QString()));
     EXPECT_EQ(ini.ToBytes(), text);
+}
+
+TEST(VenueSection, KeysOnlyWhereTheyTellSomething)
+{
+    // A hand-written venue without labels, facings or cone keys saves unchanged.
+    const QByteArray bare = RoomText + "[Venue]\r\nSeatCnt=2\r\nSeat1X=1\r\nSeat1Y=2\r\nSeat2X=3\r\nSeat2Y=4\r\n";
+    RoomState room = ReadBack(bare);
+    ASSERT_TRUE(room.Venue.has_value());
+    TIniFile ini = TIniFile::FromBytes(bare);
+    ASSERT_TRUE(WriteProject(ini, room, QString()));
+    EXPECT_EQ(ini.ToBytes(), bare);
+    // A facing taken away empties its key; a label changed and a cone set are written.
+    const QByteArray typed = bare + "Seat2Facing=90\r\n";
+    room = ReadBack(typed);
+    room.Venue->Seats[1].FacingDeg.reset();
+    room.Venue->Seats[0].Label = "A1";
+    room.Venue->ReceiverHalfAngleDeg = 50;
+    TIniFile edited = TIniFile::FromBytes(typed);
+    ASSERT_TRUE(WriteProject(edited, room, QString()));
+    const QByteArray bytes = edited.ToBytes();
+    EXPECT_TRUE(bytes.contains("Seat2Facing=\r\n"));
+    EXPECT_TRUE(bytes.contains("Seat1Label=A1\r\n"));
+    EXPECT_TRUE(bytes.contains("ReceiverHalfAngle=50\r\n"));
+    EXPECT_FALSE(bytes.contains("ReceiverTilt"));
+    EXPECT_EQ(*ReadBack(bytes).Venue, *room.Venue);
 }
 
 TEST(VenueSection, MissingKeysTakeTheirDefaults)
