@@ -55,8 +55,6 @@ const AddedSection AddedSections[] = {
                   const QString &) { return !room.Report || WriteReportFields(ini, *room.Report); }},
     {"Reception", [](TIniFile &ini, const RoomState &room,
                      const QString &) { return !room.Reception || WriteReceptionSettings(ini, *room.Reception); }},
-    {"Venue",
-     [](TIniFile &ini, const RoomState &room, const QString &) { return !room.Venue || WriteVenue(ini, *room.Venue); }},
     // A plan naming no file writes no section of it.
     {"FloorPlan",
      [](TIniFile &ini, const RoomState &room, const QString &projectFileName) {
@@ -231,6 +229,9 @@ bool WriteProject(TIniFile &ini, const RoomState &room, const QString &projectFi
         if (ok)
             ok = WriteAddedSection(ini, section, room, planBase);
     }
+    // The venue's writer keeps keys as typed, empty ones included: it is written as it writes itself.
+    if (ok && room.Venue)
+        ok = WriteVenue(ini, *room.Venue);
     return ok;
 }
 
