@@ -7,8 +7,9 @@
 #include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUndoStack>
@@ -152,6 +153,15 @@ TEST_F(SuggestModeTest, RefusesTargetsThatAreNoProjectOrTheInput)
         EXPECT_EQ(ReadTestFile(c.target), before);
     }
     EXPECT_EQ(ReadTestFile(file), Hall());
+
+    // Mount heights above the room's 4 m leave no mount: nothing is written.
+    SuggestOptions high;
+    high.MinHeight = 5;
+    high.MaxHeight = 6;
+    const QString target = dir.filePath(QStringLiteral("high.ini"));
+    EXPECT_EQ(Run(file, target, high), 1);
+    EXPECT_TRUE(errText.contains(QLatin1String("offers no mount"))) << errText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST(SuggestOptionsText, MarginAndMountHeights)
