@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/NumberText.h"
@@ -253,7 +254,13 @@ void SuggestDialog::Run()
     FStop = std::make_shared<std::atomic<bool>>(false);
     const auto stop = FStop;
     FThread = QThread::create([this, input, stop] {
-        const PlacementResult result = SuggestPlacement(input, [this, stop](const PlacementProgress &p) {
+        auto shown = std::chrono::steady_clock::time_point{};
+        const PlacementResult result = SuggestPlacement(input, [this, stop, &shown](const PlacementProgress &p) {
+            // A few updates a second: the search asks far more often.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown < std::chrono::milliseconds(50))
+                return !*stop;
+            shown = now;
             QMetaObject::invokeMethod(
                 this, [this, p] { ShowProgress(p.Done, p.BestCount, p.Bound.value_or(-1)); }, Qt::QueuedConnection);
             return !*stop;
