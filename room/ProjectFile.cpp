@@ -54,6 +54,8 @@ const AddedSection AddedSections[] = {
                    const QString &) { return !room.Cabling || WriteCablingPlan(ini, *room.Cabling); }},
     {"Report", [](TIniFile &ini, const RoomState &room,
                   const QString &) { return !room.Report || WriteReportFields(ini, *room.Report); }},
+    {"Reception", [](TIniFile &ini, const RoomState &room,
+                     const QString &) { return !room.Reception || WriteReceptionSettings(ini, *room.Reception); }},
     // A plan naming no file writes no section of it.
     {"FloorPlan",
      [](TIniFile &ini, const RoomState &room, const QString &projectFileName) {

@@ -18,6 +18,7 @@
 #include "room/ReceptionMode.h"
 #include "room/RoomState.h"
 #include "room/SeatsMode.h"
+#include "room/SuggestMode.h"
 #include "room/TForm1.h"
 
 int main(int argc, char *argv[])
@@ -91,15 +92,36 @@ int main(int argc, char *argv[])
                                                   "every carrier."),
                                    QStringLiteral("FILE"));
     commandLine.AddOption(seats);
+    const QCommandLineOption suggest(QStringLiteral("suggest"),
+                                     QStringLiteral("Suggest the fewest radiators that serve every seat of the room "
+                                                    "in FILE and write the room with them to the project named by the "
+                                                    "next argument, then end without opening a window."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption margin(QStringLiteral("margin"),
+                                    QStringLiteral("With --suggest: the margin every carrier must reach, dB (3)."),
+                                    QStringLiteral("DB"));
+    const QCommandLineOption mountHeights(QStringLiteral("mount-heights"),
+                                          QStringLiteral("With --suggest: the lowest and highest mounting height, "
+                                                         "metres (2.5 and the room's height)."),
+                                          QStringLiteral("MIN,MAX"));
+    commandLine.AddOption(suggest);
+    commandLine.AddOption(margin);
+    commandLine.AddOption(mountHeights);
     if (const auto status = commandLine.Parse(argc, argv))
         return *status;
     const QStringList modes{
-        QStringLiteral("coverage"),    QStringLiteral("report"),    QStringLiteral("delays"),
-        QStringLiteral("best-delays"), QStringLiteral("reception"), QStringLiteral("best-reception"),
-        QStringLiteral("seats"),       QStringLiteral("dxf"),       QStringLiteral("schedule"),
-        QStringLiteral("bom"),         QStringLiteral("seat-table")};
+        QStringLiteral("coverage"),    QStringLiteral("report"),     QStringLiteral("delays"),
+        QStringLiteral("best-delays"), QStringLiteral("reception"),  QStringLiteral("best-reception"),
+        QStringLiteral("seats"),       QStringLiteral("dxf"),        QStringLiteral("schedule"),
+        QStringLiteral("bom"),         QStringLiteral("seat-table"), QStringLiteral("suggest")};
     const auto modesSet =
         std::count_if(modes.begin(), modes.end(), [&](const QString &m) { return commandLine.IsSet(m); });
+    if ((commandLine.IsSet(QStringLiteral("margin")) || commandLine.IsSet(QStringLiteral("mount-heights"))) &&
+        !commandLine.IsSet(QStringLiteral("suggest"))) {
+        QTextStream err(stderr);
+        err << "roomspan: --margin and --mount-heights go with --suggest\n";
+        return CommandLine::UsageError;
+    }
     if (modesSet == 0 && commandLine.IsSet(QStringLiteral("spare"))) {
         QTextStream err(stderr);
         err << "roomspan: --spare goes with --bom or --report\n";
@@ -128,6 +150,28 @@ int main(int argc, char *argv[])
                 return CommandLine::UsageError;
             }
             return RunExportMode(kind, commandLine.Value(mode), rest.first(), spareText, err);
+        }
+        if (commandLine.IsSet(QStringLiteral("suggest"))) {
+            if (modesSet > 1 || rest.size() != 1) {
+                err << "roomspan: --suggest takes a project file and the name of the project to write\n";
+                return CommandLine::UsageError;
+            }
+            SuggestOptions options;
+            if (commandLine.IsSet(QStringLiteral("margin")) &&
+                !ParseSuggestMargin(commandLine.Value(QStringLiteral("margin")), options.MarginDb)) {
+                err << "roomspan: --margin takes a number of dB\n";
+                return CommandLine::UsageError;
+            }
+            if (commandLine.IsSet(QStringLiteral("mount-heights"))) {
+                double lo = 0, hi = 0;
+                if (!ParseMountHeights(commandLine.Value(QStringLiteral("mount-heights")), lo, hi)) {
+                    err << "roomspan: --mount-heights takes two heights in metres, MIN,MAX, the lowest first\n";
+                    return CommandLine::UsageError;
+                }
+                options.MinHeight = lo;
+                options.MaxHeight = hi;
+            }
+            return RunSuggestMode(commandLine.Value(QStringLiteral("suggest")), rest.first(), options, out, err);
         }
         for (const QString &mode : {QStringLiteral("delays"), QStringLiteral("best-delays")}) {
             if (!commandLine.IsSet(mode))

@@ -11,6 +11,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev libgl-dev
   libdxflib-dev qt6-image-formats-plugins zlib1g-dev
+  coinor-libcbc-dev
   qt6-base-private-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
