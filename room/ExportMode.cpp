@@ -1,5 +1,7 @@
 #include "room/ExportMode.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -46,8 +48,16 @@ bool LooksLikeText(const QByteArray &head)
     if (head.size() == HeadBytes)
         whole.chop(3);
     QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(whole);
-    return !decoder.hasError();
+    // decode() only converts when its result is taken.
+    const QString decoded = decoder.decode(whole);
+    if (!decoder.hasError())
+        return true;
+    // A spreadsheet saves its CSV in the system's 8-bit code page; such text
+    // holds no control bytes but line ends and tabs, where binary data does.
+    return std::none_of(whole.begin(), whole.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7F;
+    });
 }
 
 } // namespace

@@ -574,6 +574,7 @@ struct LegendInput {
     QString Paper;
     QString CoverageFigure;
     std::size_t Radiators;
+    int SchedulePage;                 // the page the schedule starts on; 0: no schedule
     int NumbersLeftOut;               // below zero: as many as there may be, for measuring
     const WindowDelayFigures *Delays; // null for a room without cabling
 };
@@ -689,10 +690,10 @@ double Legend(Sheet &sheet, const QRectF &box, const LegendInput &in, bool draw)
         QStringLiteral("Heights are mounting heights above the receiver plane, measured down to the plane in which "
                        "the footprints lie; room height %1 m.")
             .arg(Fixed(in.Room.RoomHeight, 2)),
-        QStringLiteral("Positions in metres from the room's lower left corner; angles in degrees. %1 radiator%2, "
-                       "listed from page 2.")
+        QStringLiteral("Positions in metres from the room's lower left corner; angles in degrees. %1 radiator%2%3.")
             .arg(in.Radiators)
-            .arg(in.Radiators == 1 ? QString() : QStringLiteral("s")),
+            .arg(in.Radiators == 1 ? QString() : QStringLiteral("s"))
+            .arg(in.SchedulePage > 0 ? QStringLiteral(", listed from page %1").arg(in.SchedulePage) : QString()),
     };
     for (const QString &text : texts) {
         y += 3;
@@ -1106,7 +1107,10 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
 
     const QRectF titleBlock(content.right() - TitleBlockWidth, 0, TitleBlockWidth, TitleBlockHeight());
     const QRectF legendBox(content.left(), 0, titleBlock.left() - 16 - content.left(), 0);
-    LegendInput legend{room, style, 1, paper, QString::fromStdString(CoverageText(coverage)), rows.size(), -1, delays};
+    // The schedule follows the plan, and the reception page where there is one.
+    const int schedulePage = rows.empty() ? 0 : (reception ? 3 : 2);
+    LegendInput legend{room,        style,        1,  paper, QString::fromStdString(CoverageText(coverage)),
+                       rows.size(), schedulePage, -1, delays};
     const double legendHeight = Legend(sheet, legendBox, legend, false);
     const double band = std::max(legendHeight, TitleBlockHeight());
     const double bandTop = content.bottom() - band;

@@ -780,6 +780,9 @@ TEST(ExportMode, TargetsAreOnlyFilesOfTheExportsKind)
     const QString pdf = WriteTestFile(dir, "report.csv", "%PDF-1.4\n");
     const QString binary = WriteTestFile(dir, "picture.csv", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
     const QString notes = WriteTestFile(dir, "notes.dxf", "Remember the milk\n");
+    // No NUL in the head, which is all the first test looked for.
+    const QString bareBinary = WriteTestFile(dir, "image.csv", "\x89PNG\r\n\x1a\n\x7f\x01\x02\xff");
+    const QString latin1Csv = WriteTestFile(dir, "excel.csv", "Label,Z\xfcrich\r\nA1,1\r\n");
     const QString empty = WriteTestFile(dir, "empty.csv", "");
     struct Case {
         const char *label;
@@ -800,6 +803,8 @@ TEST(ExportMode, TargetsAreOnlyFilesOfTheExportsKind)
         {"another project", ExportKind::Schedule, otherProject, false},
         {"a PDF", ExportKind::Bill, pdf, false},
         {"a picture", ExportKind::Schedule, binary, false},
+        {"a picture without NUL", ExportKind::Schedule, bareBinary, false},
+        {"a CSV in an 8-bit code page", ExportKind::Seats, latin1Csv, true},
         {"a drawing", ExportKind::Schedule, oldDxf, false},
         {"a folder", ExportKind::Schedule, dir.path(), false},
     };

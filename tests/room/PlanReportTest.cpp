@@ -366,6 +366,44 @@ TEST(PlanReport, LegendExplainsScaleTintChannelsAndTheFigure)
     EXPECT_TRUE(HasContaining(TextsOnPage(Render(RoomWith(300)), 1), QStringLiteral("numbers left out")));
 }
 
+// The plan's legend names the page the schedule starts on, which the
+// reception page pushes back, and no page at all for a room without radiators.
+TEST(PlanReport, LegendPointsToThePageTheScheduleStartsOn)
+{
+    struct Case {
+        const char *Name;
+        RoomState (*Make)();
+        bool Reception;
+        const char *Count;
+    };
+    const Case cases[] = {
+        {"bare room", [] { return RoomWith(0); }, false, "0 radiators"},
+        {"bare room with reception", [] { return RoomWith(0); }, true, "0 radiators"},
+        {"hall", Hall, false, "16 radiators"},
+        {"hall with reception", Hall, true, "16 radiators"},
+        {"cabled hall with reception", CabledHall, true, "16 radiators"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlanReportInfo info = Info();
+        info.Reception = c.Reception;
+        const Rendered r = Render(c.Make(), info);
+        int schedulePage = 0;
+        for (const PlanReportText &t : r.Texts)
+            if (t.Text.startsWith(QStringLiteral("Radiator schedule")) && (!schedulePage || t.Page < schedulePage))
+                schedulePage = t.Page;
+        const std::vector<QString> first = TextsOnPage(r, 1);
+        EXPECT_TRUE(HasContaining(first, QString::fromLatin1(c.Count)));
+        if (schedulePage) {
+            EXPECT_GT(schedulePage, 1);
+            EXPECT_TRUE(HasContaining(first, QStringLiteral("listed from page %1.").arg(schedulePage)));
+        } else {
+            EXPECT_FALSE(HasContaining(first, QStringLiteral("listed from page")));
+        }
+        EXPECT_EQ(schedulePage == 0, QString::fromLatin1(c.Count).startsWith(u'0'));
+    }
+}
+
 // The schedule: heads on every page, Setup's column order, rows in order and
 // whole, pages full but the last.
 TEST(PlanReport, ScheduleRepeatsItsHeadsAndPrintsEveryNumberWhole)
