@@ -28,7 +28,6 @@ namespace {
 // The free row between the buttons (bottom at 41) and the plot panel (56).
 constexpr int RowTop = 41;
 constexpr int RowHeight = 15;
-const QRect FigureSlot(504, RowTop, 280, RowHeight);
 
 const QString FigureDescription = QStringLiteral(
     "Shows the share of the room's floor that lies inside at least one footprint, computed from the footprints' "
@@ -56,7 +55,7 @@ CoverageView::CoverageView(QWidget *window, const RoomState &room, Prompts &prom
     CheckBox_Coverage->setFocusPolicy(Qt::ClickFocus);
 
     Label_Coverage = new QLabel(window);
-    Label_Coverage->setGeometry(FigureSlot);
+    Label_Coverage->setGeometry(FFigureSlot);
     Label_Coverage->setToolTip(FigureDescription);
 
     // Under "Save to bmp", as wide, in the row's full height.
@@ -172,8 +171,14 @@ void CoverageView::Paint(QImage &image, const PlotFrame &frame, bool seeThrough)
     LayOutFigure();
 }
 
+void CoverageView::EndFigureSlotAt(int right)
+{
+    FFigureSlot.setRight(std::min(FFigureSlot.right(), right));
+    LayOutFigure();
+}
+
 void CoverageView::LayOutFigure()
 {
-    FitFigureLabel(Label_Coverage, FigureSlot, FFigureText, {FWindow->font(), SmallFont(true), SmallFont(false)},
+    FitFigureLabel(Label_Coverage, FFigureSlot, FFigureText, {FWindow->font(), SmallFont(true), SmallFont(false)},
                    FigureDescription);
 }

@@ -7,6 +7,7 @@
 // but for the report's button. The choice is remembered between runs.
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -45,6 +46,8 @@ public:
     // floor plan, which the tint then lets show through): the tint on the
     // image and the figure in the strip, from the room as it is now.
     void Paint(QImage &image, const PlotFrame &frame, bool seeThrough = false);
+    // A control added right of the figure narrows the slot its text is fitted to.
+    void EndFigureSlotAt(int right);
 
     QCheckBox *CheckBox_Coverage;
     QLabel *Label_Coverage;
@@ -92,6 +95,7 @@ private:
     // expose, a move, a drag of another window) reuses it.
     bool FFigureStale = true;
     QString FFigureText;
+    QRect FFigureSlot{504, 41, 280, 15}; // the free row between the buttons and the plot
     // After an edit of a few radiators, only the floor their footprints
     // reach, before and after, is measured again.
     CoverageTally FTally;

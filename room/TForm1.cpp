@@ -355,8 +355,7 @@ void TForm1::CreateReceptionView()
     // After the plot's gestures: its filter sees the plot's tooltips first.
     Reception = new ReceptionView(this, *FModel, PaintBox1, [this] { PaintBox1->repaint(); });
     // Its check box sits where the coverage figure's text never reaches.
-    Coverage->Label_Coverage->resize(Reception->CheckBox_Reception->x() - 4 - Coverage->Label_Coverage->x(),
-                                     Coverage->Label_Coverage->height());
+    Coverage->EndFigureSlotAt(Reception->CheckBox_Reception->x() - 5);
     Delays->DialogAttachment = [this](CablingDialog &dialog) { Reception->AttachTo(dialog, Delays->Cache()); };
     Coverage->ReportReception = [this] { return Reception->Shown(); };
 }
