@@ -891,17 +891,26 @@ void ReceptionPage(Sheet &sheet, const PlanReportGeometry &g, const RoomState &r
     double scale = 1;
     const QImage map = ReceptionMapImage(room, mmPerMetre * 6, &scale);
     const bool seeThrough = bool(info.Underlay);
-    style.FloorMarks = [&map, scale, seeThrough](QPainter &p, const VectorPlotView &v) {
-        if (map.isNull())
-            return;
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        if (seeThrough)
-            p.setOpacity(0.6); // the floor plan's lines show through, as under the tint
-        p.drawImage(QRectF(v.Origin.x(), v.Origin.y() - map.height() / scale * v.UnitsPerMetre,
-                           map.width() / scale * v.UnitsPerMetre, map.height() / scale * v.UnitsPerMetre),
-                    map);
-        p.restore();
+    // The venue over the map as on the plot page: a shadow without its pillar
+    // reads as a fault of the map.
+    std::optional<std::vector<SeatVerdict>> seatVerdicts;
+    if (room.Venue && !room.Venue->Seats.empty())
+        seatVerdicts = ComputeSeatVerdicts(room);
+    const Venue *venue = room.Venue ? &*room.Venue : nullptr;
+    style.FloorMarks = [&map, scale, seeThrough, venue, &seatVerdicts](QPainter &p, const VectorPlotView &v) {
+        if (!map.isNull()) {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            if (seeThrough)
+                p.setOpacity(0.6); // the floor plan's lines show through, as under the tint
+            p.drawImage(QRectF(v.Origin.x(), v.Origin.y() - map.height() / scale * v.UnitsPerMetre,
+                               map.width() / scale * v.UnitsPerMetre, map.height() / scale * v.UnitsPerMetre),
+                        map);
+            p.restore();
+        }
+        if (venue)
+            PaintVenue(p, VenueCanvas{v.Origin, v.UnitsPerMetre, 0.75 * DevicePerPoint}, *venue,
+                       seatVerdicts ? &*seatVerdicts : nullptr, ReportFont(LegendSize, false));
     };
     if (room.Cabling) {
         const CablingPlan plan = *room.Cabling;

@@ -94,9 +94,10 @@ int RunBestReceptionMode(const QString &projectFile, QTextStream &out, QTextStre
     RoomState room;
     if (!ReadRoom(projectFile, room, true, err))
         return 1;
-    const BestReceptionInput input = MakeBestReceptionInput(room);
-    if (Crowded(input.Room, projectFile, err))
+    // Before the search's starting points: the least worst delay difference of a pile takes minutes.
+    if (Crowded(MakeRoomReception(room), projectFile, err))
         return 1;
+    const BestReceptionInput input = MakeBestReceptionInput(room);
     const BestReceptionResult best = BestReceptionSettings(input);
     const std::vector<CableLength> cables = RadiatorCables(room, *room.Cabling);
     for (std::size_t n = 0; n < cables.size(); ++n) {

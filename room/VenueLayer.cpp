@@ -74,6 +74,11 @@ QColor SeatPlainColour()
     return QColor(0x70, 0x70, 0x70);
 }
 
+QColor ObstacleFillColour()
+{
+    return ObstacleFill;
+}
+
 void PaintVenue(QPainter &painter, const VenueCanvas &canvas, const Venue &venue,
                 const std::vector<SeatVerdict> *verdicts, const QFont &nameFont, int selectedSeat)
 {

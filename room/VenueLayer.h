@@ -30,10 +30,11 @@ struct VenueCanvas {
     static VenueCanvas OfFrame(const PlotFrame &frame);
 };
 
-// Seat colours; none of them is a radiator's.
+// Seat colours (none of them is a radiator's) and the obstacles' fill.
 QColor SeatReceivedColour();
 QColor SeatFailedColour();
 QColor SeatPlainColour();
+QColor ObstacleFillColour();
 
 // verdicts: one per seat to colour the dots by; null or of another size:
 // plain dots. selectedSeat is ringed (-1: none).

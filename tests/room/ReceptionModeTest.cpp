@@ -92,6 +92,9 @@ TEST_F(ReceptionMode, RefusesWithOneSentence)
         {"Missing", dir.filePath(QStringLiteral("none.Ini")), false, "cannot read"},
         {"NotAProject", Write("[Other]\nKey=1\n"), false, "is not a room project"},
         {"Crowded", Write(crowded), false, "too many radiators lighting the same floor"},
+        // The search's starting points must not be worked out for a pile first: that alone runs for minutes.
+        {"CrowdedBest", Write(crowded + "[Cabling]\nDelayPerMeter=5\n"), true,
+         "too many radiators lighting the same floor"},
         {"BestWithoutCabling", Write(OneWall), true, "has no cabling"},
         {"BadDelayPerMetre", Write(OneWall + "[Cabling]\nDelayPerMeter=50\n"), true, "between 3.5 and 10 ns"},
     };

@@ -524,6 +524,44 @@ TEST(VenueReport, SeatPagesListEverySeatNotReceived)
     }));
 }
 
+// The reception page draws the venue over its map as the plot page does:
+// the pillar whose shadow the map shows, and the seats by verdict.
+TEST(VenueReport, ReceptionPageDrawsTheVenueOverTheMap)
+{
+    RoomState room = Hall();
+    room.Venue = HallSeats();
+    PlanReportInfo info;
+    info.Date = QDate(2026, 1, 2);
+    info.Reception = true;
+    // Pixels of one colour on the plot page (0) and the reception page (1).
+    auto count = [&](QRgb colour) {
+        QString error;
+        const QByteArray pdf = RenderPlanReport(room, info, &error);
+        EXPECT_FALSE(pdf.isEmpty()) << error.toStdString();
+        QBuffer buffer;
+        buffer.setData(pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        std::array<int, 2> found{};
+        for (int page = 0; page < 2 && page < document.pageCount(); ++page) {
+            const QImage image = document.render(page, QSize(1400, 990));
+            for (int j = 0; j < image.height(); ++j)
+                for (int i = 0; i < image.width(); ++i)
+                    found[std::size_t(page)] += (image.pixel(i, j) | 0xFF000000u) == colour;
+        }
+        return found;
+    };
+    const std::array<int, 2> seatsWithoutPillar = count(SeatReceivedColour().rgb()),
+                             greyWithoutPillar = count(ObstacleFillColour().rgb());
+    room.Venue->Obstacles.push_back({{{12, 4}, {14, 4}, {14, 6}, {12, 6}}, 0, 12});
+    const std::array<int, 2> grey = count(ObstacleFillColour().rgb());
+    for (int page = 0; page < 2; ++page) {
+        EXPECT_GT(seatsWithoutPillar[std::size_t(page)], 20) << "received seats on page " << page + 1;
+        EXPECT_GT(grey[std::size_t(page)] - greyWithoutPillar[std::size_t(page)], 200) << "pillar on page " << page + 1;
+    }
+}
+
 // The per-area figures against seats and verdicts made by hand.
 TEST(VenueReport, AreaTableCountsSeatsInsideEachArea)
 {
