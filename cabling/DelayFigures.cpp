@@ -274,8 +274,17 @@ DelayGeometry RestrictDelayGeometry(DelayGeometry geometry, const FigureFloor &f
             lo = std::min(lo, path);
             hi = std::max(hi, path);
         };
-        for (int k = 0; k <= Columns; ++k) {
-            const double x = k == Columns ? pair.XHi : pair.XLo + k * step;
+        // The grid's columns, and columns just either side of each of the
+        // floor's corners: where the floor cuts an overlap off, its extremes
+        // lie on the cut.
+        std::vector<double> xs;
+        for (int k = 0; k <= Columns; ++k)
+            xs.push_back(k == Columns ? pair.XHi : pair.XLo + k * step);
+        for (const auto &corner : polygon)
+            for (const double x : {corner.first - 1e-7, corner.first + 1e-7})
+                if (x > pair.XLo && x < pair.XHi)
+                    xs.push_back(x);
+        for (const double x : xs) {
             const auto span = OverlapColumn(geometry.Room, pair, x);
             if (!span)
                 continue;
