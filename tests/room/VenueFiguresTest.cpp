@@ -12,7 +12,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <QImage>
+#include <cmath>
+
+#include "footprint/PlotFrame.h"
 #include "room/CommandModes.h"
+#include "room/DelayFigureCache.h"
+#include "room/DelayHatch.h"
 #include "room/DelaysMode.h"
 #include "room/ProjectFile.h"
 
@@ -151,6 +157,66 @@ TEST_F(VenueFigures, AWallBetweenTwoRadiatorsLeavesNoOverlap)
         EXPECT_TRUE(walled.contains("Worst delay difference: 0.0 ns\n")) << walled.toStdString();
         EXPECT_TRUE(walled.contains("Above 2.5 ns: 0.00 % of the room\n")) << walled.toStdString();
     }
+}
+
+// The window's hatch in a wall's shadow: every pixel on a hatch line against
+// the spread, at its centre, of the radiators that cover it and that the wall
+// does not hide; where the wall hides one of the two, the lens hatches nothing.
+TEST_F(VenueFigures, TheHatchLeavesOutWhatTheWallHides)
+{
+    const QByteArray two = "[Room]\nRoomLength=40\nRoomWidth=30\nChannels=4\nRadiatorCnt=2\n[Radiators]\n"
+                           "RHeight1=6\nPosX1=18\nPosY1=15\nBeta1=90\nRHeight2=6\nPosX2=22\nPosY2=15\nBeta2=90\n"
+                           "[Cabling]\nDelayPerMeter=5\nMaxDelayDifference=2.5\nCable1=50\nCable2=50\n";
+    const PillarBox wall{19.8, 20.2, 5, 13};
+    RoomState room;
+    ASSERT_EQ(ReadProjectFile(Write(two + "[Venue]\nObstacleCnt=1\n" + Box(1, wall, 12)), room), ProjectReadResult::Ok);
+    ASSERT_TRUE(room.Cabling);
+    DelayFigureCache cache;
+    const WindowDelayFigures &f = cache.Figures(room, *room.Cabling);
+    ASSERT_NE(cache.Geometry(room), nullptr);
+    QImage image(900, 620, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const PlotFrame frame =
+        ComputePlotFrame(image.width(), image.height(), room.RoomLength, room.RoomWidth, RoomLayout);
+    DrawDelayHatch(image, frame, *cache.Geometry(room), f.Offsets, f.Limit, cache.Floor());
+
+    // The spread at (x, y), with or without the wall; NaN where fewer than two count.
+    const auto spread = [&](double x, double y, bool walled) {
+        double first = INFINITY, last = -INFINITY;
+        int seen = 0;
+        for (std::size_t n = 0; n < room.RadiatorList.size(); ++n) {
+            const TRadiatorInfo &r = *room.RadiatorList[n];
+            if (!SpheroidCovers(r, room.Channels, x, y) || (walled && wall.Crosses(x, y, r.PosX, r.PosY)))
+                continue;
+            const double dx = x - r.PosX, dy = y - r.PosY;
+            const double t = f.Offsets[n] + std::sqrt(dx * dx + dy * dy + r.RHeight * r.RHeight) / 0.299792458;
+            first = std::min(first, t);
+            last = std::max(last, t);
+            ++seen;
+        }
+        return seen >= 2 ? last - first : NAN;
+    };
+    int hatched = 0, wrong = 0, hidden = 0;
+    for (int py = 0; py < image.height(); ++py)
+        for (int px = 0; px < image.width(); ++px) {
+            const bool is = image.pixel(px, py) == DelayHatchColor;
+            if ((px + py) % DelayHatchPitch >= 2) {
+                wrong += is;
+                continue;
+            }
+            const double x = double(px - frame.OriginX) / frame.PixelsPerMetre;
+            const double y = double(frame.OriginY - py) / frame.PixelsPerMetre;
+            const bool inside = x >= 0 && x <= room.RoomLength && y >= 0 && y <= room.RoomWidth;
+            const double lit = inside ? spread(x, y, true) : NAN;
+            hatched += is;
+            hidden += inside && spread(x, y, false) > f.Limit + 0.05 && !(lit > f.Limit - 0.05);
+            if (std::abs(lit - f.Limit) < 0.05)
+                continue;
+            wrong += is != (lit > f.Limit);
+        }
+    EXPECT_GT(hatched, 200);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(hidden, 50); // the wall does take hatch away
 }
 
 } // namespace
