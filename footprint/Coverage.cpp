@@ -325,7 +325,9 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
         return result;
 
     std::vector<std::pair<double, double>> column, lit;
-    const auto coveredAt = [&](double x) {
+    // The union of the footprints' stretches on the floor at x; with sight,
+    // of their lit parts only.
+    const auto coveredAt = [&](double x, bool sight) {
         FloorColumn(polygon, x, column);
         lit.clear();
         for (const Lit &l : footprints) {
@@ -341,7 +343,7 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
                 const double a = std::max(lo, flo), b = std::min(hi, fhi);
                 if (!(b > a))
                     continue;
-                if (floor.Sees)
+                if (sight)
                     LitStretches([&](double y) { return floor.Sees(l.Radiator, x, y); }, a, b, lit);
                 else
                     lit.push_back({a, b});
@@ -362,7 +364,14 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
         for (const CoverageSweep::Ellipse &e : ellipses)
             visit(e);
     });
-    const double covered = IntegrateColumns(coveredAt, x0, x1, narrowest, ColumnsAcross, tolerance);
+    // The footprints' floor needs columns across the narrowest footprint;
+    // the shadows taken off it are smooth across X, so their own integral
+    // settles on far fewer of the costly lit columns.
+    double covered =
+        IntegrateColumns([&](double x) { return coveredAt(x, false); }, x0, x1, narrowest, ColumnsAcross, tolerance);
+    if (floor.Sees)
+        covered -= IntegrateColumns([&](double x) { return coveredAt(x, false) - coveredAt(x, true); }, x0, x1,
+                                    INFINITY, ColumnsAcross, tolerance);
     result.CoveredArea = std::clamp(covered, 0.0, area);
     result.Percent = 100 * result.CoveredArea / area;
     return result;
