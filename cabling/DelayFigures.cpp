@@ -249,3 +249,137 @@ double ShareAboveLimit(const DelayGeometry &geometry, const std::vector<double> 
                                           sweep.Narrowest(accuracy / 4), 2, accuracy / 10);
     return 100 * std::clamp(above, 0.0, area) / area;
 }
+
+DelayGeometry RestrictDelayGeometry(DelayGeometry geometry, const FigureFloor &floor)
+{
+    if (floor.Plain())
+        return geometry;
+    DelayGeometry out;
+    out.Room = geometry.Room;
+    const auto polygon = FloorPolygon(floor, geometry.Room.Length, geometry.Room.Width);
+    const auto sees = [&](std::size_t radiator, double x, double y) {
+        return !floor.Sees || floor.Sees(radiator, x, y);
+    };
+    constexpr int Columns = 256;
+    std::vector<std::pair<double, double>> column;
+    for (const OverlapPair &pair : geometry.Pairs) {
+        const DelayRadiator &a = geometry.Room.Radiators[pair.First];
+        const DelayRadiator &b = geometry.Room.Radiators[pair.Second];
+        const double step = (pair.XHi - pair.XLo) / Columns;
+        double lo = INFINITY, hi = -INFINITY;
+        const auto sample = [&](double x, double y) {
+            if (!sees(pair.First, x, y) || !sees(pair.Second, x, y))
+                return;
+            const double path = PathLength(a, x, y) - PathLength(b, x, y);
+            lo = std::min(lo, path);
+            hi = std::max(hi, path);
+        };
+        // The grid's columns, and columns just either side of each of the
+        // floor's corners: where the floor cuts an overlap off, its extremes
+        // lie on the cut.
+        std::vector<double> xs;
+        for (int k = 0; k <= Columns; ++k)
+            xs.push_back(k == Columns ? pair.XHi : pair.XLo + k * step);
+        for (const auto &corner : polygon)
+            for (const double x : {corner.first - 1e-7, corner.first + 1e-7})
+                if (x > pair.XLo && x < pair.XHi)
+                    xs.push_back(x);
+        for (const double x : xs) {
+            const auto span = OverlapColumn(geometry.Room, pair, x);
+            if (!span)
+                continue;
+            FloorColumn(polygon, x, column);
+            for (const auto &[flo, fhi] : column) {
+                const double p = std::max(span->Lo, flo), q = std::min(span->Hi, fhi);
+                if (!(q >= p))
+                    continue;
+                const long rows = step > 0 ? std::clamp(long(std::ceil((q - p) / step)), 1L, 4L * Columns) : 1;
+                for (long j = 0; j <= rows; ++j)
+                    sample(x, j == rows ? q : p + (q - p) * double(j) / double(rows));
+            }
+        }
+        if (!(hi >= lo))
+            continue;
+        OverlapPair kept = pair;
+        kept.MinPath = lo;
+        kept.MaxPath = hi;
+        out.Pairs.push_back(kept);
+    }
+    return out;
+}
+
+double ShareAboveLimit(const DelayGeometry &geometry, const std::vector<double> &offsets, double limitNs,
+                       const FigureFloor &floor)
+{
+    if (floor.Plain())
+        return ShareAboveLimit(geometry, offsets, limitNs);
+    const auto polygon = FloorPolygon(floor, geometry.Room.Length, geometry.Room.Width);
+    double fx0 = INFINITY, fx1 = -INFINITY, fy0 = INFINITY, fy1 = -INFINITY;
+    for (const auto &[x, y] : polygon) {
+        fx0 = std::min(fx0, x);
+        fx1 = std::max(fx1, x);
+        fy0 = std::min(fy0, y);
+        fy1 = std::max(fy1, y);
+    }
+    if (!(fx1 > fx0) || !(fy1 > fy0) || !std::isfinite(fx1 - fx0) || !std::isfinite(fy1 - fy0))
+        return 0;
+    // Only radiators with a signal and a footprint take part.
+    std::vector<std::size_t> sending;
+    const auto &radiators = geometry.Room.Radiators;
+    for (std::size_t i = 0; i < radiators.size() && i < offsets.size(); ++i)
+        if (radiators[i].Footprint && std::isfinite(offsets[i]))
+            sending.push_back(i);
+    constexpr int Columns = 512;
+    const double cell = (fx1 - fx0) / Columns;
+    const long rows = std::clamp(long(std::ceil((fy1 - fy0) / cell)), 1L, 8L * Columns);
+    const double rowStep = (fy1 - fy0) / double(rows);
+    long inside = 0, above = 0;
+    std::vector<std::pair<double, double>> column;
+    for (int i = 0; i < Columns; ++i) {
+        const double x = fx0 + (i + 0.5) * cell;
+        FloorColumn(polygon, x, column);
+        std::vector<std::size_t> here;
+        for (std::size_t n : sending)
+            if (ColumnSpan(*radiators[n].Footprint, x))
+                here.push_back(n);
+        for (long j = 0; j < rows; ++j) {
+            const double y = fy0 + (double(j) + 0.5) * rowStep;
+            const bool onFloor =
+                std::any_of(column.begin(), column.end(), [&](const auto &s) { return y >= s.first && y <= s.second; });
+            if (!onFloor)
+                continue;
+            ++inside;
+            double early = INFINITY, late = -INFINITY;
+            int count = 0;
+            for (std::size_t n : here) {
+                if (!Covers(*radiators[n].Footprint, x, y) || (floor.Sees && !floor.Sees(n, x, y)))
+                    continue;
+                const double t = ArrivalTime(radiators[n], offsets[n], x, y);
+                early = std::min(early, t);
+                late = std::max(late, t);
+                ++count;
+            }
+            if (count >= 2 && late - early > limitNs)
+                ++above;
+        }
+    }
+    return inside > 0 ? 100.0 * double(above) / double(inside) : 0.0;
+}
+
+bool SpreadAboveLimitAt(const DelayRoom &room, const std::vector<double> &offsets, double limitNs,
+                        const FigureFloor &floor, double x, double y)
+{
+    if (floor.Outline.size() >= 3 && !FloorContains(floor.Outline, x, y))
+        return false;
+    double early = INFINITY, late = -INFINITY;
+    for (std::size_t n = 0; n < room.Radiators.size() && n < offsets.size(); ++n) {
+        const DelayRadiator &r = room.Radiators[n];
+        if (!r.Footprint || !std::isfinite(offsets[n]) || !Covers(*r.Footprint, x, y) ||
+            (floor.Sees && !floor.Sees(n, x, y)))
+            continue;
+        const double t = ArrivalTime(r, offsets[n], x, y);
+        early = std::min(early, t);
+        late = std::max(late, t);
+    }
+    return late - early > limitNs;
+}

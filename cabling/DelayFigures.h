@@ -11,6 +11,7 @@
 
 #include "cabling/ColumnPaths.h"
 #include "cabling/DelayGeometry.h"
+#include "cabling/FigureFloor.h"
 
 struct WorstDelay {
     double Ns = 0;                     // the largest delay difference on the floor; 0 without overlap
@@ -77,3 +78,25 @@ private:
 // The share of the room's floor above the limit in percent of its area, exact
 // to 0.05 percentage points; 0 for a room without area.
 double ShareAboveLimit(const DelayGeometry &geometry, const std::vector<double> &offsets, double limitNs);
+
+// The geometry with each pair's overlap cut down to the floor where both of
+// its radiators light a point: a pair with no such floor leaves, and the
+// others' path extremes are taken over what is left. A grid of 256 columns
+// across each overlap, with rows as far apart, and the ends of every column
+// samples it, so the extremes hold to about the grid's step (a few
+// hundredths of a nanosecond across a 10 m overlap). Every figure made from
+// the result (the worst difference, the best settings) then counts only
+// floor that is lit; a plain floor gives the geometry back unchanged.
+DelayGeometry RestrictDelayGeometry(DelayGeometry geometry, const FigureFloor &floor);
+
+// ShareAboveLimit over a floor that is not the plain rectangle, in percent of
+// the floor polygon's area: cells of a grid of 512 columns over the floor,
+// each counted by its centre, where the lit radiators' spread exceeds the
+// limit. A plain floor gives exactly ShareAboveLimit.
+double ShareAboveLimit(const DelayGeometry &geometry, const std::vector<double> &offsets, double limitNs,
+                       const FigureFloor &floor);
+
+// Whether (x, y) lies on the floor and the arrival times of the radiators
+// with a signal that cover and light it spread by more than limitNs.
+bool SpreadAboveLimitAt(const DelayRoom &room, const std::vector<double> &offsets, double limitNs,
+                        const FigureFloor &floor, double x, double y);

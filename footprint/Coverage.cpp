@@ -246,6 +246,137 @@ RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, doubl
     return result;
 }
 
+namespace {
+
+// The stretches of lo..hi where sees(y) holds, appended to out.
+template <typename Sees>
+void LitStretches(const Sees &sees, double lo, double hi, std::vector<std::pair<double, double>> &out)
+{
+    constexpr double Step = 0.05, Resolution = 1e-6;
+    const long steps = std::max(1L, long(std::ceil((hi - lo) / Step)));
+    const double h = (hi - lo) / double(steps);
+    double start = NAN;
+    bool before = sees(lo);
+    if (before)
+        start = lo;
+    for (long k = 1; k <= steps; ++k) {
+        const double y = k == steps ? hi : lo + double(k) * h;
+        const bool now = sees(y);
+        if (now != before) {
+            double a = y - h, b = y; // sees(a) == before, sees(b) == now
+            while (b - a > Resolution) {
+                const double m = 0.5 * (a + b);
+                (sees(m) == before ? a : b) = m;
+            }
+            const double edge = 0.5 * (a + b);
+            if (now)
+                start = edge;
+            else
+                out.push_back({start, edge});
+        }
+        before = now;
+    }
+    if (before)
+        out.push_back({start, hi});
+}
+
+} // namespace
+
+RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth,
+                             const FigureFloor &floor)
+{
+    if (floor.Plain())
+        return ComputeCoverage(radiators, channels, roomLength, roomWidth);
+    RoomCoverage result;
+    const auto polygon = FloorPolygon(floor, roomLength, roomWidth);
+    const double area = FloorArea(polygon);
+    if (!std::isfinite(area)) {
+        result.AreaTooLarge = true;
+        return result;
+    }
+    result.RoomArea = area;
+    if (!(area > 0))
+        return result;
+    double fx0 = INFINITY, fx1 = -INFINITY;
+    for (const auto &[x, y] : polygon) {
+        fx0 = std::min(fx0, x);
+        fx1 = std::max(fx1, x);
+    }
+
+    struct Lit {
+        std::size_t Radiator;
+        CoverageSweep::Ellipse Footprint;
+    };
+    std::vector<Lit> footprints;
+    std::vector<CoverageSweep::Ellipse> ellipses;
+    for (std::size_t i = 0; i < radiators.size(); ++i) {
+        if (const auto e = CoverageSweep::MakeEllipse(*radiators[i], channels);
+            e && e->XEnd >= fx0 && e->XStart <= fx1) {
+            footprints.push_back({i, *e});
+            ellipses.push_back(*e);
+        }
+    }
+    double x0 = INFINITY, x1 = -INFINITY;
+    for (const Lit &l : footprints) {
+        x0 = std::min(x0, std::max(fx0, l.Footprint.XStart));
+        x1 = std::max(x1, std::min(fx1, l.Footprint.XEnd));
+    }
+    if (!(x1 > x0))
+        return result;
+
+    std::vector<std::pair<double, double>> column, lit;
+    // The union of the footprints' stretches on the floor at x; with sight,
+    // of their lit parts only.
+    const auto coveredAt = [&](double x, bool sight) {
+        FloorColumn(polygon, x, column);
+        lit.clear();
+        for (const Lit &l : footprints) {
+            const CoverageSweep::Ellipse &e = l.Footprint;
+            if (!(x >= e.XStart && x <= e.XEnd))
+                continue;
+            const double dx = x - e.PosX;
+            const double D = e.D0 + dx * (e.D1 + dx * e.D2);
+            const double r = D > 0 ? std::sqrt(D) : 0.0;
+            const double QB = e.QB0 + e.QB1 * dx;
+            const double lo = e.PosY + (-QB - r) * e.InvQA, hi = e.PosY + (-QB + r) * e.InvQA;
+            for (const auto &[flo, fhi] : column) {
+                const double a = std::max(lo, flo), b = std::min(hi, fhi);
+                if (!(b > a))
+                    continue;
+                if (sight)
+                    LitStretches([&](double y) { return floor.Sees(l.Radiator, x, y); }, a, b, lit);
+                else
+                    lit.push_back({a, b});
+            }
+        }
+        std::sort(lit.begin(), lit.end());
+        double length = 0, reach = -INFINITY;
+        for (const auto &[a, b] : lit) {
+            const double from = std::max(a, reach);
+            if (b > from)
+                length += b - from;
+            reach = std::max(reach, b);
+        }
+        return length;
+    };
+    const double tolerance = Tolerance(area);
+    const double narrowest = NarrowestOf(ellipses.size(), tolerance, [&](const auto &visit) {
+        for (const CoverageSweep::Ellipse &e : ellipses)
+            visit(e);
+    });
+    // The footprints' floor needs columns across the narrowest footprint;
+    // the shadows taken off it are smooth across X, so their own integral
+    // settles on far fewer of the costly lit columns.
+    double covered =
+        IntegrateColumns([&](double x) { return coveredAt(x, false); }, x0, x1, narrowest, ColumnsAcross, tolerance);
+    if (floor.Sees)
+        covered -= IntegrateColumns([&](double x) { return coveredAt(x, false) - coveredAt(x, true); }, x0, x1,
+                                    INFINITY, ColumnsAcross, tolerance);
+    result.CoveredArea = std::clamp(covered, 0.0, area);
+    result.Percent = 100 * result.CoveredArea / area;
+    return result;
+}
+
 void CoverageTally::Keep(std::size_t index, const TRadiatorInfo &radiator)
 {
     Kept &kept = FKept[index];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cabling/FigureFloor.h"
 #include "footprint/TRadiatorInfo.h"
 
 struct RoomCoverage {
@@ -135,6 +136,15 @@ private:
 // footprints' spans is integrated over X with the column count doubled until
 // two successive doublings agree well within that accuracy.
 RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth);
+
+// The same over a floor that is not the plain rectangle: RoomArea is the
+// floor polygon's area, and a point counts where it lies on that floor and a
+// radiator whose footprint holds it lights it. Along each column the lit
+// stretches of each footprint are found by sampling every 5 cm and bisecting
+// each change to a micrometre, so a shadow narrower than that can slip by.
+// A plain floor gives exactly the figure above.
+RoomCoverage ComputeCoverage(const TRadiatorList &radiators, int channels, double roomLength, double roomWidth,
+                             const FigureFloor &floor);
 
 // "Covered: 87.34 % of 1200.00 m²": two decimals, '.' whatever the locale;
 // "Covered: cannot be computed, the room's area is too large" for AreaTooLarge.

@@ -3,6 +3,10 @@
 #include "cabling/BestSettings.h"
 #include "cabling/OverlapBound.h"
 #include "footprint/FootprintEllipse.h"
+#include "reception/LineOfSight.h"
+#include "reception/ReceptionRoom.h"
+
+#include <memory>
 
 DelayRoom MakeDelayRoom(const RoomState &room)
 {
@@ -13,6 +17,41 @@ DelayRoom MakeDelayRoom(const RoomState &room)
     for (const auto &r : room.RadiatorList)
         delays.Radiators.push_back({r->PosX, r->PosY, r->RHeight, FootprintEllipse(*r, room.Channels)});
     return delays;
+}
+
+FigureFloor MakeFigureFloor(const RoomState &room)
+{
+    FigureFloor floor;
+    if (!room.Venue)
+        return floor;
+    if (room.Venue->Outline.size() >= 3)
+        for (const VenuePoint &p : room.Venue->Outline)
+            floor.Outline.push_back({p.X, p.Y});
+    std::shared_ptr<const ObstacleSight> sight = MakeObstacleSight(*room.Venue);
+    if (!sight)
+        return floor;
+    // Each radiator's view prepared once: the figures ask it at many points.
+    struct Views {
+        std::shared_ptr<const ObstacleSight> Sight;
+        std::vector<ReceptionRadiator> Radiators;
+        std::vector<std::unique_ptr<const ReceptionSight::Prepared>> Prepared;
+    };
+    auto views = std::make_shared<Views>();
+    views->Sight = sight;
+    views->Radiators =
+        MakeReceptionRoom(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth, {}, ReceptionSettings{})
+            .Radiators;
+    if (PrepareSightViews(sight.get(), views->Radiators.size()))
+        for (const ReceptionRadiator &r : views->Radiators)
+            views->Prepared.push_back(sight->Prepare(r));
+    floor.Sees = [views](std::size_t radiator, double x, double y) {
+        if (radiator >= views->Radiators.size())
+            return true;
+        if (radiator < views->Prepared.size())
+            return views->Prepared[radiator]->Sees(x, y);
+        return views->Sight->Sees(views->Radiators[radiator], x, y);
+    };
+    return floor;
 }
 
 std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan &plan)
@@ -47,15 +86,16 @@ CablingFigures ComputeCablingFigures(const RoomState &room, const CablingPlan &p
     const double d = plan.DelayPerMeter;
     const RuleSettings rule = OneTransmitterSettings(d, metres);
     DelayRoom delayRoom = MakeDelayRoom(room);
+    const FigureFloor floor = MakeFigureFloor(room);
     if (TooCrowdedForDelays(delayRoom)) {
         figures.TooCrowded = true;
         figures.Settings = choice == SwitchChoice::Best ? RuleSettings(rule.size()) : rule;
         return figures;
     }
-    const DelayGeometry geometry = PrepareDelayGeometry(std::move(delayRoom));
+    const DelayGeometry geometry = RestrictDelayGeometry(PrepareDelayGeometry(std::move(delayRoom)), floor);
     figures.Settings = choice == SwitchChoice::Best ? BestSettings(geometry, d, metres, rule) : rule;
     const std::vector<double> offsets = SignalOffsets(d, metres, figures.Settings);
     figures.Worst = WorstDelayDifference(geometry, offsets);
-    figures.SharePercent = ShareAboveLimit(geometry, offsets, plan.MaxDelayDifference);
+    figures.SharePercent = ShareAboveLimit(geometry, offsets, plan.MaxDelayDifference, floor);
     return figures;
 }

@@ -10,11 +10,17 @@
 #include "cabling/CableEstimate.h"
 #include "cabling/DelayFigures.h"
 #include "cabling/DelayRoom.h"
+#include "cabling/FigureFloor.h"
 #include "cabling/SwitchRule.h"
 #include "room/CablingPlan.h"
 #include "room/RoomState.h"
 
 DelayRoom MakeDelayRoom(const RoomState &room);
+
+// The floor the coverage and delay figures count: the venue's outline, and
+// each radiator seen only where no obstacle hides it. Plain (the figures'
+// unchanged path) without a venue, or with neither outline nor obstacles.
+FigureFloor MakeFigureFloor(const RoomState &room);
 
 // One per radiator of the room, in its order.
 std::vector<CableLength> RadiatorCables(const RoomState &room, const CablingPlan &plan);

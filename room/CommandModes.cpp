@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "footprint/Coverage.h"
+#include "room/CablingInput.h"
 #include "room/ExportMode.h"
 #include "room/PlanLayer.h"
 #include "room/PlanReport.h"
@@ -28,7 +29,8 @@ int RunCoverageMode(const QString &projectFile, QTextStream &out, QTextStream &e
     RoomState room;
     if (!ReadModeRoom(projectFile, room, err))
         return 1;
-    const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
+    const RoomCoverage coverage =
+        ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth, MakeFigureFloor(room));
     if (coverage.AreaTooLarge) {
         err << QStringLiteral("roomspan: the coverage of \"%1\" cannot be computed: its area (RoomLength %2 m "
                               "times RoomWidth %3 m) is too large\n")

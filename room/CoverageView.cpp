@@ -18,6 +18,7 @@
 #include "platform/SaveAs.h"
 #include "platform/UserSettings.h"
 #include "room/BillOfMaterials.h"
+#include "room/CablingInput.h"
 #include "room/DelaysView.h" // FitFigureLabel
 #include "room/PlanReport.h"
 
@@ -164,8 +165,12 @@ void CoverageView::Paint(QImage &image, const PlotFrame &frame, bool seeThrough)
                         seeThrough);
 
     if (FFigureStale) {
-        FFigureText = QString::fromStdString(
-            CoverageText(FTally.Figure(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth)));
+        // The tally keeps the plain rectangle's columns; an outline or shadows take the full count.
+        const FigureFloor floor = MakeFigureFloor(FRoom);
+        FFigureText = QString::fromStdString(CoverageText(
+            floor.Plain()
+                ? FTally.Figure(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth)
+                : ComputeCoverage(FRoom.RadiatorList, FRoom.Channels, FRoom.RoomLength, FRoom.RoomWidth, floor)));
         FFigureStale = false;
     }
     LayOutFigure();

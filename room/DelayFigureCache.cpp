@@ -20,6 +20,17 @@ std::vector<double> GeometryInputs(const RoomState &room)
     inputs.reserve(inputs.size() + 6 * room.RadiatorList.size());
     for (const auto &r : room.RadiatorList)
         inputs.insert(inputs.end(), {double(r->RType), r->RHeight, r->PosX, r->PosY, r->Alpha, r->Beta});
+    // The outline and the obstacles decide the floor the figures count.
+    if (room.Venue) {
+        inputs.push_back(double(room.Venue->Outline.size()));
+        for (const VenuePoint &p : room.Venue->Outline)
+            inputs.insert(inputs.end(), {p.X, p.Y});
+        for (const Obstacle &o : room.Venue->Obstacles) {
+            inputs.insert(inputs.end(), {double(o.Corners.size()), o.Bottom, o.Top});
+            for (const VenuePoint &p : o.Corners)
+                inputs.insert(inputs.end(), {p.X, p.Y});
+        }
+    }
     return inputs;
 }
 
@@ -46,8 +57,9 @@ const DelayGeometry *DelayFigureCache::Geometry(const RoomState &room)
         DelayRoom delayRoom = MakeDelayRoom(room);
         FCrowded = TooCrowdedForDelays(delayRoom);
         FGeometry.reset();
+        FFloor = MakeFigureFloor(room);
         if (!FCrowded)
-            FGeometry = PrepareDelayGeometry(std::move(delayRoom));
+            FGeometry = RestrictDelayGeometry(PrepareDelayGeometry(std::move(delayRoom)), FFloor);
         FGeometryInputs = std::move(inputs);
         FHaveFigures = false;
     }
@@ -86,7 +98,7 @@ const WindowDelayFigures &DelayFigureCache::Figures(const RoomState &room, const
             f.Offsets = SignalOffsets(plan.DelayPerMeter, metres, f.Settings);
         if (geometry && !f.TooLongCable) {
             f.Worst = WorstDelayDifference(*geometry, f.Offsets);
-            f.SharePercent = ShareAboveLimit(*geometry, f.Offsets, plan.MaxDelayDifference);
+            f.SharePercent = ShareAboveLimit(*geometry, f.Offsets, plan.MaxDelayDifference, FFloor);
         }
     }
     FFigures = std::move(f);

@@ -46,6 +46,8 @@ public:
     const WindowDelayFigures &Figures(const RoomState &room, const CablingPlan &plan);
     // Null when the room is too crowded.
     const DelayGeometry *Geometry(const RoomState &room);
+    // The floor the last Geometry counts (the venue's outline and shadows).
+    const FigureFloor &Floor() const { return FFloor; }
     // The best settings for the room and plan; none when too crowded, a
     // cable is too long or the delay per metre is out of range.
     std::optional<RuleSettings> Best(const RoomState &room, const CablingPlan &plan);
@@ -54,6 +56,7 @@ private:
     std::vector<double> FGeometryInputs;
     bool FCrowded = false;
     std::optional<DelayGeometry> FGeometry;
+    FigureFloor FFloor; // of the geometry's room
     std::vector<double> FFigureInputs;
     bool FHaveFigures = false;
     WindowDelayFigures FFigures;

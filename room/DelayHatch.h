@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cabling/DelayGeometry.h"
+#include "cabling/FigureFloor.h"
 #include "footprint/PlotFrame.h"
 
 class QPainter;
@@ -23,11 +24,14 @@ inline constexpr int DelayHatchPitch = 8;
 
 // Hatches every pixel of the room's rectangle whose centre lies where the
 // delay difference exceeds limitNs and that falls on a hatch line. The image
-// must be 32-bit (RGB32 or ARGB32); other formats are left alone.
+// must be 32-bit (RGB32 or ARGB32); other formats are left alone. With a
+// floor that is not plain, only pixels on it, where the radiators that light
+// them spread by more than the limit.
 void DrawDelayHatch(QImage &image, const PlotFrame &frame, const DelayGeometry &geometry,
-                    const std::vector<double> &offsets, double limitNs);
+                    const std::vector<double> &offsets, double limitNs, const FigureFloor &floor = {});
 
 // The same floor on a painter, in the vector plot's field: lines 3 points
 // apart; unitsPerPoint as the plot's style gives it.
 void PaintVectorDelayHatch(QPainter &painter, const VectorPlotView &view, double unitsPerPoint,
-                           const DelayGeometry &geometry, const std::vector<double> &offsets, double limitNs);
+                           const DelayGeometry &geometry, const std::vector<double> &offsets, double limitNs,
+                           const FigureFloor &floor = {});

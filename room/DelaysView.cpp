@@ -175,7 +175,7 @@ void DelaysView::PaintHatch(QImage &image, const PlotFrame &frame)
         return;
     const WindowDelayFigures &f = FCache.Figures(room, *room.Cabling);
     if (const DelayGeometry *geometry = FCache.Geometry(room); geometry && f.DelayInRange)
-        DrawDelayHatch(image, frame, *geometry, f.Offsets, f.Limit);
+        DrawDelayHatch(image, frame, *geometry, f.Offsets, f.Limit, FCache.Floor());
 }
 
 void DelaysView::PaintTransmitter(QImage &image, const PlotFrame &frame)

@@ -20,6 +20,7 @@
 #include "footprint/RadiatorColors.h"
 #include "platform/TColor.h"
 #include "room/BillOfMaterials.h"
+#include "room/CablingInput.h"
 #include "room/CablingSchedule.h"
 #include "room/DelayHatch.h"
 #include "room/ReceptionLayer.h"
@@ -1060,7 +1061,8 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
         rows.empty() ? std::vector<BillLine>{} : BillLines(ComputeBillOfMaterials(room, info.SparePercent));
     int pages = PlanReportPages(rows.size(), info.Page, reception, bill.size());
     const QString paper = QPageSize(info.Page).name();
-    const RoomCoverage coverage = ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth);
+    const RoomCoverage coverage =
+        ComputeCoverage(room.RadiatorList, room.Channels, room.RoomLength, room.RoomWidth, MakeFigureFloor(room));
 
     // Page 1: the plot above, the legend and the title block below it.
     const QRectF content(g.Margin, g.Margin, g.Page.width() - 2 * g.Margin, g.Page.height() - 2 * g.Margin);
@@ -1076,8 +1078,8 @@ QByteArray RenderPlanReport(const RoomState &room, const PlanReportInfo &info, Q
         delays = &delayCache.Figures(room, *room.Cabling);
         const DelayGeometry *geometry = delayCache.Geometry(room);
         if (geometry && delays->DelayInRange)
-            style.FloorMarks = [geometry, delays](QPainter &p, const VectorPlotView &v) {
-                PaintVectorDelayHatch(p, v, DevicePerPoint, *geometry, delays->Offsets, delays->Limit);
+            style.FloorMarks = [geometry, delays, floor = delayCache.Floor()](QPainter &p, const VectorPlotView &v) {
+                PaintVectorDelayHatch(p, v, DevicePerPoint, *geometry, delays->Offsets, delays->Limit, floor);
             };
         const CablingPlan plan = *room.Cabling;
         style.Overlay = [plan](QPainter &p, const VectorPlotView &v) {
