@@ -246,6 +246,7 @@ void SuggestDialog::Run()
     const PlacementInput input = MakePlacementInput(FModel.State(), FOptions);
     FResult.reset();
     Preview->update();
+    emit LayoutChanged();
     Button_Apply->setEnabled(false);
     Button_Run->setEnabled(false);
     Button_Stop->setEnabled(true);
@@ -302,6 +303,7 @@ void SuggestDialog::Done(const PlacementResult &result)
     Button_Stop->setEnabled(false);
     Button_Apply->setEnabled(!result.Radiators.empty() || FOptions.Replace == false);
     Preview->update();
+    emit LayoutChanged();
     emit Finished();
 }
 

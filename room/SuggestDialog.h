@@ -52,6 +52,8 @@ public:
 
 signals:
     void Finished();
+    // The layout Result() holds came or went.
+    void LayoutChanged();
 
 private:
     void Done(const PlacementResult &result);

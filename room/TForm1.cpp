@@ -35,6 +35,7 @@
 #include "room/ReceptionView.h"
 #include "room/ReportFieldsDialog.h"
 #include "room/SelectionRing.h"
+#include "room/SuggestView.h"
 #include "room/TForm2.h"
 #include "room/TransmitterDrag.h"
 #include "room/UndoShortcuts.h"
@@ -156,6 +157,10 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     Venues->Plan = [this] { return PlanLayer->Shown() ? PlanLayer->Plan() : nullptr; };
     // Seats take their verdicts' colours once reception is shown.
     Venues->VerdictColours = [this] { return Reception->Shown(); };
+    // Right of Venue..., as high.
+    const QRect venue = Venues->Button_Venue->geometry();
+    Suggest =
+        new SuggestView(this, Panel1, venue.right() + 1 + venue.left(), *FModel, [this] { PaintBox1->repaint(); });
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
     // The figure learns of a change before the repaint that shows it.
     connect(FModel, &RoomModel::Changed, Coverage, &CoverageView::RoomChanged);
@@ -192,6 +197,7 @@ QList<QWidget *> TForm1::AddedTabOrder() const
             Reception->CheckBox_Reception,
             Coverage->Button_Report,
             Venues->Button_Venue,
+            Suggest->Button_Suggest,
             PaintBox1};
 }
 
@@ -291,7 +297,8 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
     // With nothing under the plot, the plot fills in the background itself
     // where it is not drawn over anyway.
     PaintRegion region{area, background};
-    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown() || Reception->Shown() || Venues->Shown()) {
+    if (PlanLayer->Shown() || Coverage->Shown() || Delays->Shown() || Reception->Shown() || Venues->Shown() ||
+        Suggest->Shown()) {
         QPainter(&image).fillRect(area, QColor::fromRgb(background));
         region.Plain.reset();
     }
@@ -304,6 +311,7 @@ void TForm1::PaintBox1Paint(QImage &image, const QRect &area, QRgb background)
     if ((Coverage->Shown() || Delays->Shown()) && FRoom.Venue && !FRoom.Venue->Obstacles.empty())
         DrawShadowTint(image, frame, ShadowFloor(FRoom), FRoom.RoomLength, FRoom.RoomWidth, PlanLayer->Shown());
     Venues->Paint(image, frame);
+    Suggest->Paint(image, frame);
     PaintPlot(image, frame, GridOutline{GridOutline::Room, FRoom.RoomLength, FRoom.RoomWidth}, font(),
               FRoom.RadiatorList, FRoom.Channels, FOutlines, region);
     Delays->PaintTransmitter(image, frame);
@@ -331,7 +339,7 @@ void TForm1::RepaintChanged(const RoomChange &change)
     // marker and ring are painted again. The layers under the plot follow
     // every radiator.
     if (change.kind == RoomChange::Radiator && isVisible() && !PlanLayer->Shown() && !Coverage->Shown() &&
-        !Delays->Shown() && !Reception->Shown() && !Venues->Shown()) {
+        !Delays->Shown() && !Reception->Shown() && !Venues->Shown() && !Suggest->Shown()) {
         const QSize box = PaintBox1->size();
         const PlotFrame frame =
             ComputePlotFrame(box.width(), box.height(), FRoom.RoomLength, FRoom.RoomWidth, RoomLayout);

@@ -33,6 +33,7 @@ class DelaysView;
 class TransmitterDrag;
 class PlanUnderlay;
 class ReceptionView;
+class SuggestView;
 class VenueView;
 
 class TForm1 : public QWidget
@@ -65,6 +66,7 @@ public:
     PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
     ReceptionView *Reception;            // the margin map, its legend and figure, the reception settings
     VenueView *Venues = nullptr;         // outline, areas, obstacles and seats: layers, tools, figure
+    SuggestView *Suggest = nullptr;      // "Suggest..." beside Venue... and its preview on the plot
 
     void FormCreate();
     void FormDestroy();

@@ -1,7 +1,5 @@
 #include "room/TForm2.h"
-#include "room/SuggestDialog.h"
 
-#include "platform/ModalRun.h"
 #include "platform/ScreenPlacement.h"
 #include "room/UndoShortcuts.h"
 
@@ -114,9 +112,6 @@ TForm2::TForm2(RoomModel &model, Prompts &prompts, FormPrinter &printer, QWidget
     Button_Print = MakeButton(Panel_Bottom, "Print", 248);
     Button_SaveAs = MakeButton(Panel_Bottom, "Save to bmp", 345, 104);
     Button_Close = MakeButton(Panel_Bottom, "Close", 540);
-    // In the gap between Save to bmp and Close; after Close in the Tab order.
-    Button_Suggest = MakeButton(Panel_Bottom, "Su&ggest...", 457);
-    Button_Suggest->setToolTip(QStringLiteral("Suggests the fewest radiators that serve every seat."));
 
     connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRows(); });
     FormCreate();
@@ -130,10 +125,6 @@ TForm2::TForm2(RoomModel &model, Prompts &prompts, FormPrinter &printer, QWidget
     connect(Button_Print, &QPushButton::clicked, this, &TForm2::Button_PrintClick);
     connect(Button_SaveAs, &QPushButton::clicked, this, &TForm2::Button_SaveAsClick);
     connect(Button_Close, &QPushButton::clicked, this, &TForm2::Button_CloseClick);
-    connect(Button_Suggest, &QPushButton::clicked, this, [this] {
-        SuggestDialog dialog(FModel, this);
-        RunModal(dialog);
-    });
     connect(&FModel, &RoomModel::Changed, this, &TForm2::RoomChanged);
     AddUndoShortcuts(this, FModel.UndoStack());
     Button_Add->setEnabled(RowCount() < MaxRoomRadiators);

@@ -57,7 +57,6 @@ public:
     QScrollArea *ScrollBox1;
     QWidget *Panel_Bottom;
     QPushButton *Button_Add, *Button_Delete, *Button_Print, *Button_SaveAs, *Button_Close;
-    QPushButton *Button_Suggest; // added: opens SuggestDialog
 
     // Rows listed: one per radiator.
     int RowCount() const { return int(FRoom.RadiatorList.size()); }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,8 @@
 #include "room/PlanUnderlay.h"
 #include "room/PlotGestures.h"
 #include "room/ReceptionView.h"
+#include "room/SuggestDialog.h"
+#include "room/SuggestView.h"
 #include "room/TForm1.h"
 #include "room/VenueDialog.h"
 #include "room/VenueView.h"
@@ -52,7 +55,6 @@ protected:
     void SetUp() override
     {
         RoomWindowFixture::SetUp();
-        form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
@@ -124,7 +126,7 @@ TEST_F(Keyboard, TabKeepsTheDesignsOrderThenReachesEveryAddedControlAndThePlot)
 // twice or is the first letter of a design's button.
 TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
 {
-    bool floorPlanAsked = false, titleBlockAsked = false, cablingOpened = false;
+    bool floorPlanAsked = false, titleBlockAsked = false, cablingOpened = false, suggestOpened = false;
     form->PlanLayer->RunDialog = [&](FloorPlanDialog &) { floorPlanAsked = true; };
     form->Coverage->AskReportFields = [&](ReportFields &) {
         titleBlockAsked = true;
@@ -133,6 +135,10 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
     const auto closeCabling = [&] {
         if (auto *dialog = qobject_cast<CablingDialog *>(QApplication::activeModalWidget())) {
             cablingOpened = true;
+            dialog->reject();
+        }
+        if (auto *dialog = qobject_cast<SuggestDialog *>(QApplication::activeModalWidget())) {
+            suggestOpened = true;
             dialog->reject();
         }
     };
@@ -156,6 +162,7 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         {form->Coverage->Button_Report, Qt::Key_R, [&] { return titleBlockAsked; }},
         {form->Venues->Button_Venue, Qt::Key_N,
          [&] { return form->Venues->Dialog() && form->Venues->Dialog()->isVisible(); }},
+        {form->Suggest->Button_Suggest, Qt::Key_G, [&] { return suggestOpened; }},
     };
     QString letters;
     for (QPushButton *design : {form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print,
@@ -170,6 +177,12 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         EXPECT_FALSE(letters.contains(letter)) << "taken already: " << letters.toStdString();
         letters += letter;
 
+        // The Venue dialog stays open and active: the next letter is the window's.
+        if (form->Venues->Dialog() && form->Venues->Dialog()->isVisible()) {
+            form->Venues->Dialog()->hide();
+            form->activateWindow();
+            QTest::qWait(20);
+        }
         form->RxSpinEdit_Channels->setFocus(Qt::TabFocusReason);
         // The click comes a moment after the key: a watch closes the dialog once it is up.
         QTimer watch;
@@ -177,7 +190,13 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         QObject::connect(&watch, &QTimer::timeout, closeCabling);
         watch.start();
         Press(c.letter, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(c.done(), 2000);
+        // QTRY_* would fail without telling GoogleTest.
+        QElapsedTimer waited;
+        waited.start();
+        while (!c.done() && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(c.done());
+        QTest::qWait(20); // the window active again, as QTRY_* leaves it
     }
     EXPECT_EQ(prompts.Count(Asked::SaveFile), 0) << "the cancelled title block cancels the report";
 }

@@ -22,6 +22,7 @@
 #include "room/PlotGestures.h"
 #include "room/ProjectFile.h"
 #include "room/SelectionRing.h"
+#include "room/SuggestView.h"
 #include "room/TForm1.h"
 #include "room/VenueView.h"
 #include "stdctrls/TPaintBox.h"
@@ -298,8 +299,9 @@ TEST_F(PlotGesturesTest, ADragRepaintsAroundTheRadiatorAndTheWindowShowsTheWhole
 {
     PaintAreas painted(Plot());
     const QRect box = Plot()->rect();
-    // The venue's button over the plot's corner is no part of the plot's paint.
+    // The buttons over the plot's corner are no part of the plot's paint.
     form->Venues->Button_Venue->hide();
+    form->Suggest->Button_Suggest->hide();
     // Across other radiators' outlines, selected, and with the tint on and
     // off: what stays on the screen is what a whole paint draws.
     QTest::mousePress(Plot(), Qt::LeftButton, {}, Marker(1));

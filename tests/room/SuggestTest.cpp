@@ -1,17 +1,23 @@
 // roomspan --suggest and the Suggest dialog: what is written and where it
 // may be written, the options as typed, and that Cancel at any moment
-// leaves the room as it was while Apply is one undo step.
+// leaves the room as it was while Apply is one undo step; in the window,
+// the button that opens the dialog and the layout previewed on the plot.
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "platform/IniFile.h"
@@ -20,6 +26,9 @@
 #include "room/SeatsMode.h"
 #include "room/SuggestDialog.h"
 #include "room/SuggestMode.h"
+#include "room/SuggestView.h"
+#include "room/VenueView.h"
+#include "stdctrls/TPaintBox.h"
 
 namespace {
 
@@ -287,6 +296,141 @@ TEST(SuggestDialogTest, ApplyIsOneUndoStep)
     EXPECT_EQ(Snapshot(model.State()), before);
     model.UndoStack().redo();
     EXPECT_EQ(Snapshot(model.State()), after);
+}
+
+// QTRY_* report nothing to GoogleTest: a wait that gives up must fail the test.
+bool WaitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The room window on the hall: the dialog opened from its button, the plot
+// watched while the dialog shows a layout.
+class SuggestWindow : public RoomWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ReadProjectBytes(Hall(), room), ProjectReadResult::Ok);
+        RoomWindowFixture::SetUp();
+    }
+    QImage PlotImage() const
+    {
+        form->PaintBox1->repaint();
+        return form->PaintBox1->grab().toImage();
+    }
+    // Pixels in the preview's colour: nothing of the room's own plot has it.
+    static int PreviewPixels(const QImage &image)
+    {
+        const QColor ink = SuggestPreviewColour();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                        std::abs(c.blue() - ink.blue()) <
+                    30)
+                    ++count;
+            }
+        return count;
+    }
+    // `open` opens the dialog; `script` runs once it is up and closes it.
+    void WithDialog(const std::function<void()> &open, const std::function<void(SuggestDialog &)> &script)
+    {
+        bool ran = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<SuggestDialog *>(QApplication::activeModalWidget());
+            if (!dialog || ran)
+                return;
+            ran = true;
+            watch.stop();
+            EXPECT_EQ(form->Suggest->Dialog(), dialog);
+            script(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        watch.start();
+        open();
+        ASSERT_TRUE(WaitFor([&] { return ran; }));
+        ASSERT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(form->Suggest->Dialog(), nullptr);
+    }
+};
+
+TEST_F(SuggestWindow, TheButtonOpensTheDialogByKeyAndByClick)
+{
+    const struct {
+        const char *how;
+        std::function<void()> open;
+    } cases[] = {
+        {"Alt+G", [&] { QTest::keyClick(form.get(), Qt::Key_G, Qt::AltModifier); }},
+        {"click", [&] { QTest::mouseClick(form->Suggest->Button_Suggest, Qt::LeftButton); }},
+    };
+    // Beside Venue..., as high, over the plot's corner.
+    const QRect venue = form->Venues->Button_Venue->geometry(), suggest = form->Suggest->Button_Suggest->geometry();
+    EXPECT_EQ(suggest.top(), venue.top());
+    EXPECT_EQ(suggest.height(), venue.height());
+    EXPECT_GT(suggest.left(), venue.right());
+    EXPECT_FALSE(suggest.intersects(form->Venues->Label_Seats->geometry()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        int opened = 0;
+        WithDialog(c.open, [&](SuggestDialog &) { ++opened; });
+        EXPECT_EQ(opened, 1);
+    }
+}
+
+TEST_F(SuggestWindow, TheLayoutShowsOnThePlotUntilCancel)
+{
+    const QImage before = PlotImage();
+    ASSERT_EQ(PreviewPixels(before), 0);
+    const QByteArray snapshot = Snapshot(form->Model().State());
+    const int steps = form->Model().UndoStack().count();
+    WithDialog([&] { QTest::mouseClick(form->Suggest->Button_Suggest, Qt::LeftButton); },
+               [&](SuggestDialog &dialog) {
+                   EXPECT_EQ(PlotImage(), before) << "no layout yet: the plot as it was";
+                   dialog.Edit_Tilts->setText(QStringLiteral("30"));
+                   dialog.Run();
+                   WaitUntilDone(dialog);
+                   ASSERT_TRUE(dialog.Result());
+                   ASSERT_FALSE(dialog.Result()->Radiators.empty());
+                   EXPECT_GT(PreviewPixels(PlotImage()), 100);
+                   dialog.reject();
+               });
+    EXPECT_EQ(PlotImage(), before);
+    EXPECT_EQ(Snapshot(form->Model().State()), snapshot);
+    EXPECT_EQ(form->Model().UndoStack().count(), steps);
+}
+
+TEST_F(SuggestWindow, ApplyPutsTheLayoutInTheRoomAsOneUndoStep)
+{
+    const QByteArray snapshot = Snapshot(form->Model().State());
+    const int steps = form->Model().UndoStack().count();
+    std::size_t suggested = 0;
+    WithDialog([&] { QTest::mouseClick(form->Suggest->Button_Suggest, Qt::LeftButton); },
+               [&](SuggestDialog &dialog) {
+                   dialog.Edit_Tilts->setText(QStringLiteral("30"));
+                   dialog.Run();
+                   WaitUntilDone(dialog);
+                   ASSERT_TRUE(dialog.Result());
+                   suggested = dialog.Result()->Radiators.size();
+                   dialog.Apply();
+               });
+    ASSERT_GT(suggested, 0u);
+    EXPECT_EQ(form->Model().Count(), int(suggested)); // replaced
+    EXPECT_EQ(form->Model().UndoStack().count(), steps + 1);
+    EXPECT_EQ(PreviewPixels(PlotImage()), 0) << "the room holds them now, the preview is gone";
+    form->Model().UndoStack().undo();
+    EXPECT_EQ(Snapshot(form->Model().State()), snapshot);
 }
 
 } // namespace
