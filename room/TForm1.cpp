@@ -129,10 +129,7 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
         AddExportEntries(menu, this, FPrompts, FRoom, [this] { return FProjectFileName; });
     };
     new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this, this, [this] {
-        QMenu menu(Coverage->Button_Report);
-        AddExportEntries(menu, this, FPrompts, FRoom, [this] { return FProjectFileName; });
-        menu.setActiveAction(menu.actions().value(0));
-        menu.exec(Coverage->Button_Report->mapToGlobal(QPoint(0, Coverage->Button_Report->height())));
+        ShowExportMenu(Button_Export ? static_cast<QWidget *>(Button_Export) : Coverage->Button_Report);
     });
 
     Timer_Refresh = new QTimer(this);
@@ -161,6 +158,16 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     const QRect venue = Venues->Button_Venue->geometry();
     Suggest =
         new SuggestView(this, Panel1, venue.right() + 1 + venue.left(), *FModel, [this] { PaintBox1->repaint(); });
+    // Right of Suggest..., as high: the exports, as the Report... button's menu offers them.
+    const QRect suggest = Suggest->Button_Suggest->geometry();
+    Button_Export = new QPushButton(QStringLiteral("E&xport..."), Panel1);
+    Button_Export->setFont(font());
+    Button_Export->setGeometry(suggest.right() + 1 + venue.left(), suggest.top(), suggest.width(), suggest.height());
+    Button_Export->setToolTip(
+        QStringLiteral("Exports the plan as a DXF drawing, or the schedule, the bill of materials or the seats "
+                       "as a CSV table."));
+    Button_Export->raise();
+    connect(Button_Export, &QPushButton::clicked, this, [this] { ShowExportMenu(Button_Export); });
     connect(Gestures, &PlotGestures::SelectionChanged, this, [this] { PaintBox1->repaint(); });
     // The figure learns of a change before the repaint that shows it.
     connect(FModel, &RoomModel::Changed, Coverage, &CoverageView::RoomChanged);
@@ -187,6 +194,14 @@ TForm1::TForm1(RoomState &room, Prompts &prompts, FormPrinter &printer, QWidget 
     SetUpKeyboard();
 }
 
+void TForm1::ShowExportMenu(QWidget *anchor)
+{
+    QMenu menu(anchor);
+    AddExportEntries(menu, this, FPrompts, FRoom, [this] { return FProjectFileName; });
+    menu.setActiveAction(menu.actions().value(0));
+    menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
 QList<QWidget *> TForm1::AddedTabOrder() const
 {
     // The rows above and below the buttons from left to right, then the plot.
@@ -198,6 +213,7 @@ QList<QWidget *> TForm1::AddedTabOrder() const
             Coverage->Button_Report,
             Venues->Button_Venue,
             Suggest->Button_Suggest,
+            Button_Export,
             PaintBox1};
 }
 

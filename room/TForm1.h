@@ -59,14 +59,15 @@ public:
     QWidget *Panel1;
     TPaintBox *PaintBox1;
     QTimer *Timer_Refresh;
-    CoverageView *Coverage = nullptr;    // the uncovered floor, the figure and the plan report
-    PlotGestures *Gestures;              // moving, aiming and selecting radiators on the plot
-    DelaysView *Delays = nullptr;        // cabling dialog, delay hatch and figure, the transmitter
-    TransmitterDrag *TransmitterGesture; // dragging the transmitter on the plot
-    PlanUnderlay *PlanLayer;             // the floor plan under the plot, its button and status
-    ReceptionView *Reception;            // the margin map, its legend and figure, the reception settings
-    VenueView *Venues = nullptr;         // outline, areas, obstacles and seats: layers, tools, figure
-    SuggestView *Suggest = nullptr;      // "Suggest..." beside Venue... and its preview on the plot
+    CoverageView *Coverage = nullptr;     // the uncovered floor, the figure and the plan report
+    PlotGestures *Gestures;               // moving, aiming and selecting radiators on the plot
+    DelaysView *Delays = nullptr;         // cabling dialog, delay hatch and figure, the transmitter
+    TransmitterDrag *TransmitterGesture;  // dragging the transmitter on the plot
+    PlanUnderlay *PlanLayer;              // the floor plan under the plot, its button and status
+    ReceptionView *Reception;             // the margin map, its legend and figure, the reception settings
+    VenueView *Venues = nullptr;          // outline, areas, obstacles and seats: layers, tools, figure
+    SuggestView *Suggest = nullptr;       // "Suggest..." beside Venue... and its preview on the plot
+    QPushButton *Button_Export = nullptr; // "Export..." beside Suggest...: the exports' menu
 
     void FormCreate();
     void FormDestroy();
@@ -92,6 +93,8 @@ public:
     // The controls added to the design's, in the order Tab reaches them after
     // the design's own, each with its mnemonic; the plot comes last.
     QList<QWidget *> AddedTabOrder() const;
+    // The exports as a menu below anchor.
+    void ShowExportMenu(QWidget *anchor);
 
     // The file the save dialog proposes: the last one opened or saved.
     const QString &ProjectFileName() const { return FProjectFileName; }

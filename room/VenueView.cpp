@@ -82,7 +82,8 @@ VenueView::VenueView(QWidget *window, QWidget *panel, QWidget *plot, RoomModel &
     Label_Seats->setPalette(pal);
     Label_Seats->setMargin(2);
     // Right of Venue... and the Suggest... button beside it.
-    Label_Seats->move(Inset + 72 + Inset + 72 + Inset, Inset);
+    // Right of the three buttons over the corner: Venue..., Suggest..., Export....
+    Label_Seats->move(Inset + 3 * (72 + Inset), Inset);
     Label_Seats->hide();
     Tools = new VenueTools(model, plot, this);
     Tools->Verdicts = [this]() -> const std::optional<std::vector<SeatVerdict>> & { return Verdicts(); };

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,7 +127,8 @@ TEST_F(Keyboard, TabKeepsTheDesignsOrderThenReachesEveryAddedControlAndThePlot)
 // twice or is the first letter of a design's button.
 TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
 {
-    bool floorPlanAsked = false, titleBlockAsked = false, cablingOpened = false, suggestOpened = false;
+    bool floorPlanAsked = false, titleBlockAsked = false, cablingOpened = false, suggestOpened = false,
+         exportsOffered = false;
     form->PlanLayer->RunDialog = [&](FloorPlanDialog &) { floorPlanAsked = true; };
     form->Coverage->AskReportFields = [&](ReportFields &) {
         titleBlockAsked = true;
@@ -140,6 +142,10 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         if (auto *dialog = qobject_cast<SuggestDialog *>(QApplication::activeModalWidget())) {
             suggestOpened = true;
             dialog->reject();
+        }
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            exportsOffered = menu->actions().size() >= 4;
+            menu->close();
         }
     };
     const bool delaysBefore = form->Delays->CheckBox_Delays->isChecked();
@@ -163,6 +169,7 @@ TEST_F(Keyboard, EveryAddedControlHasItsOwnMnemonic)
         {form->Venues->Button_Venue, Qt::Key_N,
          [&] { return form->Venues->Dialog() && form->Venues->Dialog()->isVisible(); }},
         {form->Suggest->Button_Suggest, Qt::Key_G, [&] { return suggestOpened; }},
+        {form->Button_Export, Qt::Key_X, [&] { return exportsOffered; }},
     };
     QString letters;
     for (QPushButton *design : {form->Button_Setup, form->Button_Open, form->Button_Save, form->Button_Print,

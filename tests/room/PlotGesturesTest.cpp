@@ -302,6 +302,7 @@ TEST_F(PlotGesturesTest, ADragRepaintsAroundTheRadiatorAndTheWindowShowsTheWhole
     // The buttons over the plot's corner are no part of the plot's paint.
     form->Venues->Button_Venue->hide();
     form->Suggest->Button_Suggest->hide();
+    form->Button_Export->hide();
     // Across other radiators' outlines, selected, and with the tint on and
     // off: what stays on the screen is what a whole paint draws.
     QTest::mousePress(Plot(), Qt::LeftButton, {}, Marker(1));
