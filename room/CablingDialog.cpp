@@ -139,6 +139,8 @@ QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
     const WindowDelayFigures &f = cache.Figures(room, plan);
     if (!f.DelayInRange)
         return QStringLiteral("The delay per metre must lie between 3.5 and 10 ns.");
+    if (f.AreaTooLarge)
+        return QStringLiteral("The delay figures cannot be computed: the room's area is too large.");
     if (f.TooCrowded)
         return QStringLiteral("Too many overlapping radiators for the delay figures.");
     if (f.TooLongCable)
