@@ -59,7 +59,8 @@ fuzz:
 	@for f in build-fuzz/bin/fuzz_*; do \
 	  name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name; \
 	  seeds=fuzz/seeds/$${name#fuzz_}; [ -d $$seeds ] || seeds=; \
-	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus/$$name $$seeds \
+	  len=65536; for s in $${seeds:+$$seeds/*}; do n=$$(stat -L -c %s "$$s"); [ $$n -le $$len ] || len=$$n; done; \
+	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -rss_limit_mb=2048 build-fuzz/corpus/$$name $$seeds \
 	       > build-fuzz/$$name.log 2>&1; then \
 	    echo "$$name: $$(grep -o 'Done .*' build-fuzz/$$name.log)"; \
 	  else \

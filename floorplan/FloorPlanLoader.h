@@ -1,7 +1,7 @@
 #pragma once
 // Opens a floor plan in the background so that the window stays live: a
 // thread runs LoadFloorPlan, Progress reports how far it is, Cancel stops it
-// at its next check (a PDF page still rendering is left behind), and
+// at its next check (a PDF page still rendering is ended with its process), and
 // Finished hands the plan or the one-line error to the window's thread.
 // Starting a new load cancels the running one; its result never arrives.
 

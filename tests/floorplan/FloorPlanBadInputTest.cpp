@@ -6,16 +6,25 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <condition_variable>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "floorplan/DxfDrawing.h"
 #include "floorplan/FloorPlanLoader.h"
@@ -123,6 +132,96 @@ TEST(FloorPlanBadInput, SvgEntityExpansionIsRefused)
     EXPECT_TRUE(result.Error.startsWith(QLatin1String("laughs.svg "))) << result.Error.toStdString();
     ExpectPeakBelow512MB();
 }
+
+// A small progressive colour JPEG whose frame claims width x height: the
+// decoder sizes its buffers by the frame, whatever data follows.
+QByteArray ProgressiveJpeg(int width, int height, bool claim)
+{
+    QImage image(claim ? 16 : width, claim ? 16 : height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 255, y & 255, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(image));
+    const qsizetype frame = bytes.indexOf("\xFF\xC2");
+    EXPECT_GT(frame, 0);
+    if (claim) {
+        bytes[frame + 5] = char(height >> 8), bytes[frame + 6] = char(height);
+        bytes[frame + 7] = char(width >> 8), bytes[frame + 8] = char(width);
+    }
+    return bytes;
+}
+
+// A baseline colour JPEG of width x height whose components come in scans
+// of their own (as some scanners write them): the decoder then keeps every
+// coefficient, as for a progressive one. The scans hold no data.
+QByteArray MultiScanJpeg(int width, int height)
+{
+    QByteArray bytes("\xFF\xD8", 2);
+    bytes += QByteArray("\xFF\xDB\x00\x43\x00", 5) + QByteArray(64, '\x01');
+    bytes += QByteArray("\xFF\xC0\x00\x11\x08", 5);
+    bytes += char(height >> 8), bytes += char(height), bytes += char(width >> 8), bytes += char(width);
+    bytes += QByteArray("\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 10);
+    for (char component = 1; component <= 3; ++component) {
+        bytes += QByteArray("\xFF\xDA\x00\x08\x01", 5) + component + QByteArray("\x00\x00\x3F\x00", 4);
+        bytes += QByteArray(16, '\0');
+    }
+    return bytes + QByteArray("\xFF\xD9", 2);
+}
+
+struct DecoderCase {
+    const char *Name;
+    std::function<QByteArray()> Bytes;
+    const char *Error; // null: it opens
+};
+
+class DecoderMemory : public ::testing::TestWithParam<DecoderCase>
+{
+};
+
+// What a decoder takes beside the picture counts against the cap before
+// decoding: the coefficients of a progressive or multi-scan JPEG (2.47 GB
+// for these),
+// the strip of a one-strip TIFF (555 MB), the whole of an interlaced PNG.
+TEST_P(DecoderMemory, StaysWithinTheCapOrSaysTheImageIsTooLarge)
+{
+    const DecoderCase &c = GetParam();
+    QTemporaryDir dir;
+    const auto result = Load(WriteBytes(dir.filePath(QStringLiteral("plan")), c.Bytes()));
+    if (c.Error) {
+        EXPECT_FALSE(result.Plan);
+        EXPECT_EQ(result.Error.toStdString(), std::string("plan cannot be opened as a floor plan: ") + c.Error);
+    } else {
+        ASSERT_TRUE(result.Plan) << result.Error.toStdString();
+        const QImage &picture = result.Plan->Levels().front();
+        EXPECT_LE(qint64(picture.width()) * picture.height(), FloorPlanLimits{}.MaxPlanPixels);
+    }
+    ExpectPeakBelow512MB();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DecoderMemory,
+    ::testing::Values(
+        DecoderCase{"progressive_jpeg_20000", [] { return ProgressiveJpeg(20000, 20000, true); },
+                    "the image is a progressive JPEG of 20000 × 20000 pixels, which takes more than 300 MB to "
+                    "decode."},
+        DecoderCase{"progressive_jpeg_that_fits", [] { return ProgressiveJpeg(4000, 3000, false); }, nullptr},
+        DecoderCase{"jpeg_in_a_scan_per_component", [] { return MultiScanJpeg(20000, 20000); },
+                    "the image is a JPEG of 20000 × 20000 pixels stored in several scans, which takes more than 300 "
+                    "MB to decode."},
+        DecoderCase{"one_strip_tiff", [] { return ZeroTiff(8800, 8800, 8800); },
+                    "the image is a TIFF of 8800 × 8800 pixels stored in strips too large to decode within 300 MB."},
+        DecoderCase{"tiff_in_many_strips", [] { return ZeroTiff(8800, 8800, 16); }, nullptr},
+        DecoderCase{"small_one_strip_tiff", [] { return ZeroTiff(3000, 2000, 2000); }, nullptr},
+        // Qt reads an interlaced PNG whole: over the cap it is too large, not damaged.
+        DecoderCase{"interlaced_png_9000", [] { return InterlacedZeroPng(9000, 9000); },
+                    "the image is 9000 × 9000 pixels, more than fits in 300 MB to be reduced."},
+        DecoderCase{"interlaced_png_that_is_reduced", [] { return InterlacedZeroPng(5000, 4000); }, nullptr}),
+    [](const auto &info) { return CaseName(info.index, info.param.Name); });
 
 // Links out of the document (a FIFO that never answers, a file elsewhere,
 // an external entity) are never followed: the drawing opens without them.
@@ -504,15 +603,64 @@ private:
     std::shared_ptr<Latch> FGone;
 };
 
+// The renderer runs in a process of its own: it tells the test its
+// process id through a pipe, and the test checks that the process is gone
+// once the load has stopped waiting for it.
+class RendererProcess
+{
+public:
+    RendererProcess() { EXPECT_EQ(pipe(FEnds), 0); }
+    ~RendererProcess()
+    {
+        close(FEnds[0]);
+        close(FEnds[1]);
+    }
+    // In the renderer.
+    void Started() const
+    {
+        const pid_t pid = getpid();
+        EXPECT_EQ(write(FEnds[1], &pid, sizeof pid), ssize_t(sizeof pid));
+    }
+    // In the test: the renderer's process id, or 0 when none started in time.
+    pid_t WaitStarted(int msecs = 10'000) const
+    {
+        pollfd ready{FEnds[0], POLLIN, 0};
+        pid_t pid = 0;
+        if (poll(&ready, 1, msecs) == 1) {
+            EXPECT_EQ(read(FEnds[0], &pid, sizeof pid), ssize_t(sizeof pid));
+        }
+        return pid;
+    }
+
+private:
+    int FEnds[2] = {-1, -1};
+};
+
+bool ProcessGone(pid_t pid)
+{
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The next PDF plan loads once a render was abandoned: its lock went with
+// its process.
+void ExpectNextPdfLoads(const QTemporaryDir &dir)
+{
+    const auto next = Load(WriteBytes(dir.filePath(QStringLiteral("next.pdf")), SmallPdf()));
+    ASSERT_TRUE(next.Plan) << next.Error.toStdString();
+    EXPECT_EQ(next.Plan->Type(), FloorPlan::Kind::Pdf);
+}
+
 TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingTimesOut)
 {
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(QStringLiteral("slow.pdf")), SmallPdf());
     auto latch = std::make_shared<Latch>(), gone = std::make_shared<Latch>();
+    RendererProcess renderer;
     {
         LoadControl control;
-        control.RenderPdfPage = [latch, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
-                                                                                       QSize size) {
+        control.RenderPdfPage = [latch, &renderer, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
+                                                                                                  QSize size) {
+            renderer.Started();
             latch->Wait();
             return QImage(size, QImage::Format_RGB32);
         };
@@ -522,9 +670,12 @@ TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingTimesOut)
         EXPECT_FALSE(result.Plan);
         EXPECT_EQ(result.Error, QStringLiteral("slow.pdf cannot be opened as a floor plan: page 1 did not finish "
                                                "rendering within 0.05 s."));
+        const pid_t pid = renderer.WaitStarted(0);
+        EXPECT_TRUE(ProcessGone(pid)) << "the render was stopped, not left running: " << pid;
     }
-    latch->Open(); // the abandoned thread ends
+    latch->Open();
     EXPECT_TRUE(gone->WaitFor(std::chrono::seconds(10)));
+    ExpectNextPdfLoads(dir);
 }
 
 TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
@@ -532,18 +683,19 @@ TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(QStringLiteral("slow.pdf")), SmallPdf());
     auto latch = std::make_shared<Latch>(), gone = std::make_shared<Latch>();
-    auto started = std::make_shared<Latch>();
+    RendererProcess renderer;
     {
         FloorPlanLoader loader;
-        loader.RenderPdfPage = [latch, started, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
-                                                                                               QSize size) {
-            started->Open();
+        loader.RenderPdfPage = [latch, &renderer, copies = std::make_shared<RenderCopies>(gone)](QPdfDocument &, int,
+                                                                                                 QSize size) {
+            renderer.Started();
             latch->Wait();
             return QImage(size, QImage::Format_RGB32);
         };
         QSignalSpy finished(&loader, &FloorPlanLoader::Finished);
         loader.Start(FloorPlanRequest{path});
-        started->Wait();
+        const pid_t pid = renderer.WaitStarted();
+        ASSERT_GT(pid, 0);
         EXPECT_TRUE(loader.IsLoading());
         loader.Cancel();
         ASSERT_TRUE(loader.Wait(10'000));
@@ -552,9 +704,56 @@ TEST(FloorPlanBadInput, PdfThatNeverEndsRenderingIsCancelled)
         EXPECT_TRUE(result.Cancelled);
         EXPECT_FALSE(result.Plan);
         EXPECT_EQ(result.Error, QStringLiteral("Opening slow.pdf was cancelled."));
+        EXPECT_TRUE(ProcessGone(pid)) << "the render was stopped, not left running";
     }
-    latch->Open(); // the abandoned thread ends
+    latch->Open();
     EXPECT_TRUE(gone->WaitFor(std::chrono::seconds(10)));
+    ExpectNextPdfLoads(dir);
+}
+
+// A page whose rendering would take more memory than a plan may is
+// refused, and the memory was never taken: the renderer's process may map
+// only so much beyond what it started with.
+TEST(FloorPlanBadInput, PdfRenderOverTheMemoryCapFails)
+{
+    if (Sanitized)
+        GTEST_SKIP() << "the address sanitizer needs the room the limit takes away";
+    QTemporaryDir dir;
+    const QString path = WriteBytes(dir.filePath(QStringLiteral("huge.pdf")), SmallPdf());
+    LoadControl control;
+    control.RenderPdfPage = [](QPdfDocument &, int, QSize size) {
+        std::vector<std::unique_ptr<char[]>> taken;
+        for (int i = 0; i < 64; ++i) { // 2 GB, touched
+            taken.emplace_back(new char[32 << 20]);
+            std::memset(taken.back().get(), 1, 32 << 20);
+        }
+        return QImage(size, QImage::Format_RGB32);
+    };
+    const auto result = LoadFloorPlan(FloorPlanRequest{path}, control);
+    EXPECT_FALSE(result.Plan);
+    EXPECT_EQ(result.Error,
+              QStringLiteral("huge.pdf cannot be opened as a floor plan: page 1 takes more than 512 MB to render."));
+    rusage children{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 1024 * 1024) << "peak resident kB of a renderer";
+    ExpectNextPdfLoads(dir);
+}
+
+// A renderer that dies (as a crash in the PDF library would end it) ends
+// only its own process: the load says so and the program goes on.
+TEST(FloorPlanBadInput, PdfRendererThatDiesFailsTheLoadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = WriteBytes(dir.filePath(QStringLiteral("crash.pdf")), SmallPdf());
+    LoadControl control;
+    control.RenderPdfPage = [](QPdfDocument &, int, QSize) -> QImage {
+        kill(getpid(), SIGKILL);
+        return {};
+    };
+    const auto result = LoadFloorPlan(FloorPlanRequest{path}, control);
+    EXPECT_FALSE(result.Plan);
+    EXPECT_EQ(result.Error, QStringLiteral("crash.pdf cannot be opened as a floor plan: page 1 cannot be rendered."));
+    ExpectNextPdfLoads(dir);
 }
 
 } // namespace

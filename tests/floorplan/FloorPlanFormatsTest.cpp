@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "floorplan/DxfDrawing.h"
 #include "floorplan/FloorPlan.h"
 #include "tests/floorplan/PlanFiles.h"
@@ -166,14 +168,17 @@ TEST(FloorPlanFormats, PdfPageIsRenderedInPoints)
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(QStringLiteral("plan.pdf")), PdfOfTwoPages());
     for (int page : {1, 2}) {
-        const auto result = Load(path, {}, page);
+        LoadControl control;
+        FloorPlanRequest request{path, page};
+        request.PdfDotsPerInch = 200;
+        const auto result = LoadFloorPlan(request, control);
         ASSERT_TRUE(result.Plan) << result.Error.toStdString();
         const FloorPlan &plan = *result.Plan;
         EXPECT_EQ(plan.Type(), FloorPlan::Kind::Pdf);
         EXPECT_EQ(plan.PageCount, 2);
         EXPECT_NEAR(plan.Bounds().width(), 300, 0.5);
         EXPECT_NEAR(plan.Bounds().height(), 200, 0.5);
-        // Rendered at the resolution asked (200 dpi by default).
+        // Rendered at the resolution asked.
         EXPECT_NEAR(plan.Levels().front().width(), 300 * 200 / 72, 2);
         const QImage image = Drawn(plan, QTransform(), 300, 200);
         const QPoint inside = page == 1 ? QPoint(60, 40) : QPoint(230, 120);
@@ -185,6 +190,78 @@ TEST(FloorPlanFormats, PdfPageIsRenderedInPoints)
     EXPECT_FALSE(missing.Plan);
     EXPECT_TRUE(missing.Error.contains(QLatin1String("no page 3"))) << missing.Error.toStdString();
 }
+
+QByteArray PdfPage(QSizeF points)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(points, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    // A black bar one point wide from the page's middle on.
+    painter.fillRect(QRectF(points.width() / 2, 0, 1, points.height()), Qt::black);
+    painter.end();
+    return bytes;
+}
+
+struct PdfResolutionCase {
+    const char *Name;
+    QSizeF Points;
+    double DotsPerInch; // asked; 0: none
+};
+
+class PdfResolution : public ::testing::TestWithParam<PdfResolutionCase>
+{
+};
+
+// A page renders with as many pixels as a plan may keep unless a lower
+// resolution is asked; 200 dpi always made a small page a blur.
+TEST_P(PdfResolution, RendersAsSharpAsTheCapAllows)
+{
+    const PdfResolutionCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = WriteBytes(dir.filePath(QStringLiteral("page.pdf")), PdfPage(c.Points));
+    LoadControl control;
+    FloorPlanRequest request{path};
+    request.PdfDotsPerInch = c.DotsPerInch;
+    const auto result = LoadFloorPlan(request, control);
+    ASSERT_TRUE(result.Plan) << result.Error.toStdString();
+    const QImage &picture = result.Plan->Levels().front();
+    const std::int64_t cap = FloorPlanLimits{}.MaxPlanPixels;
+    double perPoint = std::sqrt(double(cap) / (c.Points.width() * c.Points.height()));
+    if (c.DotsPerInch > 0)
+        perPoint = std::min(perPoint, c.DotsPerInch / 72);
+    EXPECT_NEAR(picture.width(), c.Points.width() * perPoint, 1.5);
+    EXPECT_NEAR(picture.height(), c.Points.height() * perPoint, 1.5);
+    EXPECT_LE(std::int64_t(picture.width()) * picture.height(), cap);
+
+    // Drawn enlarged 20 times, the bar's edge stays within a few pixels
+    // when the picture has them (a 200 dpi one smears it over 7).
+    const double scale = 20;
+    const QTransform toDevice =
+        QTransform::fromTranslate(-c.Points.width() / 2 + 2, 0) * QTransform::fromScale(scale, scale);
+    const QImage drawn = Drawn(*result.Plan, toDevice, 80, 20);
+    int grey = 0;
+    for (int x = 0; x < drawn.width(); ++x) {
+        const int level = qGray(drawn.pixel(x, 10));
+        grey += level > 40 && level < 215;
+    }
+    if (perPoint >= scale)
+        EXPECT_LE(grey, 2) << "the edge is sharp";
+    else
+        EXPECT_GT(grey, 2) << "the edge shows the resolution asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PdfResolution,
+                         ::testing::Values(PdfResolutionCase{"small_page", QSizeF(200, 100), 0},
+                                           PdfResolutionCase{"small_page_at_200_dpi", QSizeF(200, 100), 200},
+                                           PdfResolutionCase{"a4", QSizeF(595, 842), 0},
+                                           PdfResolutionCase{"a0_within_the_cap", QSizeF(2384, 3370), 0},
+                                           PdfResolutionCase{"a0_asked_more_than_the_cap", QSizeF(2384, 3370), 600}),
+                         [](const auto &info) { return CaseName(info.index, info.param.Name); });
 
 // Drawing (x, y) to device (ox + x, oy - y): y up on the screen.
 QTransform DxfToDevice(double ox, double oy, double scale = 1)
