@@ -120,11 +120,16 @@ Layout LayOut(const Face &face, const DxfDrawing::Text &text, bool widths)
         y = face.Cap - (face.Cap + last) / 2;
     else if (text.Align & Qt::AlignBottom)
         y = -face.Descent - last;
-    const bool measure = widths || (text.Align & (Qt::AlignRight | Qt::AlignHCenter));
+    // The column lies right of, about or left of the attachment point.
+    const bool inColumn = wrap > 0 && (text.Paragraph & (Qt::AlignRight | Qt::AlignHCenter));
+    const double columnLeft = text.Align & Qt::AlignRight ? -wrap : text.Align & Qt::AlignHCenter ? -wrap / 2 : 0;
+    const bool measure = widths || inColumn || (text.Align & (Qt::AlignRight | Qt::AlignHCenter));
     for (const QString &line : layout.Lines) {
         const double width = measure ? face.Width(line) : 0;
         double x = 0;
-        if (text.Align & Qt::AlignRight)
+        if (inColumn)
+            x = columnLeft + (wrap - width) * (text.Paragraph & Qt::AlignRight ? 1 : 0.5);
+        else if (text.Align & Qt::AlignRight)
             x = -width;
         else if (text.Align & Qt::AlignHCenter)
             x = -width / 2;

@@ -41,6 +41,9 @@ public:
         Qt::Alignment Align = Qt::AlignLeft | Qt::AlignBaseline;
         double WrapWidth = 0;   // an MTEXT's column width in text heights, where its lines wrap; 0: none
         double LineSpacing = 1; // an MTEXT's factor on CAD's distance of its lines
+        // An MTEXT's lines within its column ("\\pxqc;" centres them); none:
+        // by the attachment point, as without a column.
+        Qt::Alignment Paragraph = {};
     };
 
     const std::vector<Layer> &Layers() const { return FLayers; }

@@ -349,8 +349,9 @@ QString DecodeText(const std::string &bytes)
 }
 
 // The text a TEXT or MTEXT shows: control codes ("%%d", "\U+00B0") turned
-// into characters, MTEXT formatting dropped, "\P" a line break.
-QString PlainText(const QString &raw, bool mtext)
+// into characters, MTEXT formatting dropped, "\P" a line break. The first
+// paragraph alignment ("\pxqc;" centred, "\pqr;" right) goes to paragraph.
+QString PlainText(const QString &raw, bool mtext, Qt::Alignment *paragraph = nullptr)
 {
     QString out;
     out.reserve(raw.size());
@@ -410,6 +411,16 @@ QString PlainText(const QString &raw, bool mtext)
                 }
                 // Codes with an argument up to ";": font, height, colour...
                 const qsizetype end = raw.indexOf(u';', i + 2);
+                if (k == u'p' && paragraph && !*paragraph) {
+                    // Options such as "xi-3,l3,qc": the one after "q" aligns.
+                    const QString options = raw.mid(i + 2, (end < 0 ? raw.size() : end) - i - 2);
+                    const qsizetype q = options.indexOf(u'q');
+                    const QChar how = q >= 0 && q + 1 < options.size() ? options[q + 1] : QChar();
+                    *paragraph = how == u'c'   ? Qt::AlignHCenter
+                                 : how == u'r' ? Qt::AlignRight
+                                 : how == u'l' ? Qt::AlignLeft
+                                               : Qt::Alignment{};
+                }
                 i = end < 0 ? raw.size() : end;
                 continue;
             }
@@ -467,6 +478,7 @@ struct Container {
         QString Content;
         Qt::Alignment Align;
         double WrapWidth, LineSpacing;
+        Qt::Alignment Paragraph;
     };
     std::vector<RawText> Texts;
     struct Fill {
@@ -958,8 +970,10 @@ public:
             std::isfinite(d.lineSpacingFactor) && d.lineSpacingFactor >= 0.25 && d.lineSpacingFactor <= 4
                 ? d.lineSpacingFactor
                 : 1;
-        AddText(d.ipx, d.ipy, d.height, 1, d.angle, PlainText(DecodeText(raw), true),
-                columns[point % 3] | rows[point / 3], std::isfinite(wrap) ? wrap : 0, spacing);
+        Qt::Alignment paragraph;
+        const QString content = PlainText(DecodeText(raw), true, &paragraph);
+        AddText(d.ipx, d.ipy, d.height, 1, d.angle, content, columns[point % 3] | rows[point / 3],
+                std::isfinite(wrap) ? wrap : 0, spacing, paragraph);
     }
 
     void addInsert(const DL_InsertData &d) override
@@ -1568,7 +1582,7 @@ private:
     }
 
     void AddText(double x, double y, double height, double widthFactor, double angle, const QString &content,
-                 Qt::Alignment align, double wrapWidth = 0, double lineSpacing = 1)
+                 Qt::Alignment align, double wrapWidth = 0, double lineSpacing = 1, Qt::Alignment paragraph = {})
     {
         if (PaperSpace() || content.trimmed().isEmpty() || !Usable(x) || !Usable(y) || !Usable(height) ||
             !(height > 0) || !std::isfinite(angle) || !Take(TextCost))
@@ -1579,7 +1593,7 @@ private:
         turn.rotateRadians(mirrored ? std::numbers::pi - angle : angle);
         place = place * turn * QTransform::fromTranslate(mirrored ? -x : x, y);
         FCurrent->Texts.push_back({LayerIndex(DecodeText(getAttributes().getLayer())), getAttributes().getColor(),
-                                   place, height, content, align, wrapWidth, lineSpacing});
+                                   place, height, content, align, wrapWidth, lineSpacing, paragraph});
     }
 
     QColor ResolveColour(int colour, int layer, const Context &context) const
@@ -1669,7 +1683,7 @@ private:
                 continue;
             const double scale = std::sqrt(std::abs(toDrawing.determinant()));
             FDrawing->FTexts.push_back({layer, ResolveColour(text.Colour, layer, context), place, text.Height * scale,
-                                        text.Content, text.Align, text.WrapWidth, text.LineSpacing});
+                                        text.Content, text.Align, text.WrapWidth, text.LineSpacing, text.Paragraph});
             ++FDrawing->FEntities;
         }
         for (const BlockRef &ref : container.Inserts) {

@@ -23,6 +23,10 @@ std::pair<int, int> PlaceSide(int areaStart, int areaLength, int frameBefore, in
 
 QMargins FrameMargins(const QWidget &window)
 {
+    // Before it is shown a window has no frame; its geometries then differ
+    // by a pixel at the right and bottom, which is no frame either.
+    if (!window.isVisible())
+        return {};
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
     return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
@@ -69,6 +73,32 @@ int HeightInsideScreen(const QWidget &window, int wanted, int least)
     if (frame.isNull() && window.parentWidget())
         frame = FrameMargins(*window.parentWidget()->window());
     return FitHeightInArea(screen->availableGeometry(), frame, wanted, least);
+}
+
+void FitDialogInsideScreen(QWidget &dialog)
+{
+    const QScreen *screen = dialog.screen();
+    if (!screen)
+        return;
+    // What show() would do, so that the size checked is the one shown.
+    dialog.ensurePolished();
+    const bool resized = dialog.testAttribute(Qt::WA_Resized);
+    if (!resized) {
+        dialog.adjustSize();
+        // As show() leaves it, so that a dialog that fits is shown as before.
+        dialog.setAttribute(Qt::WA_Resized, false);
+    }
+    QMargins frame = FrameMargins(dialog);
+    if (frame.isNull() && dialog.parentWidget())
+        frame = FrameMargins(*dialog.parentWidget()->window());
+    const QRect area = screen->availableGeometry();
+    if (dialog.width() + frame.left() + frame.right() <= area.width() &&
+        dialog.height() + frame.top() + frame.bottom() <= area.height())
+        return;
+    const QRect client = PlaceInArea(area, dialog.size(), frame, dialog.minimumSize(), dialog.maximumSize());
+    if (client.size() != dialog.size())
+        dialog.resize(client.size());
+    dialog.move(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void ShowInsideScreen(QWidget &window)

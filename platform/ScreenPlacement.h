@@ -30,6 +30,12 @@ int HeightInsideScreen(const QWidget &window, int wanted, int least);
 // frame it has now (none before it is first shown).
 void PlaceInsideScreen(QWidget &window);
 
+// A dialog about to be shown that would not fit its screen's available area
+// (its parent's frame standing in for its own) is shrunk and placed inside
+// it as PlaceInsideScreen does; one that fits is left where the window
+// system puts it.
+void FitDialogInsideScreen(QWidget &dialog);
+
 // PlaceInsideScreen and show; once shown, the frame the window system gave is
 // taken into account.
 void ShowInsideScreen(QWidget &window);

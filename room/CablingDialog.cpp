@@ -14,6 +14,7 @@
 
 #include "cabling/BestSettings.h"
 #include "platform/NumberText.h"
+#include "platform/ScreenPlacement.h"
 #include "room/CablingRow.h"
 #include "room/DelayFigureCache.h"
 #include "stdctrls/TRxSpinEdit.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr int RowsTop = 82;
 constexpr int RowsWidth = 402;
 constexpr double MaxLimit = 100000;
+// The boxes above the rows and the figures and buttons below them.
+constexpr int AboveRows = RowsTop;
+constexpr int BelowRows = 8 + 42 + 25 + 8;
 
 QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top)
 {
@@ -33,6 +37,11 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top)
 }
 
 } // namespace
+
+int CablingRowsFitting(int clientHeight)
+{
+    return std::clamp((clientHeight - AboveRows - BelowRows) / CablingRow::Height, 1, CablingDialog::ViewRows);
+}
 
 CablingPlan PlanShown(const RoomState &room)
 {
@@ -130,6 +139,8 @@ QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache)
     const WindowDelayFigures &f = cache.Figures(room, plan);
     if (!f.DelayInRange)
         return QStringLiteral("The delay per metre must lie %1.").arg(DelayRangeBetweenText());
+    if (f.AreaTooLarge)
+        return QStringLiteral("The delay figures cannot be computed: the room's area is too large.");
     if (f.TooCrowded)
         return QStringLiteral("Too many overlapping radiators for the delay figures.");
     if (f.TooLongCable)
@@ -162,12 +173,16 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
     Label_Cable = MakeLabel(this, QStringLiteral("Cable (m)"), 64, 60);
     Label_Switch = MakeLabel(this, QStringLiteral("Switch"), 210, 60);
 
+    // A small screen at a large scale factor would put the buttons and the
+    // figures below its edge: fewer rows are in view there instead.
+    FViewRows = CablingRowsFitting(HeightInsideScreen(*this, AboveRows + ViewRows * CablingRow::Height + BelowRows,
+                                                      AboveRows + CablingRow::Height + BelowRows));
     Panel_Rows = new QWidget(this);
-    Panel_Rows->setGeometry(8, RowsTop, RowsWidth, ViewRows * CablingRow::Height);
+    Panel_Rows->setGeometry(8, RowsTop, RowsWidth, FViewRows * CablingRow::Height);
     ScrollBar_Rows = new QScrollBar(Qt::Vertical, this);
-    ScrollBar_Rows->setGeometry(8 + RowsWidth + 4, RowsTop, 16, ViewRows * CablingRow::Height);
+    ScrollBar_Rows->setGeometry(8 + RowsWidth + 4, RowsTop, 16, FViewRows * CablingRow::Height);
 
-    const int below = RowsTop + ViewRows * CablingRow::Height + 8;
+    const int below = RowsTop + FViewRows * CablingRow::Height + 8;
     Label_Figures = new QLabel(this);
     Label_Figures->setGeometry(8, below, 420, 34);
     Label_Figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -186,7 +201,7 @@ CablingDialog::CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget 
     Button_Again = new QPushButton(this);
     Button_Again->setGeometry(200, below + 42, 134, 25);
     Button_Again->hide();
-    setFixedSize(8 + RowsWidth + 20 + 8, below + 42 + 25 + 8);
+    setFixedSize(8 + RowsWidth + 20 + 8, below - 8 + BelowRows);
     // Enter in a box ends the typing there; it presses no button, least of
     // all one that sets every switch.
     for (QPushButton *button : {Button_ByCable, Button_Best, Button_Close, Button_Again})
@@ -230,8 +245,8 @@ void CablingDialog::ScrollTo(int index)
     const int first = ScrollBar_Rows->value();
     if (index < first)
         ScrollBar_Rows->setValue(index);
-    else if (index >= first + ViewRows)
-        ScrollBar_Rows->setValue(index - ViewRows + 1);
+    else if (index >= first + FViewRows)
+        ScrollBar_Rows->setValue(index - FViewRows + 1);
 }
 
 void CablingDialog::ShowHeader()
@@ -254,11 +269,11 @@ void CablingDialog::PlaceRows(bool keepTexts)
 {
     const RoomState &room = FModel.State();
     const int count = RowCount();
-    ScrollBar_Rows->setRange(0, std::max(0, count - ViewRows));
-    ScrollBar_Rows->setPageStep(ViewRows);
-    ScrollBar_Rows->setVisible(count > ViewRows);
+    ScrollBar_Rows->setRange(0, std::max(0, count - FViewRows));
+    ScrollBar_Rows->setPageStep(FViewRows);
+    ScrollBar_Rows->setVisible(count > FViewRows);
     const int first = ScrollBar_Rows->value();
-    const int shown = std::min(ViewRows, count - first);
+    const int shown = std::min(FViewRows, count - first);
     while (int(FRows.size()) < shown) {
         auto *row = new CablingRow(Panel_Rows);
         connect(row, &CablingRow::CableEdited, this, &CablingDialog::CableEdited);
@@ -293,7 +308,7 @@ void CablingDialog::PlaceRows(bool keepTexts)
         row->move(0, k * CablingRow::Height);
         row->show();
     }
-    Panel_Rows->setFixedHeight(std::min(count, ViewRows) * CablingRow::Height);
+    Panel_Rows->setFixedHeight(std::min(count, FViewRows) * CablingRow::Height);
 }
 
 void CablingDialog::ChainTabOrder()

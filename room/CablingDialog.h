@@ -73,6 +73,10 @@ CablingPlan WithSwitches(const RoomState &room, const RuleSettings &settings);
 // The figures line of the dialog.
 QString CablingFiguresText(const RoomState &room, DelayFigureCache &cache);
 
+// The rows in view of a dialog whose client area may be clientHeight pixels
+// high: ViewRows where they fit, never fewer than one.
+int CablingRowsFitting(int clientHeight);
+
 class CablingDialog : public QDialog
 {
     Q_OBJECT
@@ -81,7 +85,9 @@ public:
     CablingDialog(RoomModel &model, DelayFigureCache &cache, QWidget *parent, SwitchBasis *choice = nullptr);
     ~CablingDialog() override;
 
+    // The most rows in view; fewer where the screen is too low for them.
     static constexpr int ViewRows = 12;
+    int RowsInView() const { return FViewRows; }
 
     QLabel *Label_Delay, *Label_TransmitterX, *Label_TransmitterY, *Label_Limit;
     TRxSpinEdit *RxSpinEdit_Delay, *RxSpinEdit_TransmitterX, *RxSpinEdit_TransmitterY, *RxSpinEdit_Limit;
@@ -127,7 +133,8 @@ private:
 
     RoomModel &FModel;
     DelayFigureCache &FCache;
-    std::vector<CablingRow *> FRows; // the pool, ViewRows at most
+    std::vector<CablingRow *> FRows; // the pool, FViewRows at most
+    int FViewRows = ViewRows;
     TypingRun FTyping;
     bool FShowing = false; // boxes being filled from the room: no edit
     SwitchBasis FOwnChoice;

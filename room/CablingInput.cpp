@@ -1,5 +1,7 @@
 #include "room/CablingInput.h"
 
+#include <cmath>
+
 #include "cabling/BestSettings.h"
 #include "cabling/OverlapBound.h"
 #include "footprint/FootprintEllipse.h"
@@ -73,6 +75,12 @@ RuleSettings RoomRuleSettings(double delayPerMeter, const std::vector<CableLengt
     return OneTransmitterSettings(delayPerMeter, CableMetres(cables));
 }
 
+bool DelayAreaTooLarge(const RoomState &room)
+{
+    // The test the coverage figure makes.
+    return room.RoomLength > 0 && room.RoomWidth > 0 && !std::isfinite(room.RoomLength * room.RoomWidth);
+}
+
 CablingFigures ComputeCablingFigures(const RoomState &room, const CablingPlan &plan, SwitchChoice choice)
 {
     CablingFigures figures;
@@ -85,6 +93,11 @@ CablingFigures ComputeCablingFigures(const RoomState &room, const CablingPlan &p
     const std::vector<double> metres = CableMetres(figures.Cables);
     const double d = plan.DelayPerMeter;
     const RuleSettings rule = OneTransmitterSettings(d, metres);
+    if (DelayAreaTooLarge(room)) {
+        figures.AreaTooLarge = true;
+        figures.Settings = choice == SwitchChoice::Best ? RuleSettings(rule.size()) : rule;
+        return figures;
+    }
     DelayRoom delayRoom = MakeDelayRoom(room);
     const FigureFloor floor = MakeFigureFloor(room);
     if (TooCrowdedForDelays(delayRoom)) {

@@ -33,7 +33,13 @@ RuleSettings RoomRuleSettings(double delayPerMeter, const std::vector<CableLengt
 
 enum class SwitchChoice { Rule, Best };
 
+// A room whose floor area overflows (RoomLength=1e308, or an infinite
+// side) has no delay figures, as it has no coverage figure.
+bool DelayAreaTooLarge(const RoomState &room);
+
 struct CablingFigures {
+    // DelayAreaTooLarge: the rule's settings, no Worst, no share.
+    bool AreaTooLarge = false;
     // TooCrowdedForDelays: no settings beyond the rule's, no Worst, no share.
     bool TooCrowded = false;
     // FirstTooLongCable: no settings, no Worst, no share.

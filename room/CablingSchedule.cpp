@@ -34,6 +34,8 @@ QString DelayLegendText(const CablingPlan &plan, const WindowDelayFigures &figur
     const QString limit = FormatProjectReal(plan.MaxDelayDifference, u'.');
     if (!figures.DelayInRange)
         return QStringLiteral("No delay map: the cabling's delay per metre lies outside ") + DelayRangeSpanText();
+    if (figures.AreaTooLarge)
+        return QStringLiteral("No delay map: the room's area is too large");
     if (figures.TooCrowded)
         return QStringLiteral("No delay map: too many overlapping radiators");
     if (figures.TooLongCable)

@@ -84,6 +84,7 @@ const WindowDelayFigures &DelayFigureCache::Figures(const RoomState &room, const
     f.Cables = RadiatorCables(room, plan);
     f.TooCrowded = geometry == nullptr;
     f.DelayInRange = DelayPerMeterInRange(plan.DelayPerMeter);
+    f.AreaTooLarge = DelayAreaTooLarge(room);
     if (f.DelayInRange) {
         const std::vector<double> metres = CableMetres(f.Cables);
         f.Rule = RoomRuleSettings(plan.DelayPerMeter, f.Cables);
@@ -96,7 +97,7 @@ const WindowDelayFigures &DelayFigureCache::Figures(const RoomState &room, const
                     f.Settings[n] = *chosen;
         if (!f.TooLongCable)
             f.Offsets = SignalOffsets(plan.DelayPerMeter, metres, f.Settings);
-        if (geometry && !f.TooLongCable) {
+        if (geometry && !f.TooLongCable && !f.AreaTooLarge) {
             f.Worst = WorstDelayDifference(*geometry, f.Offsets);
             f.SharePercent = ShareAboveLimit(*geometry, f.Offsets, plan.MaxDelayDifference, FFloor);
         }
@@ -111,7 +112,7 @@ std::optional<RuleSettings> DelayFigureCache::Best(const RoomState &room, const 
 {
     const WindowDelayFigures &f = Figures(room, plan);
     const DelayGeometry *geometry = Geometry(room);
-    if (!geometry || !f.DelayInRange || f.TooLongCable)
+    if (!geometry || !f.DelayInRange || f.TooLongCable || f.AreaTooLarge)
         return std::nullopt;
     return BestSettings(*geometry, plan.DelayPerMeter, CableMetres(f.Cables), f.Rule);
 }

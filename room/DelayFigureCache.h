@@ -16,8 +16,9 @@
 #include "room/CablingInput.h"
 
 struct WindowDelayFigures {
-    bool TooCrowded = false;  // more overlapping pairs than MaxPairs: no Worst, no share
-    bool DelayInRange = true; // DelayPerMeterInRange; else only Cables are set
+    bool TooCrowded = false;   // more overlapping pairs than MaxPairs: no Worst, no share
+    bool DelayInRange = true;  // DelayPerMeterInRange; else only Cables are set
+    bool AreaTooLarge = false; // DelayAreaTooLarge: no Worst, no share
     // FirstTooLongCable: the rule's settings, but no Offsets (so no hatch), no Worst, no share.
     std::optional<std::size_t> TooLongCable;
     std::vector<CableLength> Cables; // per radiator

@@ -54,6 +54,11 @@ int RunDelaysMode(const QString &projectFile, bool best, QTextStream &out, QText
                              .arg(*figures.TooLongCable + 1)
                              .arg(FormatProjectReal(MaxCableMetres, u'.'))),
                1;
+    if (figures.AreaTooLarge)
+        return Fail(err, QStringLiteral("the delays of \"%1\" cannot be computed: its area (RoomLength %2 m times "
+                                        "RoomWidth %3 m) is too large")
+                             .arg(projectFile, QString::number(room.RoomLength), QString::number(room.RoomWidth))),
+               1;
     // As the window says "too many overlaps" instead of computing for minutes.
     if (figures.TooCrowded)
         return Fail(err, QStringLiteral("the radiators of \"%1\" overlap in more than %2 pairs, too many for the "

@@ -93,6 +93,8 @@ QString DelaysFigureText(const RoomState &room, DelayFigureCache &cache)
     const WindowDelayFigures &f = cache.Figures(room, *room.Cabling);
     if (!f.DelayInRange)
         return QStringLiteral("Delay per metre outside ") + DelayRangeSpanText();
+    if (f.AreaTooLarge)
+        return QStringLiteral("Delays: cannot be computed, the room's area is too large");
     if (f.TooCrowded)
         return QStringLiteral("Delays: too many overlaps");
     if (f.TooLongCable)

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -352,8 +353,19 @@ FloorPlanDialog::FloorPlanDialog(const std::optional<FloorPlanSettings> &initial
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 4);
     columns->addWidget(Preview, 5);
+    // On a small screen at a large scale factor the controls scroll, and OK
+    // and Cancel stay in view below them.
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addLayout(columns);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
     auto *all = new QVBoxLayout(this);
-    all->addLayout(columns, 1);
+    all->addWidget(scroll, 1);
     all->addWidget(Buttons);
 
     // Room for a preview on which a point can be picked to within a few centimetres.

@@ -239,6 +239,9 @@ void TForm1::SetUpKeyboard()
 
 TForm1::~TForm1()
 {
+    // The plot loses the focus while QWidget's destructor removes it, when
+    // this is no TForm1 any more: its repaint must not run then.
+    disconnect(Gestures, &PlotGestures::FocusChanged, this, nullptr);
     FormDestroy();
 }
 

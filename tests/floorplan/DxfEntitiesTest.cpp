@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -622,6 +623,53 @@ TEST(DxfText, MTextLinesBreakAndStepAsCadSpacesThem)
         EXPECT_NEAR(ink.top(), 50, 1.5) << c.Content.constData();
         const double step = 20 * 5.0 / 3.0 * (c.Spacing > 0 ? c.Spacing : 1);
         EXPECT_NEAR(ink.bottom(), 50 + 20 + (c.Lines - 1) * step, 1.5) << c.Content.constData();
+    }
+}
+
+// "\\pxqc;" centres an MTEXT's lines in its column, "\\pxqr;" sets them
+// right, as CAD draws them; without a column the attachment point decides.
+TEST(DxfText, MTextParagraphAlignmentPlacesLinesInTheColumn)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Content;
+        const char *Attachment;     // 1 top left, 2 top centre, 3 top right
+        double Width;               // the column; 0: none
+        double Left, Centre, Right; // of the ink; NaN: not checked
+    };
+    const double any = std::numeric_limits<double>::quiet_NaN();
+    // The text stands at x = 300, 20 high; a column of 400.
+    const Case cases[] = {
+        {"NoCodeStaysLeft", "HALL", "1", 400, 300, any, any},
+        {"CentredInTheColumn", "\\pxqc;HALL", "1", 400, any, 500, any},
+        {"RightInTheColumn", "\\pxqr;HALL", "1", 400, any, any, 700},
+        {"LeftCodeStaysLeft", "\\pxql;HALL", "1", 400, 300, any, any},
+        {"CentredColumnAboutTheMiddle", "\\pxqc;HALL", "2", 400, any, 300, any},
+        {"OtherOptionsBeforeIt", "\\pxi-3,l3,qr;HALL", "3", 400, any, any, 300},
+        {"NoColumnNoMove", "\\pxqc;HALL", "1", 0, 300, any, any},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        DxfText mtext;
+        mtext.Group(0, "MTEXT").Group(8, "Walls").Group(10, 300.0).Group(20, 150.0).Group(40, 20.0);
+        if (c.Width > 0)
+            mtext.Group(41, c.Width);
+        mtext.Group(71, c.Attachment).Group(1, c.Content);
+        const DxfReadResult read = Read(Drawing(mtext.Bytes()));
+        ASSERT_TRUE(read.Drawing) << read.Error.toStdString();
+        const QTransform toDevice(1, 0, 0, -1, 0, 200);
+        const QImage image = Paint(*read.Drawing, toDevice, {800, 200});
+        const QRect ink = InkBox(image);
+        ASSERT_FALSE(ink.isEmpty());
+        if (!std::isnan(c.Left)) {
+            EXPECT_NEAR(ink.left(), c.Left, 4);
+        }
+        if (!std::isnan(c.Centre)) {
+            EXPECT_NEAR((ink.left() + ink.right() + 1) / 2.0, c.Centre, 4);
+        }
+        if (!std::isnan(c.Right)) {
+            EXPECT_NEAR(ink.right() + 1, c.Right, 4);
+        }
     }
 }
 

@@ -52,6 +52,13 @@ struct ImageCase {
     bool Kept;
 };
 
+// By name: GoogleTest would print the bytes, padding included, which
+// valgrind reports as read before being written.
+void PrintTo(const ImageCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
 class ImageLinksTest : public ::testing::TestWithParam<ImageCase>
 {
 };
@@ -134,6 +141,11 @@ struct WorkCase {
     QByteArray Body;   // between <svg> and </svg>
     std::int64_t Work; // expected count, the root included
 };
+
+void PrintTo(const WorkCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
 
 class DrawingWorkTest : public ::testing::TestWithParam<WorkCase>
 {

@@ -273,3 +273,48 @@ TEST(ScrollingHost, AResizableWindowScrollsOnlyWhereItCannotShrink)
     EXPECT_TRUE(host->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(host->verticalScrollBar()->isVisible());
 }
+
+// A dialog larger than the screen (a small screen at a large scale factor)
+// would leave its OK and Cancel below the edge; one that fits keeps the
+// place the window system gives it.
+struct DialogFitCase {
+    const char *name;
+    int extraWidth, extraHeight; // beyond the available area; negative: inside it
+    bool fits;
+};
+
+class DialogFit : public ::testing::TestWithParam<DialogFitCase>
+{
+};
+
+TEST_P(DialogFit, ALargeDialogIsShrunkIntoTheScreenAndOneThatFitsIsLeftAlone)
+{
+    const DialogFitCase &c = GetParam();
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget parent;
+    parent.resize(200, 100);
+    ShowInsideScreen(parent);
+    QCoreApplication::processEvents();
+    QWidget dialog(&parent, Qt::Dialog);
+    const QSize wanted(area.width() + c.extraWidth, area.height() + c.extraHeight);
+    dialog.resize(wanted);
+    FitDialogInsideScreen(dialog);
+    if (c.fits) {
+        EXPECT_EQ(dialog.size(), wanted);
+        EXPECT_FALSE(dialog.testAttribute(Qt::WA_Moved)) << "a dialog that fits was placed";
+        return;
+    }
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog.width(), area.width());
+    EXPECT_LE(dialog.height(), area.height());
+    EXPECT_TRUE(area.contains(dialog.geometry())) << "the dialog's client area left the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogFit,
+                         ::testing::Values(DialogFitCase{"TooHigh", -200, 300, false},
+                                           DialogFitCase{"TooWide", 300, -200, false},
+                                           DialogFitCase{"TooLargeBothWays", 800, 600, false},
+                                           DialogFitCase{"Fits", -300, -300, true}),
+                         [](const auto &info) { return std::string(info.param.name); });

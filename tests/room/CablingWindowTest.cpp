@@ -358,6 +358,35 @@ TEST_F(CablingWindow, TenThousandRowsOpenWithAFewWidgets)
     EXPECT_LE(dialog.PooledRows(), CablingDialog::ViewRows);
 }
 
+// On a screen too low for the dialog (a large scale factor) fewer rows are
+// in view, so that the figures and the buttons below them stay on it.
+struct RowsFitCase {
+    const char *name;
+    int clientHeight;
+    int rows;
+};
+
+class CablingRowsFit : public ::testing::TestWithParam<RowsFitCase>
+{
+};
+
+TEST_P(CablingRowsFit, TheRowsInViewLeaveRoomForTheButtons)
+{
+    const RowsFitCase &c = GetParam();
+    EXPECT_EQ(CablingRowsFitting(c.clientHeight), c.rows);
+}
+
+// The dialog is 82 pixels of boxes above its rows, 24 a row, 83 below them.
+INSTANTIATE_TEST_SUITE_P(Table, CablingRowsFit,
+                         ::testing::Values(RowsFitCase{"AllTwelveFit", 82 + 12 * 24 + 83, 12},
+                                           RowsFitCase{"ATallScreenShowsNoMore", 5000, 12},
+                                           RowsFitCase{"OnePixelShortOfTwelve", 82 + 12 * 24 + 83 - 1, 11},
+                                           RowsFitCase{"EightExactly", 82 + 8 * 24 + 83, 8},
+                                           RowsFitCase{"BetweenEightAndNine", 82 + 8 * 24 + 83 + 23, 8},
+                                           RowsFitCase{"TooLowForOneStillShowsOne", 100, 1},
+                                           RowsFitCase{"NoHeight", 0, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(CablingWindow, TheTransmitterIsDrawnAndDraggedInOneStep)
 {
     RoomState state = Overlapping();

@@ -191,6 +191,7 @@ TEST_F(DelaysMode, WindowReportAndCommandLineAgreeOnFiguresTheyCannotGive)
         bool crowded;
         std::optional<std::size_t> tooLong; // the radiator whose cable is too long
         const char *says;                   // what the command line says; nothing when it prints figures
+        bool areaTooLarge = false;          // the room's floor area overflows, as for the coverage
     } cases[] = {
         {"TwoOverlapping", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\n", false, std::nullopt, nullptr},
         {"JustBeyondTheCap", OnOneSpot(225), true, std::nullopt, "too many for the delay figures"},
@@ -204,6 +205,18 @@ TEST_F(DelaysMode, WindowReportAndCommandLineAgreeOnFiguresTheyCannotGive)
          "the cable of radiator 1 is longer than 1000000000 m"},
         {"LongestCableAllowed", TwoOverlapping + "[Cabling]\nDelayPerMeter=5\nCable1=1e9\n", false, std::nullopt,
          nullptr},
+        // An infinite side left no floor to measure: "0.0 ns"; an area that
+        // overflows made the share "0.00 % of the room".
+        {"InfiniteLength",
+         QByteArray(TwoOverlapping).replace("RoomLength=40", "RoomLength=INF") + "[Cabling]\nDelayPerMeter=5\n", false,
+         std::nullopt, "cannot be computed: its area (RoomLength inf m times RoomWidth 30 m) is too large", true},
+        {"AreaOverflows",
+         QByteArray(TwoOverlapping).replace("RoomLength=40", "RoomLength=1e308") + "[Cabling]\nDelayPerMeter=5\n",
+         false, std::nullopt, "cannot be computed: its area (RoomLength 1e+308 m times RoomWidth 30 m) is too large",
+         true},
+        {"HugeButFinite",
+         QByteArray(TwoOverlapping).replace("RoomLength=40", "RoomLength=1e150") + "[Cabling]\nDelayPerMeter=5\n",
+         false, std::nullopt, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,13 +224,14 @@ TEST_F(DelaysMode, WindowReportAndCommandLineAgreeOnFiguresTheyCannotGive)
         RoomState room;
         ASSERT_EQ(ReadProjectFile(file, room), ProjectReadResult::Ok);
         ASSERT_TRUE(room.Cabling);
-        const bool refused = c.crowded || c.tooLong;
+        const bool refused = c.crowded || c.tooLong || c.areaTooLarge;
 
         EXPECT_EQ(TooCrowdedForDelays(MakeDelayRoom(room)), c.crowded);
         DelayFigureCache cache;
         const WindowDelayFigures &window = cache.Figures(room, *room.Cabling);
         EXPECT_EQ(window.TooCrowded, c.crowded);
         EXPECT_EQ(window.TooLongCable, c.tooLong);
+        EXPECT_EQ(window.AreaTooLarge, c.areaTooLarge);
         EXPECT_EQ(cache.Best(room, *room.Cabling).has_value(), !refused);
         EXPECT_EQ(DelaysFigureText(room, cache).startsWith(QStringLiteral("Worst delay difference: ")), !refused)
             << DelaysFigureText(room, cache).toStdString();
@@ -237,6 +251,7 @@ TEST_F(DelaysMode, WindowReportAndCommandLineAgreeOnFiguresTheyCannotGive)
         const CablingFigures rule = ComputeCablingFigures(room, *room.Cabling, SwitchChoice::Rule);
         EXPECT_EQ(rule.TooCrowded, c.crowded);
         EXPECT_EQ(rule.TooLongCable, c.tooLong);
+        EXPECT_EQ(rule.AreaTooLarge, c.areaTooLarge);
         for (const bool best : {false, true}) {
             SCOPED_TRACE(best ? "best" : "rule");
             EXPECT_EQ(Run(file, best), refused ? 1 : 0) << errText.toStdString();
