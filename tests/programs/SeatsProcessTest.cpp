@@ -5,38 +5,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/programs/RoomspanRun.h"
+
 namespace {
 
-struct SeatsRun {
-    int status = -1;
-    QByteArray out, err;
-};
-
-// roomspan --seats from a terminal without a display, in a German locale,
-// its standard output going to `outFile` when one is named.
-SeatsRun Seats(const QString &project, const QString &outFile = QString())
+// roomspan --seats, its standard output going to `outFile` when one is named.
+RoomspanRun Seats(const QString &project, const QString &outFile = QString())
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!outFile.isEmpty())
-        process.setStandardOutputFile(outFile);
-    process.start(QStringLiteral(SUITE_BIN_DIR "/roomspan"), {QStringLiteral("--seats"), project});
-    SeatsRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "roomspan did not finish";
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return RunRoomspan({QStringLiteral("--seats"), project}, 60000, outFile);
 }
 
 QString Write(const QTemporaryDir &dir, const char *name, const QByteArray &text)
@@ -59,7 +35,7 @@ const QByteArray Hall = "[Room]\nRoomLength=30\nRoomWidth=20\nChannels=8\nRadiat
 TEST(SeatsProcess, PrintsEverySeatWithAPointInEveryLocale)
 {
     QTemporaryDir dir;
-    const SeatsRun run = Seats(Write(dir, "hall.ini", Hall));
+    const RoomspanRun run = Seats(Write(dir, "hall.ini", Hall));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
     const QStringList lines = QString::fromUtf8(run.out).split('\n');
@@ -93,7 +69,7 @@ TEST(SeatsProcess, FailuresSayOneSentenceAndExit1)
         {"lost output", Write(dir, "hall.ini", Hall), QStringLiteral("/dev/full")},
     };
     for (const auto &c : cases) {
-        const SeatsRun run = Seats(c.project, c.outFile);
+        const RoomspanRun run = Seats(c.project, c.outFile);
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.err.count('\n'), 1) << c.name << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith("roomspan: ")) << c.name;
