@@ -4,6 +4,8 @@
 
 #include "testing/ScriptedPrompts.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 
 #include <utility>
@@ -37,5 +39,22 @@ struct PlotWindow {
         form.show();
         Settle();
         form.PaintBox1->repaint();
+    }
+
+    // One mouse move of a drag an iteration: the middle radiator moves by
+    // 0.1 m to and fro, one undo step, and the plot follows at once.
+    void DragSteps(benchmark::State &state)
+    {
+        RoomModel &model = form.Model();
+        const int index = model.Count() / 2;
+        const int key = model.NewMergeKey();
+        bool right = true;
+        for (auto _ : state) {
+            TRadiatorInfo moved = model.At(index);
+            moved.PosX += right ? 0.1 : -0.1;
+            right = !right;
+            model.EditRadiator(index, moved, key);
+        }
+        state.counters["paint_px"] = double(form.PaintBox1->width()) * form.PaintBox1->height();
     }
 };

@@ -61,18 +61,8 @@ void Check(benchmark::State &state, ReceptionLayer &layer, const RoomState &room
 void BM_ReceptionDragStep(benchmark::State &state)
 {
     Window w(int(state.range(0)));
-    RoomModel &model = w.form.Model();
-    Check(state, w.form.Reception->Layer(), model.State());
-    const int index = model.Count() / 2;
-    const int key = model.NewMergeKey();
-    bool right = true;
-    for (auto _ : state) {
-        TRadiatorInfo moved = model.At(index);
-        moved.PosX += right ? 0.1 : -0.1;
-        right = !right;
-        model.EditRadiator(index, moved, key);
-    }
-    state.counters["paint_px"] = double(w.form.PaintBox1->width()) * w.form.PaintBox1->height();
+    Check(state, w.form.Reception->Layer(), w.form.Model().State());
+    w.DragSteps(state);
 }
 
 // The map alone after the same edit, on an image of the plot's size.

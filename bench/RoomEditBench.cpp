@@ -48,17 +48,7 @@ struct Window : PlotWindow {
 void DragSteps(benchmark::State &state, bool coverage)
 {
     Window w(int(state.range(0)), coverage);
-    RoomModel &model = w.form.Model();
-    const int index = model.Count() / 2;
-    const int key = model.NewMergeKey();
-    bool right = true;
-    for (auto _ : state) {
-        TRadiatorInfo moved = model.At(index);
-        moved.PosX += right ? 0.1 : -0.1;
-        right = !right;
-        model.EditRadiator(index, moved, key);
-    }
-    state.counters["paint_px"] = double(w.form.PaintBox1->width()) * w.form.PaintBox1->height();
+    w.DragSteps(state);
 }
 
 void BM_DragStep(benchmark::State &state)
