@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "tests/programs/RoomspanRun.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ namespace {
 RoomspanRun Reception(const QStringList &arguments, const QString &outFile = QString())
 {
     return RunRoomspan(arguments, 60000, outFile);
-}
-
-QString WriteProject(const QTemporaryDir &dir, const char *name, const QByteArray &text)
-{
-    QFile file(dir.filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return file.fileName();
 }
 
 // Two radiators 10 m apart on one wall, cables 62.5 ns apart.
@@ -35,7 +28,7 @@ const QByteArray Hall = "[Room]\nRoomLength=60\nRoomWidth=60\nChannels=8\nRadiat
 TEST(ReceptionProcess, PrintsSharesWithAPointInEveryLocale)
 {
     QTemporaryDir dir;
-    const QString hall = WriteProject(dir, "hall.Ini", Hall);
+    const QString hall = WriteTestFile(dir, "hall.Ini", Hall);
     const QRegularExpression carrier(
         QStringLiteral("^Carrier [12] \\((8|4)\\.00 MHz\\): \\d+\\.\\d\\d % of the room$"));
     for (const char *mode : {"--reception", "--best-reception"}) {
@@ -61,8 +54,8 @@ TEST(ReceptionProcess, PrintsSharesWithAPointInEveryLocale)
 TEST(ReceptionProcess, FailuresGiveOneSentenceOrUsage)
 {
     QTemporaryDir dir;
-    const QString hall = WriteProject(dir, "hall.Ini", Hall);
-    const QString uncabled = WriteProject(dir, "uncabled.Ini", Hall.left(Hall.indexOf("[Cabling]")));
+    const QString hall = WriteTestFile(dir, "hall.Ini", Hall);
+    const QString uncabled = WriteTestFile(dir, "uncabled.Ini", Hall.left(Hall.indexOf("[Cabling]")));
     const struct {
         const char *name;
         QStringList arguments;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "tests/programs/RoomspanRun.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ namespace {
 RoomspanRun Seats(const QString &project, const QString &outFile = QString())
 {
     return RunRoomspan({QStringLiteral("--seats"), project}, 60000, outFile);
-}
-
-QString Write(const QTemporaryDir &dir, const char *name, const QByteArray &text)
-{
-    QFile file(dir.filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return file.fileName();
 }
 
 // Two radiators on one wall and three seats, one with a decimal comma typed.
@@ -35,7 +28,7 @@ const QByteArray Hall = "[Room]\nRoomLength=30\nRoomWidth=20\nChannels=8\nRadiat
 TEST(SeatsProcess, PrintsEverySeatWithAPointInEveryLocale)
 {
     QTemporaryDir dir;
-    const RoomspanRun run = Seats(Write(dir, "hall.ini", Hall));
+    const RoomspanRun run = Seats(WriteTestFile(dir, "hall.ini", Hall));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
     const QStringList lines = QString::fromUtf8(run.out).split('\n');
@@ -64,9 +57,9 @@ TEST(SeatsProcess, FailuresSayOneSentenceAndExit1)
         QString project;
         QString outFile;
     } cases[] = {
-        {"no seats", Write(dir, "empty.ini", Hall.left(Hall.indexOf("[Venue]"))), {}},
+        {"no seats", WriteTestFile(dir, "empty.ini", Hall.left(Hall.indexOf("[Venue]"))), {}},
         {"no such file", dir.filePath(QStringLiteral("missing.ini")), {}},
-        {"lost output", Write(dir, "hall.ini", Hall), QStringLiteral("/dev/full")},
+        {"lost output", WriteTestFile(dir, "hall.ini", Hall), QStringLiteral("/dev/full")},
     };
     for (const auto &c : cases) {
         const RoomspanRun run = Seats(c.project, c.outFile);
