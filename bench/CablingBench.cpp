@@ -7,6 +7,7 @@
 
 #include <numbers>
 
+#include "bench/SpreadRadiators.h"
 #include "cabling/BestSettings.h"
 #include "cabling/CableEstimate.h"
 #include "cabling/DelayFigures.h"
@@ -27,13 +28,7 @@ Scene MakeScene(int count, double length, double width)
     scene.room.Length = length;
     scene.room.Width = width;
     for (int i = 0; i < count; ++i) {
-        TRadiatorInfo r;
-        r.RType = 1;
-        r.RHeight = 4 + (i % 7);
-        r.PosX = length * ((i * 37) % 101) / 100;
-        r.PosY = width * ((i * 53) % 97) / 96;
-        r.Alpha = (i * 29 % 360) * std::numbers::pi / 180;
-        r.Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
+        const TRadiatorInfo r = SpreadRadiator(i, length, width);
         scene.room.Radiators.push_back({r.PosX, r.PosY, r.RHeight, FootprintEllipse(r, 4)});
         const double estimate = CableFor(std::nullopt, r.PosX, r.PosY, r.RHeight, 0, 0).Metres;
         scene.cables.push_back(i % 5 == 0 ? estimate + 10 : estimate);

@@ -6,27 +6,16 @@
 #include <QImage>
 #include <numbers>
 
+#include "bench/SpreadRadiators.h"
 #include "footprint/Coverage.h"
 #include "footprint/CoverageOverlay.h"
 #include "footprint/PlotDrawing.h"
 
 namespace {
 
-// Radiators spread over the room with mixed heights, tilts and directions.
 TRadiatorList Room(int count, double length, double width)
 {
-    TRadiatorList list;
-    for (int i = 0; i < count; ++i) {
-        auto r = std::make_unique<TRadiatorInfo>();
-        r->RType = 1;
-        r->RHeight = 4 + (i % 7);
-        r->PosX = length * ((i * 37) % 101) / 100;
-        r->PosY = width * ((i * 53) % 97) / 96;
-        r->Alpha = (i * 29 % 360) * std::numbers::pi / 180;
-        r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
-        list.push_back(std::move(r));
-    }
-    return list;
+    return SpreadRadiators(count, length, width);
 }
 
 void Coverage(benchmark::State &state, double length, double width)

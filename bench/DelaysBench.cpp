@@ -9,6 +9,7 @@
 #include <QImage>
 #include <numbers>
 
+#include "bench/SpreadRadiators.h"
 #include "cabling/OverlapBound.h"
 #include "room/CablingInput.h"
 #include "room/DelayFigureCache.h"
@@ -24,16 +25,7 @@ RoomState MakeRoom(int count)
     room.Channels = 4;
     CablingPlan plan;
     plan.Radiators.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        auto r = std::make_unique<TRadiatorInfo>();
-        r->RType = 1;
-        r->RHeight = 4 + (i % 7);
-        r->PosX = room.RoomLength * ((i * 37) % 101) / 100;
-        r->PosY = room.RoomWidth * ((i * 53) % 97) / 96;
-        r->Alpha = (i * 29 % 360) * std::numbers::pi / 180;
-        r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
-        room.RadiatorList.push_back(std::move(r));
-    }
+    room.RadiatorList = SpreadRadiators(count, room.RoomLength, room.RoomWidth);
     // A short limit, so that much of the overlap is hatched.
     plan.MaxDelayDifference = 20;
     room.Cabling = plan;

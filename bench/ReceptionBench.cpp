@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "bench/SpreadRadiators.h"
 #include "cabling/SwitchRule.h"
 #include "reception/BestReception.h"
 #include "reception/ReceptionCrowding.h"
@@ -26,16 +27,8 @@ struct BenchRoom {
 
 BenchRoom MakeRoom(int count, double length, double width)
 {
-    BenchRoom room{{}, length, width, {}};
+    BenchRoom room{SpreadRadiators(count, length, width), length, width, {}};
     for (int i = 0; i < count; ++i) {
-        auto r = std::make_unique<TRadiatorInfo>();
-        r->RType = 1;
-        r->RHeight = 4 + (i % 7);
-        r->PosX = length * ((i * 37) % 101) / 100;
-        r->PosY = width * ((i * 53) % 97) / 96;
-        r->Alpha = (i * 29 % 360) * std::numbers::pi / 180;
-        r->Beta = (15 + i * 13 % 75) * std::numbers::pi / 180;
-        room.Radiators.push_back(std::move(r));
         // Cables of unequal length: every phase occurs.
         room.Offsets.push_back(5.0 * (20 + (i * 17) % 60));
     }

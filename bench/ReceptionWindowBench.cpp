@@ -3,25 +3,18 @@
 // the whole plot with Reception on, and the map's own share of it (input,
 // field, the pixels the edit can change, the colours). Rooms of 100 and
 // 1,000 radiators spread over a hall sized for them, cabled from a corner.
-#include "testing/ScriptedPrompts.h"
-
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCheckBox>
 
 #include <cmath>
 #include <numbers>
 
-#include "platform/FormPrinter.h"
+#include "bench/PlotWindow.h"
 #include "room/ReceptionLayer.h"
 #include "room/ReceptionView.h"
-#include "room/TForm1.h"
-#include "stdctrls/TPaintBox.h"
 
 namespace {
-
-constexpr int PlotWidth = 1888, PlotHeight = 1000;
 
 RoomState Hall(int count)
 {
@@ -50,27 +43,10 @@ RoomState Hall(int count)
     return room;
 }
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-struct Window {
-    RoomState room;
-    ScriptedPrompts prompts;
-    NoFormPrinter printer;
-    TForm1 form{room, prompts, printer};
-
+struct Window : PlotWindow {
     explicit Window(int radiators)
+        : PlotWindow(Hall(radiators), [](TForm1 &form) { form.Reception->CheckBox_Reception->setChecked(true); })
     {
-        form.Model().ReplaceAll(Hall(radiators));
-        form.Reception->CheckBox_Reception->setChecked(true);
-        // The paint box keeps 8 + 7 pixels across and 56 + 8 down from the window's edges.
-        form.resize(PlotWidth + 15, PlotHeight + 64);
-        form.show();
-        Settle();
-        form.PaintBox1->repaint();
     }
 };
 
@@ -85,18 +61,8 @@ void Check(benchmark::State &state, ReceptionLayer &layer, const RoomState &room
 void BM_ReceptionDragStep(benchmark::State &state)
 {
     Window w(int(state.range(0)));
-    RoomModel &model = w.form.Model();
-    Check(state, w.form.Reception->Layer(), model.State());
-    const int index = model.Count() / 2;
-    const int key = model.NewMergeKey();
-    bool right = true;
-    for (auto _ : state) {
-        TRadiatorInfo moved = model.At(index);
-        moved.PosX += right ? 0.1 : -0.1;
-        right = !right;
-        model.EditRadiator(index, moved, key);
-    }
-    state.counters["paint_px"] = double(w.form.PaintBox1->width()) * w.form.PaintBox1->height();
+    Check(state, w.form.Reception->Layer(), w.form.Model().State());
+    w.DragSteps(state);
 }
 
 // The map alone after the same edit, on an image of the plot's size.

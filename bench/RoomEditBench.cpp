@@ -2,11 +2,8 @@
 // repainted as the window repaints it: one step of a drag, undo and redo of a
 // Delete, and the coverage figure after one radiator's edit. Rooms of 100 and
 // 10,000 radiators on a 4 m grid in a hall sized for them.
-#include "testing/ScriptedPrompts.h"
-
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -14,11 +11,9 @@
 #include <malloc.h>
 #include <numbers>
 
+#include "bench/PlotWindow.h"
 #include "footprint/Coverage.h"
-#include "platform/FormPrinter.h"
 #include "room/CoverageView.h"
-#include "room/TForm1.h"
-#include "stdctrls/TPaintBox.h"
 
 namespace {
 
@@ -40,27 +35,11 @@ RoomState Hall(int count)
     return room;
 }
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-struct Window {
-    RoomState room;
-    ScriptedPrompts prompts;
-    NoFormPrinter printer;
-    TForm1 form{room, prompts, printer};
-
+struct Window : PlotWindow {
     explicit Window(int radiators, bool coverage = false)
+        : PlotWindow(Hall(radiators),
+                     [coverage](TForm1 &form) { form.Coverage->CheckBox_Coverage->setChecked(coverage); })
     {
-        form.Model().ReplaceAll(Hall(radiators));
-        form.Coverage->CheckBox_Coverage->setChecked(coverage);
-        // The paint box keeps 8 + 7 pixels across and 56 + 8 down from the window's edges.
-        form.resize(1888 + 15, 1000 + 64);
-        form.show();
-        Settle();
-        form.PaintBox1->repaint();
     }
 };
 
@@ -69,17 +48,7 @@ struct Window {
 void DragSteps(benchmark::State &state, bool coverage)
 {
     Window w(int(state.range(0)), coverage);
-    RoomModel &model = w.form.Model();
-    const int index = model.Count() / 2;
-    const int key = model.NewMergeKey();
-    bool right = true;
-    for (auto _ : state) {
-        TRadiatorInfo moved = model.At(index);
-        moved.PosX += right ? 0.1 : -0.1;
-        right = !right;
-        model.EditRadiator(index, moved, key);
-    }
-    state.counters["paint_px"] = double(w.form.PaintBox1->width()) * w.form.PaintBox1->height();
+    w.DragSteps(state);
 }
 
 void BM_DragStep(benchmark::State &state)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "bench/VenueHall.h"
 #include "footprint/CoverageOverlay.h"
 #include "footprint/PlotFrame.h"
 #include "room/RoomState.h"
@@ -17,18 +18,9 @@
 
 namespace {
 
-constexpr double Length = 40, Width = 30;
-constexpr int ImageWidth = 1888, ImageHeight = 1000;
+using namespace VenueHall;
 
-VenuePolygon Ring(double cx, double cy, double rx, double ry, int corners)
-{
-    VenuePolygon p;
-    for (int i = 0; i < corners; ++i) {
-        const double a = 2 * std::numbers::pi * i / corners;
-        p.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
-    }
-    return p;
-}
+constexpr int ImageWidth = 1888, ImageHeight = 1000;
 
 RoomState Hall(int seats)
 {
@@ -37,26 +29,12 @@ RoomState Hall(int seats)
     room.RoomWidth = Width;
     room.RoomHeight = 10;
     room.Channels = 32;
-    for (int i = 0; i < 50; ++i) {
-        auto r = std::make_unique<TRadiatorInfo>();
-        r->RType = 1;
-        r->RHeight = 5 + (i % 4);
-        r->PosX = Length * ((i * 37) % 101) / 100;
-        r->PosY = Width * ((i * 53) % 97) / 96;
-        r->Alpha = std::atan2(Width / 2 - r->PosY, Length / 2 - r->PosX) + (i % 5 - 2) * 0.2;
-        r->Beta = (25 + i * 7 % 30) * std::numbers::pi / 180;
-        room.RadiatorList.push_back(std::move(r));
-    }
+    room.RadiatorList = Radiators();
     Venue v;
     v.Outline = {{0, 0}, {Length, 0}, {Length, Width - 2}, {Length - 2, Width}, {0, Width}};
     v.Areas.push_back({"Stalls", Ring(20, 12, 16, 9, 40)});
     v.Areas.push_back({"Balcony", Ring(20, 26, 16, 3, 20)});
-    for (int i = 0; i < 16; ++i)
-        v.Obstacles.push_back({Ring(5 + (i % 4) * 10, 4 + (i / 4) * 7.5, 0.3, 0.3, 10), 0, 12});
-    v.Obstacles.push_back({Ring(20, 1, 8, 0.1, 10), 0, 2.2});
-    v.Obstacles.push_back({Ring(20, 29, 8, 0.1, 10), 0, 2.2});
-    v.Obstacles.push_back({Ring(36, 15, 3, 12, 10), 2.6, 3});
-    v.Obstacles.push_back({Ring(4, 15, 3, 12, 10), 2.6, 3});
+    AddObstacles(v);
     const int columns = int(std::ceil(std::sqrt(seats * Length / Width)));
     for (int k = 0; k < seats; ++k)
         v.Seats.push_back({(k % columns + 0.5) * Length / columns,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -577,6 +578,25 @@ struct Search {
         return best;
     }
 
+    // Takes `out` from the layout for the Replacement below `limit`, or for
+    // none where the rest serves every target; puts `out` back where there is
+    // no replacement. Whether the layout changed.
+    bool Replace(std::initializer_list<std::size_t> out, double limit)
+    {
+        for (const std::size_t n : out)
+            S.Toggle(n, false);
+        const std::size_t c = Replacement(limit);
+        if (c == SIZE_MAX - 1)
+            return true;
+        if (c != SIZE_MAX) {
+            S.Toggle(c, true);
+            return true;
+        }
+        for (const std::size_t n : out)
+            S.Toggle(n, true);
+        return false;
+    }
+
     // Whether two candidates both light some target with a quarter of what it needs.
     bool Meet(std::size_t a, std::size_t b) const
     {
@@ -616,18 +636,8 @@ struct Search {
                         return true;
                     if (!Live(doneFrom + (doneTo - doneFrom) * double(done) / double(std::max<std::size_t>(1, pairs))))
                         return false;
-                    S.Toggle(l[i], false);
-                    S.Toggle(l[j], false);
-                    const std::size_t c = Replacement(INFINITY);
-                    if (c == SIZE_MAX - 1) {
+                    if (Replace({l[i], l[j]}, INFINITY))
                         improved = true;
-                    } else if (c != SIZE_MAX) {
-                        S.Toggle(c, true);
-                        improved = true;
-                    } else {
-                        S.Toggle(l[i], true);
-                        S.Toggle(l[j], true);
-                    }
                 }
             if (improved) {
                 S.Refresh();
@@ -649,16 +659,8 @@ struct Search {
                     return false;
                 if (Late())
                     break;
-                S.Toggle(l[i], false);
-                const std::size_t c = Replacement(P.Candidates[l[i]].Cable - 1e-9);
-                if (c == SIZE_MAX - 1) {
+                if (Replace({l[i]}, P.Candidates[l[i]].Cable - 1e-9))
                     improved = true;
-                } else if (c != SIZE_MAX) {
-                    S.Toggle(c, true);
-                    improved = true;
-                } else {
-                    S.Toggle(l[i], true);
-                }
             }
             S.Refresh();
             Remember();

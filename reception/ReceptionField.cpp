@@ -50,32 +50,6 @@ MarginClass ClassOf(double level, const double *threshold)
     return MarginClass::High;
 }
 
-// The largest s the radiator can give inside the box: none behind it, and
-// at most its pattern's reach at the box's largest cos θ over the box's
-// nearest distance.
-double BoxBound(const ReceptionRadiator &r, double x0, double y0, double x1, double y1)
-{
-    if (!r.Sends)
-        return 0;
-    const double hx = std::clamp(r.X, x0, x1) - r.X, hy = std::clamp(r.Y, y0, y1) - r.Y;
-    const double d = std::sqrt(hx * hx + hy * hy + r.Height * r.Height);
-    if (!(d > 0))
-        return INFINITY;
-    const double base = r.Height * -r.Uz;
-    double uMax = -INFINITY;
-    for (const double x : {x0, x1})
-        for (const double y : {y0, y1})
-            uMax = std::max(uMax, (x - r.X) * r.Ux + (y - r.Y) * r.Uy + base);
-    if (!(uMax > 0))
-        return 0;
-    if (r.K2 < 1)
-        return IrradianceBound(r, d);
-    // R grows with cos θ where the spheroid is longer than wide.
-    const double c = std::min(1.0, uMax / d);
-    const double ratio = 2 * r.B * c / (r.K2 - (r.K2 - 1) * c * c) / d;
-    return ratio * ratio;
-}
-
 // Cells: few enough that preparing them stays well below the figures' cost.
 constexpr double MaxCellRadiatorPairs = 3e6;
 constexpr int MaxCells = 16384;
@@ -148,7 +122,7 @@ void ReceptionField::BuildCell(CellList &cell, int i, int j) const
     std::vector<std::pair<double, std::uint32_t>> bounds;
     bounds.reserve(FSending.size());
     for (const std::uint32_t n : FSending) {
-        const double b = BoxBound(FRoom.Radiators[n], x0, y0, x0 + FCellSize, y0 + FCellSize);
+        const double b = BoxIrradianceBound(FRoom.Radiators[n], x0, y0, x0 + FCellSize, y0 + FCellSize);
         if (b > 0)
             bounds.push_back({b, n});
     }

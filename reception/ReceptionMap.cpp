@@ -52,28 +52,6 @@ float Down(double slack)
 // Blocks of pixels that an edit looks at as one before it looks at pixels.
 constexpr int Block = 16;
 
-// The largest s a radiator gives inside a box of floor, for the blocks.
-double BlockBound(const ReceptionRadiator &r, double x0, double y0, double x1, double y1)
-{
-    if (!r.Sends)
-        return 0;
-    const double hx = std::clamp(r.X, x0, x1) - r.X, hy = std::clamp(r.Y, y0, y1) - r.Y;
-    const double d = std::sqrt(hx * hx + hy * hy + r.Height * r.Height);
-    if (!(d > 0))
-        return INFINITY;
-    double uMax = -INFINITY;
-    for (const double x : {x0, x1})
-        for (const double y : {y0, y1})
-            uMax = std::max(uMax, (x - r.X) * r.Ux + (y - r.Y) * r.Uy - r.Height * r.Uz);
-    if (!(uMax > 0))
-        return 0;
-    if (r.K2 < 1)
-        return IrradianceBound(r, d);
-    const double c = std::min(1.0, uMax / d);
-    const double ratio = 2 * r.B * c / (r.K2 - (r.K2 - 1) * c * c) / d;
-    return ratio * ratio;
-}
-
 } // namespace
 
 RasterFrame RasterOfPlot(const PlotFrame &frame, int paintWidth, int paintHeight)
@@ -249,7 +227,8 @@ PixelRect ReceptionMap::Update(const ReceptionField &field, std::size_t index, c
                     continue;
                 // Neither the old nor the new light can reach any pixel's
                 // slack: the block owes the bound, paid when it is next looked at.
-                const double bound = BlockBound(before, x0, y0, x1, y1) + BlockBound(after, x0, y0, x1, y1);
+                const double bound =
+                    BoxIrradianceBound(before, x0, y0, x1, y1) + BoxIrradianceBound(after, x0, y0, x1, y1);
                 if (bound < double(FBlockMin[block]) - FBlockDebt[block]) {
                     FBlockDebt[block] += bound;
                     continue;

@@ -144,3 +144,6 @@ double ArrivalNs(const ReceptionRadiator &radiator, double x, double y);
 // The largest s the radiator can give anywhere at distance d or more: its
 // pattern's longest reach over d, squared. +infinity for d = 0.
 double IrradianceBound(const ReceptionRadiator &radiator, double distance);
+
+// The largest s the radiator can give inside the box [x0, x1] x [y0, y1].
+double BoxIrradianceBound(const ReceptionRadiator &radiator, double x0, double y0, double x1, double y1);

@@ -107,6 +107,20 @@ void SeatVerdicts::AddPhasors(std::size_t seat, const ReceptionRadiator &r, doub
     }
 }
 
+// Keeps the seat's two strongest radiators.
+void SeatVerdicts::Rank(std::size_t seat, std::size_t n, double s)
+{
+    if (s > FFirstS[seat]) {
+        FSecond[seat] = FFirst[seat];
+        FSecondS[seat] = FFirstS[seat];
+        FFirst[seat] = std::int64_t(n);
+        FFirstS[seat] = s;
+    } else if (s > FSecondS[seat]) {
+        FSecond[seat] = std::int64_t(n);
+        FSecondS[seat] = s;
+    }
+}
+
 void SeatVerdicts::RankAll(std::size_t seat)
 {
     FFirst[seat] = FSecond[seat] = -1;
@@ -116,15 +130,7 @@ void SeatVerdicts::RankAll(std::size_t seat)
         const double s = light.AtSeat ? INFINITY : light.S;
         if (!(s > 0))
             continue;
-        if (s > FFirstS[seat]) {
-            FSecond[seat] = FFirst[seat];
-            FSecondS[seat] = FFirstS[seat];
-            FFirst[seat] = std::int64_t(n);
-            FFirstS[seat] = s;
-        } else if (s > FSecondS[seat]) {
-            FSecond[seat] = std::int64_t(n);
-            FSecondS[seat] = s;
-        }
+        Rank(seat, n, s);
     }
 }
 
@@ -182,15 +188,7 @@ void SeatVerdicts::Compute(unsigned threads)
                 ++FAtSeat[seat];
             else
                 AddPhasors(seat, r, s, 1);
-            if (s > FFirstS[seat]) {
-                FSecond[seat] = FFirst[seat];
-                FSecondS[seat] = FFirstS[seat];
-                FFirst[seat] = std::int64_t(n);
-                FFirstS[seat] = s;
-            } else if (s > FSecondS[seat]) {
-                FSecond[seat] = std::int64_t(n);
-                FSecondS[seat] = s;
-            }
+            Rank(seat, n, s);
         }
         Judge(seat);
     });

@@ -73,6 +73,7 @@ private:
     void AddPhasors(std::size_t seat, const ReceptionRadiator &r, double s, double sign);
     void Judge(std::size_t seat);
     void RankAll(std::size_t seat);
+    void Rank(std::size_t seat, std::size_t n, double s);
 
     ReceptionRoom FRoom;
     std::vector<VenueSeat> FSeats;

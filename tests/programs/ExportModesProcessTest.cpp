@@ -4,39 +4,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/programs/RoomspanRun.h"
+
 namespace {
 
-// roomspan from a terminal without a display, in a locale of "," decimals.
-QProcessEnvironment GermanTerminal()
+RoomspanRun Roomspan(const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    return environment;
-}
-
-struct ModeRun {
-    int Status = -1;
-    QByteArray Err;
-};
-
-ModeRun Roomspan(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(GermanTerminal());
-    process.start(QStringLiteral(SUITE_BIN_DIR "/roomspan"), arguments);
-    ModeRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "roomspan did not finish";
-        return run;
-    }
-    run.Status = process.exitCode();
-    run.Err = process.readAllStandardError();
-    return run;
+    return RunRoomspan(arguments, 30000);
 }
 
 QByteArray Read(const QString &path)
@@ -85,11 +59,11 @@ TEST(ExportModes, WriteTheirFilesOrSayWhyInOneSentence)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        const ModeRun run = Roomspan(c.arguments);
-        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        const RoomspanRun run = Roomspan(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
         // One sentence; the parser's own usage errors add the pointer to --help.
-        const bool parser = run.Err.contains("Try 'roomspan --help'");
-        EXPECT_EQ(run.Err.count('\n'), c.status == 0 ? 0 : parser ? 2 : 1) << run.Err.toStdString();
+        const bool parser = run.err.contains("Try 'roomspan --help'");
+        EXPECT_EQ(run.err.count('\n'), c.status == 0 ? 0 : parser ? 2 : 1) << run.err.toStdString();
         const QString target = c.arguments.size() >= 3 ? c.arguments[2] : QString();
         const QByteArray content = target.isEmpty() ? QByteArray() : Read(target);
         if (*c.written) {

@@ -5,46 +5,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/programs/RoomspanRun.h"
+#include "tests/support/TestFiles.h"
+
 namespace {
 
-struct ReceptionRun {
-    int status = -1;
-    QByteArray out, err;
-};
-
-// roomspan from a terminal without a display, in a German locale, its
-// standard output going to `outFile` when one is named.
-ReceptionRun Reception(const QStringList &arguments, const QString &outFile = QString())
+// Standard output goes to `outFile` when one is named.
+RoomspanRun Reception(const QStringList &arguments, const QString &outFile = QString())
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!outFile.isEmpty())
-        process.setStandardOutputFile(outFile);
-    process.start(QStringLiteral(SUITE_BIN_DIR "/roomspan"), arguments);
-    ReceptionRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "roomspan did not finish";
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QString WriteProject(const QTemporaryDir &dir, const char *name, const QByteArray &text)
-{
-    QFile file(dir.filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return file.fileName();
+    return RunRoomspan(arguments, 60000, outFile);
 }
 
 // Two radiators 10 m apart on one wall, cables 62.5 ns apart.
@@ -59,12 +28,12 @@ const QByteArray Hall = "[Room]\nRoomLength=60\nRoomWidth=60\nChannels=8\nRadiat
 TEST(ReceptionProcess, PrintsSharesWithAPointInEveryLocale)
 {
     QTemporaryDir dir;
-    const QString hall = WriteProject(dir, "hall.Ini", Hall);
+    const QString hall = WriteTestFile(dir, "hall.Ini", Hall);
     const QRegularExpression carrier(
         QStringLiteral("^Carrier [12] \\((8|4)\\.00 MHz\\): \\d+\\.\\d\\d % of the room$"));
     for (const char *mode : {"--reception", "--best-reception"}) {
         SCOPED_TRACE(mode);
-        const ReceptionRun run = Reception({QString::fromLatin1(mode), hall});
+        const RoomspanRun run = Reception({QString::fromLatin1(mode), hall});
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty());
         QStringList lines = QString::fromUtf8(run.out).split('\n');
@@ -85,8 +54,8 @@ TEST(ReceptionProcess, PrintsSharesWithAPointInEveryLocale)
 TEST(ReceptionProcess, FailuresGiveOneSentenceOrUsage)
 {
     QTemporaryDir dir;
-    const QString hall = WriteProject(dir, "hall.Ini", Hall);
-    const QString uncabled = WriteProject(dir, "uncabled.Ini", Hall.left(Hall.indexOf("[Cabling]")));
+    const QString hall = WriteTestFile(dir, "hall.Ini", Hall);
+    const QString uncabled = WriteTestFile(dir, "uncabled.Ini", Hall.left(Hall.indexOf("[Cabling]")));
     const struct {
         const char *name;
         QStringList arguments;
@@ -101,7 +70,7 @@ TEST(ReceptionProcess, FailuresGiveOneSentenceOrUsage)
         {"WithAnotherMode", {"--reception", hall, "--coverage", hall}, {}, 2, 1},
     };
     for (const auto &c : cases) {
-        const ReceptionRun run = Reception(c.arguments, c.outFile);
+        const RoomspanRun run = Reception(c.arguments, c.outFile);
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_TRUE(run.out.isEmpty()) << c.name;
         EXPECT_EQ(run.err.count('\n'), c.sentences) << c.name << ": " << run.err.toStdString();

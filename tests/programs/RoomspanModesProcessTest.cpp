@@ -8,42 +8,15 @@
 #include <tuple>
 
 #include "tests/programs/LostOutput.h"
+#include "tests/programs/RoomspanRun.h"
 
 namespace {
 
-struct ProcessRun {
-    int status = -1;
-    QByteArray out, err;
-};
-
-// roomspan as started from a terminal without any display, in a German
-// locale: its answers must not need a window nor take the locale's comma.
-QProcessEnvironment TerminalEnvironment()
+RoomspanRun Roomspan(const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    return environment;
-}
-
-ProcessRun Roomspan(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(TerminalEnvironment());
-    process.start(QStringLiteral(SUITE_BIN_DIR "/roomspan"), arguments);
-    ProcessRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "roomspan did not finish";
-        return run;
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    const RoomspanRun run = RunRoomspan(arguments, 30000);
+    if (run.finished)
+        EXPECT_EQ(run.exit, QProcess::NormalExit);
     return run;
 }
 
@@ -67,11 +40,11 @@ protected:
 
 TEST_F(RoomspanModes, CoveragePrintsTheFigureWithoutADisplay)
 {
-    const ProcessRun run = Roomspan({QStringLiteral("--coverage"), project});
+    const RoomspanRun run = Roomspan({QStringLiteral("--coverage"), project});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QByteArray("Covered: 0.00 % of 100.00 m\xC2\xB2\n"));
 
-    const ProcessRun missing = Roomspan({QStringLiteral("--coverage"), dir.filePath("missing.Ini")});
+    const RoomspanRun missing = Roomspan({QStringLiteral("--coverage"), dir.filePath("missing.Ini")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.isEmpty());
     EXPECT_TRUE(missing.err.contains("missing.Ini"));
@@ -80,7 +53,7 @@ TEST_F(RoomspanModes, CoveragePrintsTheFigureWithoutADisplay)
 TEST_F(RoomspanModes, ReportWritesThePdfWithoutADisplay)
 {
     const QString pdf = dir.filePath("hall.pdf");
-    const ProcessRun run = Roomspan({QStringLiteral("--report"), project, pdf});
+    const RoomspanRun run = Roomspan({QStringLiteral("--report"), project, pdf});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -100,7 +73,7 @@ TEST_F(RoomspanModes, DelaysPrintTheSwitchSettingsWithoutADisplay)
     file.close();
     for (const char *mode : {"--delays", "--best-delays"}) {
         SCOPED_TRACE(mode);
-        const ProcessRun run = Roomspan({QString::fromLatin1(mode), file.fileName()});
+        const RoomspanRun run = Roomspan({QString::fromLatin1(mode), file.fileName()});
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith("Radiator 1: cable 20.00 m, switch ")) << run.out.toStdString();
         EXPECT_TRUE(run.out.contains("\nRadiator 2: cable 70.00 m, switch 0\n")) << run.out.toStdString();
@@ -109,7 +82,7 @@ TEST_F(RoomspanModes, DelaysPrintTheSwitchSettingsWithoutADisplay)
             << "a point in every locale";
     }
     // Without a "Cabling" section: one sentence and 1; with anything else beside: usage.
-    const ProcessRun none = Roomspan({QStringLiteral("--delays"), project});
+    const RoomspanRun none = Roomspan({QStringLiteral("--delays"), project});
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.out.isEmpty());
     EXPECT_EQ(none.err.count('\n'), 1);
@@ -132,9 +105,8 @@ TEST_P(RoomspanLostOutput, EndsWithStatusOneAndOneSentence)
     file.write("[Room]\nRoomLength=40\nRoomWidth=30\nRadiatorCnt=1\n[Radiators]\nPosX1=10\nPosY1=10\n"
                "[Cabling]\nDelayPerMeter=5\n");
     file.close();
-    const LostOutputRun run =
-        RunWithLostOutput(QStringLiteral(SUITE_BIN_DIR "/roomspan"), {QString::fromLatin1(mode), file.fileName()}, loss,
-                          TerminalEnvironment());
+    const LostOutputRun run = RunWithLostOutput(QStringLiteral(SUITE_BIN_DIR "/roomspan"),
+                                                {QString::fromLatin1(mode), file.fileName()}, loss, GermanTerminal());
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit, QProcess::NormalExit) << "a signal ended it";
     EXPECT_EQ(run.status, 1);

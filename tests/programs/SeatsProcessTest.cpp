@@ -5,46 +5,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/programs/RoomspanRun.h"
+#include "tests/support/TestFiles.h"
+
 namespace {
 
-struct SeatsRun {
-    int status = -1;
-    QByteArray out, err;
-};
-
-// roomspan --seats from a terminal without a display, in a German locale,
-// its standard output going to `outFile` when one is named.
-SeatsRun Seats(const QString &project, const QString &outFile = QString())
+// roomspan --seats, its standard output going to `outFile` when one is named.
+RoomspanRun Seats(const QString &project, const QString &outFile = QString())
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!outFile.isEmpty())
-        process.setStandardOutputFile(outFile);
-    process.start(QStringLiteral(SUITE_BIN_DIR "/roomspan"), {QStringLiteral("--seats"), project});
-    SeatsRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "roomspan did not finish";
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QString Write(const QTemporaryDir &dir, const char *name, const QByteArray &text)
-{
-    QFile file(dir.filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return file.fileName();
+    return RunRoomspan({QStringLiteral("--seats"), project}, 60000, outFile);
 }
 
 // Two radiators on one wall and three seats, one with a decimal comma typed.
@@ -59,7 +28,7 @@ const QByteArray Hall = "[Room]\nRoomLength=30\nRoomWidth=20\nChannels=8\nRadiat
 TEST(SeatsProcess, PrintsEverySeatWithAPointInEveryLocale)
 {
     QTemporaryDir dir;
-    const SeatsRun run = Seats(Write(dir, "hall.ini", Hall));
+    const RoomspanRun run = Seats(WriteTestFile(dir, "hall.ini", Hall));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
     const QStringList lines = QString::fromUtf8(run.out).split('\n');
@@ -88,12 +57,12 @@ TEST(SeatsProcess, FailuresSayOneSentenceAndExit1)
         QString project;
         QString outFile;
     } cases[] = {
-        {"no seats", Write(dir, "empty.ini", Hall.left(Hall.indexOf("[Venue]"))), {}},
+        {"no seats", WriteTestFile(dir, "empty.ini", Hall.left(Hall.indexOf("[Venue]"))), {}},
         {"no such file", dir.filePath(QStringLiteral("missing.ini")), {}},
-        {"lost output", Write(dir, "hall.ini", Hall), QStringLiteral("/dev/full")},
+        {"lost output", WriteTestFile(dir, "hall.ini", Hall), QStringLiteral("/dev/full")},
     };
     for (const auto &c : cases) {
-        const SeatsRun run = Seats(c.project, c.outFile);
+        const RoomspanRun run = Seats(c.project, c.outFile);
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.err.count('\n'), 1) << c.name << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith("roomspan: ")) << c.name;

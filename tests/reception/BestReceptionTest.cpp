@@ -144,21 +144,27 @@ TEST(BestReception, SmallRoomsMatchExhaustiveSearch)
     }
 }
 
+// Six radiators around a 40 x 30 m room, 16 channels, cables far from matched.
+CabledRoom SixMismatched()
+{
+    return {{"SixMismatched",
+             40,
+             30,
+             16,
+             {{0, 8, 6, 0, 30},
+              {0, 20, 6, 0, 30},
+              {40, 12, 7, 180, 35},
+              {20, 30, 6, -90, 40},
+              {20, 0, 5, 90, 45},
+              {20, 15, 6, 0, 90}}},
+            {12, 47.5, 80.2, 33, 61, 20.7}};
+}
+
 // Larger rooms: never worse than either start, by the exact figure.
 TEST(BestReception, NeverWorseThanItsStarts)
 {
     const CabledRoom rooms[] = {
-        {{"SixMismatched",
-          40,
-          30,
-          16,
-          {{0, 8, 6, 0, 30},
-           {0, 20, 6, 0, 30},
-           {40, 12, 7, 180, 35},
-           {20, 30, 6, -90, 40},
-           {20, 0, 5, 90, 45},
-           {20, 15, 6, 0, 90}}},
-         {12, 47.5, 80.2, 33, 61, 20.7}},
+        SixMismatched(),
         {{"FourInARow",
           40,
           15,
@@ -183,17 +189,7 @@ TEST(BestReception, NeverWorseThanItsStarts)
 
 TEST(BestReception, CancelKeepsTheBestFoundSoFar)
 {
-    const CabledRoom c{{"Six",
-                        40,
-                        30,
-                        16,
-                        {{0, 8, 6, 0, 30},
-                         {0, 20, 6, 0, 30},
-                         {40, 12, 7, 180, 35},
-                         {20, 30, 6, -90, 40},
-                         {20, 0, 5, 90, 45},
-                         {20, 15, 6, 0, 90}}},
-                       {12, 47.5, 80.2, 33, 61, 20.7}};
+    const CabledRoom c = SixMismatched();
     const RuleSettings start(6, std::int64_t(0));
     int calls = 0;
     const BestReceptionResult result = BestReceptionSettings(c.Input({start}, 4000), [&](double done) {

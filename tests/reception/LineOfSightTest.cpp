@@ -10,6 +10,7 @@
 #include <random>
 
 #include "reception/LineOfSight.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -181,13 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         Graze{"vertical inside", {5, 5, 0}, {5, 5, 8}, true}, Graze{"vertical on a face", {4, 5, 0}, {4, 5, 8}, false},
         Graze{"vertical beside", {3, 5, 0}, {3, 5, 8}, false},
         Graze{"under a slab's bottom", {0, 5, -1}, {10, 5, -1}, false}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    NameOfCase());
 
 TEST(LineOfSight, FlawedPolygonsNeverCrash)
 {

@@ -16,6 +16,7 @@
 #include "reception/SeatVerdict.h"
 #include "reception/VenueShares.h"
 #include "tests/reception/ReceptionRooms.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -281,13 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConeCase{"low in front", 0.0, 0, 5, true}, // 40 degrees under the axis
                     ConeCase{"no facing, behind", std::nullopt, 180, 20, true},
                     ConeCase{"no facing, low", std::nullopt, 90, 3, true}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    NameOfCase());
 
 TEST(SeatVerdict, RimOfTheConeSees)
 {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "reception/VenueImport.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -44,13 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CsvGood,
                                                  {{1, 2, "A", {}}, {3, 0.5, "2", {}}}},
                                          CsvCase{"lone CR line ends", "1,2\r3,4\r", {{1, 2, "1", {}}, {3, 4, "2", {}}}},
                                          CsvCase{"empty label takes its number", "1,2,,10\n", {{1, 2, "1", 10}}}),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         NameOfCase());
 
 struct BadCase {
     const char *name;
@@ -91,13 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CsvBad,
                                          BadCase{"text after a quote", "1,2,\"A\"B\n", {1}},
                                          BadCase{"quote inside a field", "1,2,A\"B\n", {1}},
                                          BadCase{"header only", "x,y,label\n", {0}}, BadCase{"empty", "", {0}}),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         NameOfCase());
 
 TEST(CsvSeats, MoreThanAVenueHoldsIsRefused)
 {

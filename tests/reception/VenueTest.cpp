@@ -8,6 +8,7 @@
 #include <random>
 
 #include "reception/Venue.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"two corners", {{0, 0}, {4, 0}}, 0, PolygonFlaw::TooFewCorners},
         AreaCase{"empty", {}, 0, PolygonFlaw::TooFewCorners},
         AreaCase{"not a number", {{0, 0}, {4, NAN}, {4, 3}}, NAN, PolygonFlaw::NotFinite}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    NameOfCase());
 
 TEST(Venue, InsideAgreesWithTheAreaOnRandomPolygons)
 {

@@ -32,6 +32,7 @@
 #include "stdctrls/TPaintBox.h"
 #include "stdctrls/TRxSpinEdit.h"
 #include "tests/support/DelayAtPoint.h"
+#include "tests/support/OverlappingRoom.h"
 #include "tests/support/RoomWindowFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -39,25 +40,7 @@ namespace {
 
 constexpr double Deg = std::numbers::pi / 180;
 
-// Four radiators on the long walls of a 30 x 20 m room, aimed across it, so
-// that their footprints overlap in the middle; the transmitter in a corner.
-RoomState Overlapping()
-{
-    RoomState room;
-    room.RoomLength = 30;
-    room.RoomWidth = 20;
-    room.Channels = 4;
-    const TRadiatorInfo radiators[] = {
-        {1, 6, 10, 0, 90 * Deg, 30 * Deg},
-        {1, 6, 20, 0, 90 * Deg, 30 * Deg},
-        {1, 6, 10, 20, -90 * Deg, 30 * Deg},
-        {1, 6, 20, 20, -90 * Deg, 30 * Deg},
-    };
-    for (const TRadiatorInfo &r : radiators)
-        room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(r));
-    return room;
-}
-
+// The transmitter in a corner.
 CablingPlan PlanFor(const RoomState &room, double limit = 50)
 {
     CablingPlan plan;
@@ -71,13 +54,6 @@ CablingPlan PlanFor(const RoomState &room, double limit = 50)
 class CablingWindow : public RoomWindowFixture
 {
 protected:
-    // The room, as Open gives it: saved, with a history of its own.
-    void Use(RoomState state)
-    {
-        form->Model().ReplaceAll(std::move(state));
-        form->PaintBox1->repaint();
-    }
-
     RoomModel &Model() { return form->Model(); }
     TPaintBox *Plot() { return form->PaintBox1; }
     QImage Grab() { return Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -128,7 +104,7 @@ int CountColour(const QImage &image, QRgb colour)
 
 TEST(CablingModel, SetCablingIsOneUndoStepThatAddsAndTakesTheSection)
 {
-    RoomState state = Overlapping();
+    RoomState state = OverlappingRoom();
     RoomModel model(state);
     CablingPlan plan = PlanFor(state);
     plan.Radiators.clear(); // the model sizes the entries to the radiators
@@ -171,7 +147,7 @@ TEST(CablingModel, SetCablingIsOneUndoStepThatAddsAndTakesTheSection)
 
 TEST(CablingModel, TransmitterMovesInTenthsWithinTheRoom)
 {
-    RoomState state = Overlapping();
+    RoomState state = OverlappingRoom();
     const CablingPlan plan = PlanFor(state);
     struct Case {
         double x, y;
@@ -206,7 +182,7 @@ TEST(CablingRowText, CablesAndSwitchesAsTyped)
 TEST_F(CablingWindow, OpeningAndClosingTheDialogChangesNothing)
 {
     const QString file = WriteTestFile(dir, "room.Ini", QByteArray());
-    Use(Overlapping());
+    Use(OverlappingRoom());
     ASSERT_TRUE(WriteProjectFile(file, room, nullptr));
     const QByteArray before = ReadTestFile(file);
     {
@@ -227,7 +203,7 @@ TEST_F(CablingWindow, OpeningAndClosingTheDialogChangesNothing)
 
 TEST_F(CablingWindow, RowsShowNumbersEstimatesAndTypedLengths)
 {
-    Use(Overlapping());
+    Use(OverlappingRoom());
     CablingDialog dialog(Model(), form->Delays->Cache(), form.get());
     Show(dialog);
     const CablingPlan shown = PlanShown(room);
@@ -284,7 +260,7 @@ TEST_F(CablingWindow, RowsShowNumbersEstimatesAndTypedLengths)
 
 TEST_F(CablingWindow, ByCableAndBestSetEverySwitchAndTheFigureFollows)
 {
-    RoomState state = Overlapping();
+    RoomState state = OverlappingRoom();
     state.Cabling = PlanFor(state, 10);
     // Uneven cables, so that the rule leaves the middle out of step.
     state.Cabling->Radiators[0].CableLength = 62;
@@ -389,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CablingRowsFit,
 
 TEST_F(CablingWindow, TheTransmitterIsDrawnAndDraggedInOneStep)
 {
-    RoomState state = Overlapping();
+    RoomState state = OverlappingRoom();
     state.Cabling = PlanFor(state);
     Use(std::move(state));
     EXPECT_EQ(Grab().pixel(At(2, 3)), qRgb(0, 0, 0)) << "the symbol's centre";
@@ -415,7 +391,7 @@ TEST_F(CablingWindow, TheTransmitterIsDrawnAndDraggedInOneStep)
 
 TEST_F(CablingWindow, NoCablingNoTransmitterAndDelaysOffIsThePlotAsBefore)
 {
-    Use(Overlapping());
+    Use(OverlappingRoom());
     const QImage plain = Grab();
     // With no cabling, Delays on draws nothing and says why.
     SwitchDelays();
@@ -425,7 +401,7 @@ TEST_F(CablingWindow, NoCablingNoTransmitterAndDelaysOffIsThePlotAsBefore)
     SwitchDelays();
 
     // Cabled: Delays off shows the transmitter and nothing else new.
-    RoomState cabled = Overlapping();
+    RoomState cabled = OverlappingRoom();
     cabled.Cabling = PlanFor(cabled, 5);
     cabled.Cabling->TransmitterX = 29;
     cabled.Cabling->TransmitterY = 19;
@@ -484,7 +460,7 @@ TEST(DelayHatch, IsWhereTheDelayDifferenceExceedsTheLimit)
         double limit;
         std::optional<double> cable; // typed for radiator 3
     } cases[] = {
-        {"walls", Overlapping(), 8, 40},
+        {"walls", OverlappingRoom(), 8, 40},
         {"oblique, outside, 32 channels", ObliqueAndOutside(), 3, std::nullopt},
     };
     for (Case &c : cases) {

@@ -24,28 +24,17 @@
 #include "room/DelaysView.h"
 #include "room/TForm1.h"
 #include "stdctrls/TPaintBox.h"
+#include "tests/support/OverlappingRoom.h"
 #include "tests/support/RoomWindowFixture.h"
 
 namespace {
 
 constexpr double Deg = std::numbers::pi / 180;
 
-// Four radiators aimed across a 30 x 20 m room so that their footprints
-// overlap; radiator 1's cable typed as 42 m, the others estimated.
+// The four overlapping radiators; radiator 1's cable typed as 42 m, the others estimated.
 RoomState CabledRoom()
 {
-    RoomState room;
-    room.RoomLength = 30;
-    room.RoomWidth = 20;
-    room.Channels = 4;
-    const TRadiatorInfo radiators[] = {
-        {1, 6, 10, 0, 90 * Deg, 30 * Deg},
-        {1, 6, 20, 0, 90 * Deg, 30 * Deg},
-        {1, 6, 10, 20, -90 * Deg, 30 * Deg},
-        {1, 6, 20, 20, -90 * Deg, 30 * Deg},
-    };
-    for (const TRadiatorInfo &r : radiators)
-        room.RadiatorList.push_back(std::make_unique<TRadiatorInfo>(r));
+    RoomState room = OverlappingRoom();
     CablingPlan plan;
     plan.TransmitterX = 2;
     plan.TransmitterY = 3;
@@ -119,11 +108,6 @@ TEST(SwitchBasis, StaleOnlyWhileTheChosenSwitchesMeetOtherCables)
 class StaleSwitches : public RoomWindowFixture
 {
 protected:
-    void Use(RoomState state)
-    {
-        form->Model().ReplaceAll(std::move(state));
-        form->PaintBox1->repaint();
-    }
     void ShowDelays()
     {
         form->Delays->CheckBox_Delays->setChecked(true);

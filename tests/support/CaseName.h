@@ -27,3 +27,17 @@ inline std::string CaseName(std::size_t index, const std::string &text)
     }
     return name;
 }
+
+// A case's own `name` as its GoogleTest name, every character a name may not
+// hold replaced by "_": for INSTANTIATE_TEST_SUITE_P.
+struct NameOfCase {
+    template <class Info>
+    std::string operator()(const Info &info) const
+    {
+        std::string name = info.param.name;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    }
+};

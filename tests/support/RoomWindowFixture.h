@@ -10,12 +10,14 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/UserSettings.h"
 #include "room/CoverageView.h"
 #include "room/ReportFields.h"
 #include "room/RoomState.h"
 #include "room/TForm1.h"
+#include "stdctrls/TPaintBox.h"
 #include "testing/PdfFormPrinter.h"
 #include "testing/ScriptedPrompts.h"
 
@@ -42,6 +44,13 @@ protected:
         form->Coverage->AskReportFields = [](ReportFields &) { return true; };
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // The room, as Open gives it: saved, with a history of its own.
+    void Use(RoomState state)
+    {
+        form->Model().ReplaceAll(std::move(state));
+        form->PaintBox1->repaint();
     }
 
     QTemporaryDir dir;
