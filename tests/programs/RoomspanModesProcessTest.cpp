@@ -15,8 +15,9 @@ namespace {
 RoomspanRun Roomspan(const QStringList &arguments)
 {
     const RoomspanRun run = RunRoomspan(arguments, 30000);
-    if (run.finished)
+    if (run.finished) {
         EXPECT_EQ(run.exit, QProcess::NormalExit);
+    }
     return run;
 }
 
