@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-wine fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth desktop-file-utils appstream
   clang-format
+  python3 python3-ezdxf
 )
 for group in "$@"; do
   case "$group" in
